@@ -1,0 +1,58 @@
+// font.h - glyphs for the GDI: the one place that knows FreeType and fontconfig.
+//
+// A logical font (face name, height, weight, italic) is realised as a Face: the installed
+// free font that stands in for it, at a fixed pixel size, with monochrome glyphs for the
+// 256 code page 1252 bytes and Windows-style metrics. Faces are cached for the process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace win::font {
+
+struct Glyph {
+    int advance = 0; // pen movement in pixels
+    int left = 0;    // first bitmap column relative to the pen position
+    int top = 0;     // first bitmap row relative to the top of the character cell
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bits; // width * height, row after row, 1 = ink
+};
+
+struct Metrics {
+    int height = 0; // cell height: ascent + descent
+    int ascent = 0; // cell top to baseline
+    int descent = 0;
+    int internalLeading = 0; // cell height less the em height
+    int externalLeading = 0;
+    int aveCharWidth = 0; // advance of 'x'
+    int maxCharWidth = 0;
+    int weight = 400;
+    bool italic = false;
+};
+
+class Face {
+public:
+    virtual ~Face() = default;
+    virtual const Metrics& metrics() const = 0;
+    // The glyph of a code page 1252 byte; the reference stays valid for the process.
+    virtual const Glyph& glyph(uint8_t ch) = 0;
+    virtual const std::string& family() const = 0; // as fontconfig names it
+    virtual const std::string& file() const = 0;
+    virtual int pixelSize() const = 0;
+};
+
+struct Request {
+    int height = 0; // LOGFONT rule: < 0 em height in pixels, > 0 cell height, 0 default
+    int weight = 400;
+    bool italic = false;
+    std::string faceName; // Windows face name, e.g. "MS Sans Serif"; empty = default
+};
+
+// Never fails: a face that cannot be found falls back to the scalable default.
+Face& Realize(const Request& request);
+// The Windows 3.1 system font (SYSTEM_FONT).
+Face& SystemFace();
+
+} // namespace win::font

@@ -1,0 +1,737 @@
+// gdi.cpp - the raster GDI on window surfaces: device contexts, stock and created objects,
+// colours and modes, rectangles, lines, polygon regions, clipping, pixels and text.
+// Offers the GDI part of win16.h, the DC hooks of window.h and win::GetGdiStats.
+//
+// Pixel rules: a rectangle covers left <= x < right and top <= y < bottom; a line leaves
+// out its last point; everything is clipped to the DC's clip region, which starts as the
+// window's client area (or the update region in a paint).
+#include "font.h"
+#include "internal.h"
+#include "window.h"
+#include "winhost.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace win::detail {
+namespace {
+
+enum class Kind { Brush, Pen, Font, Region };
+
+struct GdiObject {
+    Kind kind = Kind::Brush;
+    bool stock = false;
+    bool hollow = false; // NULL_BRUSH, PS_NULL
+    COLORREF color = 0;
+    int width = 1;
+    bool systemFont = false;
+    LOGFONT logFont{};
+    font::Face* face = nullptr; // realised on first use
+    Region region;
+};
+
+struct Dc {
+    HWND hwnd = 0;
+    int originX = 0, originY = 0;
+    Region clip; // surface coordinates
+    HBRUSH brush = 0;
+    HPEN pen = 0;
+    HFONT font = 0;
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int curX = 0, curY = 0;
+};
+
+struct GdiState {
+    std::map<HGDIOBJ, GdiObject> objects;
+    std::map<HDC, Dc> dcs;
+    win::GdiStats stats;
+};
+
+GdiState& Gdi() {
+    static GdiState state;
+    return state;
+}
+
+// Stock objects outlive resets: their handles stay valid for the process.
+std::map<int, HGDIOBJ>& StockHandles() {
+    static std::map<int, HGDIOBJ> handles;
+    return handles;
+}
+std::map<HGDIOBJ, GdiObject>& StockObjects() {
+    static std::map<HGDIOBJ, GdiObject> objects;
+    return objects;
+}
+
+GdiObject* FindObject(HGDIOBJ h) {
+    auto& created = Gdi().objects;
+    if (auto it = created.find(h); it != created.end())
+        return &it->second;
+    auto& stock = StockObjects();
+    if (auto it = stock.find(h); it != stock.end())
+        return &it->second;
+    return nullptr;
+}
+
+Dc* FindDc(HDC hdc) {
+    auto& dcs = Gdi().dcs;
+    auto it = dcs.find(hdc);
+    return it == dcs.end() ? nullptr : &it->second;
+}
+
+HGDIOBJ AddObject(GdiObject obj) {
+    HGDIOBJ h = AllocHandle();
+    if (h == 0)
+        return 0;
+    Gdi().objects.emplace(h, std::move(obj));
+    ++Gdi().stats.objects;
+    return h;
+}
+
+// A brush handle resolved to a colour; system-colour brushes (COLOR_x + 1) follow the
+// current system colours. Empty for hollow and unknown brushes.
+std::optional<COLORREF> BrushColor(HBRUSH brush) {
+    if (brush >= 1 && brush <= COLOR_BTNHIGHLIGHT + 1)
+        return GetSysColor(brush - 1);
+    GdiObject* obj = FindObject(brush);
+    if (obj == nullptr || obj->kind != Kind::Brush || obj->hollow)
+        return std::nullopt;
+    return obj->color;
+}
+
+bool IsBrush(HGDIOBJ h) {
+    if (h >= 1 && h <= COLOR_BTNHIGHLIGHT + 1)
+        return true;
+    GdiObject* obj = FindObject(h);
+    return obj != nullptr && obj->kind == Kind::Brush;
+}
+
+font::Face& FaceOf(HFONT hfont) {
+    GdiObject* obj = FindObject(hfont);
+    if (obj == nullptr || obj->kind != Kind::Font || obj->systemFont)
+        return font::SystemFace();
+    if (obj->face == nullptr) {
+        const LOGFONT& lf = obj->logFont;
+        font::Request req;
+        req.height = lf.lfHeight;
+        req.weight = lf.lfWeight;
+        req.italic = lf.lfItalic != 0;
+        req.faceName.assign(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+        obj->face = &font::Realize(req);
+    }
+    return *obj->face;
+}
+
+Surface* TargetOf(const Dc& dc) {
+    Window* w = FindWindow(dc.hwnd);
+    return w ? &w->surface : nullptr;
+}
+
+// Fills a box given in surface coordinates, clipped.
+void FillBox(Dc& dc, const Box& box, COLORREF color) {
+    Surface* s = TargetOf(dc);
+    if (s == nullptr)
+        return;
+    uint32_t pixel = ToPixel(color);
+    Box limit = Intersect(box, Box{0, 0, s->width, s->height});
+    for (const Box& c : dc.clip.boxes()) {
+        Box b = Intersect(limit, c);
+        for (int y = b.top; y < b.bottom; ++y)
+            std::fill_n(s->pixels.begin() + static_cast<ptrdiff_t>(y) * s->width + b.left,
+                        std::max(b.right - b.left, 0), pixel);
+    }
+}
+
+void Plot(Dc& dc, Surface& s, int x, int y, uint32_t pixel) {
+    if (x < 0 || y < 0 || x >= s.width || y >= s.height || !dc.clip.contains(x, y))
+        return;
+    s.pixels[static_cast<size_t>(y) * s.width + x] = pixel;
+}
+
+Box DeviceBox(const Dc& dc, int left, int top, int right, int bottom) {
+    return Box{left + dc.originX, top + dc.originY, right + dc.originX, bottom + dc.originY};
+}
+
+// Draws one line of text with its cell top-left at (x, y) in logical coordinates, the
+// character at underlineAt (if any) underlined.
+void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt) {
+    font::Face& face = FaceOf(dc.font);
+    const font::Metrics& m = face.metrics();
+    int width = 0;
+    for (char ch : text)
+        width += face.glyph(static_cast<uint8_t>(ch)).advance;
+    int dx = x + dc.originX, dy = y + dc.originY;
+    if (dc.bkMode == OPAQUE)
+        FillBox(dc, Box{dx, dy, dx + width, dy + m.height}, dc.bkColor);
+    Surface* s = TargetOf(dc);
+    if (s == nullptr)
+        return;
+    uint32_t ink = ToPixel(dc.textColor);
+    GdiObject* fontObj = FindObject(dc.font);
+    bool underlineAll = fontObj && fontObj->kind == Kind::Font && fontObj->logFont.lfUnderline;
+    bool strikeOut = fontObj && fontObj->kind == Kind::Font && fontObj->logFont.lfStrikeOut;
+    int pen = dx;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const font::Glyph& g = face.glyph(static_cast<uint8_t>(text[i]));
+        for (int row = 0; row < g.height; ++row) {
+            for (int col = 0; col < g.width; ++col) {
+                if (g.bits[static_cast<size_t>(row) * g.width + col])
+                    Plot(dc, *s, pen + g.left + col, dy + g.top + row, ink);
+            }
+        }
+        if (underlineAll || static_cast<int>(i) == underlineAt) {
+            for (int col = 0; col < g.advance; ++col)
+                Plot(dc, *s, pen + col, dy + m.ascent + 1, ink);
+        }
+        if (strikeOut) {
+            for (int col = 0; col < g.advance; ++col)
+                Plot(dc, *s, pen + col, dy + m.ascent - m.ascent / 3, ink);
+        }
+        pen += g.advance;
+    }
+}
+
+int TextWidth(HFONT hfont, const std::string& text) {
+    font::Face& face = FaceOf(hfont);
+    int width = 0;
+    for (char ch : text)
+        width += face.glyph(static_cast<uint8_t>(ch)).advance;
+    return width;
+}
+
+bool SelectedAnywhere(HGDIOBJ h) {
+    for (const auto& [hdc, dc] : Gdi().dcs) {
+        if (dc.brush == h || dc.pen == h || dc.font == h)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+uint32_t ToPixel(COLORREF c) {
+    return (static_cast<uint32_t>(GetRValue(c)) << 16) |
+           (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+COLORREF ToColorRef(uint32_t p) {
+    return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
+}
+
+HDC CreateWindowDc(HWND hwnd, int originX, int originY, const Region& clip) {
+    HDC hdc = AllocHandle();
+    if (hdc == 0)
+        return 0;
+    Dc dc;
+    dc.hwnd = hwnd;
+    dc.originX = originX;
+    dc.originY = originY;
+    dc.clip = clip;
+    dc.brush = GetStockObject(WHITE_BRUSH);
+    dc.pen = GetStockObject(BLACK_PEN);
+    dc.font = GetStockObject(SYSTEM_FONT);
+    Gdi().dcs.emplace(hdc, std::move(dc));
+    ++Gdi().stats.dcs;
+    return hdc;
+}
+
+void ReleaseWindowDc(HDC hdc) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr)
+        return;
+    auto& created = Gdi().objects;
+    if (created.count(dc->brush) || created.count(dc->pen) || created.count(dc->font))
+        ++Gdi().stats.dirtyReleases;
+    Gdi().dcs.erase(hdc);
+    --Gdi().stats.dcs;
+    FreeHandle(hdc);
+}
+
+void OrphanWindowDcs(HWND hwnd) {
+    for (auto& [hdc, dc] : Gdi().dcs) {
+        if (dc.hwnd == hwnd) {
+            dc.hwnd = 0;
+            dc.clip = Region();
+        }
+    }
+}
+
+void ResetGdi() {
+    GdiState& g = Gdi();
+    for (auto& [h, obj] : g.objects)
+        FreeHandle(h);
+    for (auto& [h, dc] : g.dcs)
+        FreeHandle(h);
+    g = GdiState{};
+}
+
+} // namespace win::detail
+
+win::GdiStats win::GetGdiStats() {
+    return detail::Gdi().stats;
+}
+
+using namespace win::detail;
+
+// ---- Objects --------------------------------------------------------------------------
+
+HGDIOBJ GetStockObject(int index) {
+    auto& handles = StockHandles();
+    if (auto it = handles.find(index); it != handles.end())
+        return it->second;
+    GdiObject obj;
+    obj.stock = true;
+    switch (index) {
+    case WHITE_BRUSH: obj.color = RGB(255, 255, 255); break;
+    case LTGRAY_BRUSH: obj.color = RGB(192, 192, 192); break;
+    case GRAY_BRUSH: obj.color = RGB(128, 128, 128); break;
+    case DKGRAY_BRUSH: obj.color = RGB(64, 64, 64); break;
+    case BLACK_BRUSH: obj.color = RGB(0, 0, 0); break;
+    case NULL_BRUSH: obj.hollow = true; break;
+    case WHITE_PEN:
+        obj.kind = Kind::Pen;
+        obj.color = RGB(255, 255, 255);
+        break;
+    case BLACK_PEN:
+        obj.kind = Kind::Pen;
+        obj.color = RGB(0, 0, 0);
+        break;
+    case NULL_PEN:
+        obj.kind = Kind::Pen;
+        obj.hollow = true;
+        break;
+    case SYSTEM_FONT:
+        obj.kind = Kind::Font;
+        obj.systemFont = true;
+        break;
+    case ANSI_VAR_FONT:
+        obj.kind = Kind::Font;
+        obj.logFont.lfHeight = -11;
+        obj.logFont.lfWeight = FW_NORMAL;
+        std::strcpy(obj.logFont.lfFaceName, "MS Sans Serif");
+        break;
+    default: return 0;
+    }
+    HGDIOBJ h = AllocHandle();
+    if (h == 0)
+        return 0;
+    StockObjects().emplace(h, std::move(obj));
+    handles.emplace(index, h);
+    return h;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr)
+        return 0;
+    if (IsBrush(object)) {
+        HGDIOBJ old = dc->brush;
+        dc->brush = object;
+        return old;
+    }
+    GdiObject* obj = FindObject(object);
+    if (obj == nullptr)
+        return 0;
+    HGDIOBJ old = 0;
+    switch (obj->kind) {
+    case Kind::Pen:
+        old = dc->pen;
+        dc->pen = object;
+        return old;
+    case Kind::Font:
+        old = dc->font;
+        dc->font = object;
+        return old;
+    case Kind::Region: {
+        // Selecting a region sets the clip to it, within the window's client area.
+        Window* w = FindWindow(dc->hwnd);
+        if (w == nullptr)
+            return 0;
+        Region clip = obj->region;
+        clip.offset(dc->originX, dc->originY);
+        clip.intersect(Region(ClientBox(*w)));
+        dc->clip = clip;
+        return static_cast<HGDIOBJ>(dc->clip.kind());
+    }
+    case Kind::Brush: break;
+    }
+    return 0;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    auto& g = Gdi();
+    if (StockObjects().count(object) || (object >= 1 && object <= COLOR_BTNHIGHLIGHT + 1))
+        return TRUE;
+    auto it = g.objects.find(object);
+    if (it == g.objects.end() || SelectedAnywhere(object)) {
+        ++g.stats.failedDeletes;
+        return FALSE;
+    }
+    g.objects.erase(it);
+    --g.stats.objects;
+    FreeHandle(object);
+    return TRUE;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    GdiObject obj;
+    obj.color = color & 0x00FFFFFF;
+    return AddObject(std::move(obj));
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+    GdiObject obj;
+    obj.kind = Kind::Pen;
+    obj.hollow = style == PS_NULL;
+    obj.width = std::max(width, 1);
+    obj.color = color & 0x00FFFFFF;
+    return AddObject(std::move(obj));
+}
+
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR face) {
+    LOGFONT lf{};
+    lf.lfHeight = static_cast<int16_t>(height);
+    lf.lfWidth = static_cast<int16_t>(width);
+    lf.lfEscapement = static_cast<int16_t>(escapement);
+    lf.lfOrientation = static_cast<int16_t>(orientation);
+    lf.lfWeight = static_cast<int16_t>(weight);
+    lf.lfItalic = italic;
+    lf.lfUnderline = underline;
+    lf.lfStrikeOut = strikeOut;
+    lf.lfCharSet = charSet;
+    lf.lfOutPrecision = outPrecision;
+    lf.lfClipPrecision = clipPrecision;
+    lf.lfQuality = quality;
+    lf.lfPitchAndFamily = pitchAndFamily;
+    if (face)
+        lstrcpyn(lf.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirect(&lf);
+}
+
+HFONT CreateFontIndirect(const LOGFONT* logFont) {
+    if (logFont == nullptr)
+        return 0;
+    GdiObject obj;
+    obj.kind = Kind::Font;
+    obj.logFont = *logFont;
+    obj.logFont.lfFaceName[LF_FACESIZE - 1] = 0;
+    return AddObject(std::move(obj));
+}
+
+// ---- Colours and modes ----------------------------------------------------------------
+
+namespace {
+// Replaces one colour of a DC and returns the one it had.
+COLORREF ExchangeColor(HDC hdc, COLORREF Dc::*field, COLORREF color) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    return std::exchange(dc->*field, color & 0x00FFFFFF);
+}
+
+COLORREF ReadColor(HDC hdc, COLORREF Dc::*field) {
+    Dc* dc = FindDc(hdc);
+    return dc ? dc->*field : CLR_INVALID;
+}
+} // namespace
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
+    return ExchangeColor(hdc, &Dc::textColor, color);
+}
+COLORREF GetTextColor(HDC hdc) {
+    return ReadColor(hdc, &Dc::textColor);
+}
+COLORREF SetBkColor(HDC hdc, COLORREF color) {
+    return ExchangeColor(hdc, &Dc::bkColor, color);
+}
+COLORREF GetBkColor(HDC hdc) {
+    return ReadColor(hdc, &Dc::bkColor);
+}
+
+int SetBkMode(HDC hdc, int mode) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || (mode != OPAQUE && mode != TRANSPARENT))
+        return 0;
+    int old = dc->bkMode;
+    dc->bkMode = mode;
+    return old;
+}
+
+int GetBkMode(HDC hdc) {
+    Dc* dc = FindDc(hdc);
+    return dc ? dc->bkMode : 0;
+}
+
+// ---- Text -----------------------------------------------------------------------------
+
+DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr)
+        return 0;
+    std::string s = text && count > 0 ? std::string(text, strnlen(text, count)) : std::string();
+    int height = FaceOf(dc->font).metrics().height;
+    return MAKELONG(static_cast<WORD>(TextWidth(dc->font, s)), static_cast<WORD>(height));
+}
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || tm == nullptr)
+        return FALSE;
+    const win::font::Metrics& m = FaceOf(dc->font).metrics();
+    *tm = TEXTMETRIC{};
+    tm->tmHeight = static_cast<int16_t>(m.height);
+    tm->tmAscent = static_cast<int16_t>(m.ascent);
+    tm->tmDescent = static_cast<int16_t>(m.descent);
+    tm->tmInternalLeading = static_cast<int16_t>(m.internalLeading);
+    tm->tmExternalLeading = static_cast<int16_t>(m.externalLeading);
+    tm->tmAveCharWidth = static_cast<int16_t>(m.aveCharWidth);
+    tm->tmMaxCharWidth = static_cast<int16_t>(m.maxCharWidth);
+    tm->tmWeight = static_cast<int16_t>(m.weight);
+    tm->tmItalic = m.italic ? 1 : 0;
+    tm->tmFirstChar = 0x20;
+    tm->tmLastChar = 0xFF;
+    tm->tmDefaultChar = 0x80;
+    tm->tmBreakChar = 0x20;
+    tm->tmPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    tm->tmCharSet = ANSI_CHARSET;
+    tm->tmDigitizedAspectX = 96;
+    tm->tmDigitizedAspectY = 96;
+    return TRUE;
+}
+
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || text == nullptr || count < 0)
+        return FALSE;
+    DrawTextLine(*dc, x, y, std::string(text, strnlen(text, count)), -1);
+    return TRUE;
+}
+
+int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || text == nullptr || rect == nullptr)
+        return 0;
+    std::string raw = count < 0 ? std::string(text) : std::string(text, strnlen(text, count));
+    // Lines: the whole text for DT_SINGLELINE, else split at CR, LF or CR LF.
+    std::vector<std::string> lines;
+    if (format & DT_SINGLELINE) {
+        lines.push_back(raw);
+    } else {
+        std::string line;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\r' || raw[i] == '\n') {
+                lines.push_back(line);
+                line.clear();
+                if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+                    ++i;
+            } else {
+                line += raw[i];
+            }
+        }
+        lines.push_back(line);
+    }
+    const int lineHeight = FaceOf(dc->font).metrics().height;
+    const int total = lineHeight * static_cast<int>(lines.size());
+    int y = rect->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            y = rect->bottom - lineHeight;
+    }
+    int widest = 0;
+    Region savedClip = dc->clip;
+    bool clip = (format & (DT_NOCLIP | DT_CALCRECT)) == 0;
+    if (clip)
+        dc->clip.intersect(
+            Region(DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom)));
+    for (const std::string& line : lines) {
+        // '&' marks the next character as a mnemonic and "&&" is a literal ampersand.
+        std::string shown;
+        int underlineAt = -1;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '&' && (format & DT_NOPREFIX) == 0) {
+                if (i + 1 < line.size() && line[i + 1] != '&')
+                    underlineAt = static_cast<int>(shown.size());
+                if (i + 1 < line.size() && line[i + 1] == '&')
+                    ++i;
+                else
+                    continue;
+            }
+            shown += line[i];
+        }
+        int width = TextWidth(dc->font, shown);
+        widest = std::max(widest, width);
+        int x = rect->left;
+        if (format & DT_CENTER)
+            x = rect->left + (rect->right - rect->left - width) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - width;
+        if ((format & DT_CALCRECT) == 0)
+            DrawTextLine(*dc, x, y, shown, underlineAt);
+        y += lineHeight;
+    }
+    dc->clip = std::move(savedClip);
+    if (format & DT_CALCRECT) {
+        rect->right = static_cast<int16_t>(rect->left + widest);
+        rect->bottom = static_cast<int16_t>(rect->top + total);
+    }
+    return total;
+}
+
+// ---- Rectangles, lines, pixels --------------------------------------------------------
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || rect == nullptr)
+        return 0;
+    std::optional<COLORREF> color = BrushColor(brush);
+    if (!color)
+        return 0;
+    FillBox(*dc, DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom), *color);
+    return 1;
+}
+
+DWORD MoveTo(HDC hdc, int x, int y) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr)
+        return 0;
+    DWORD old = MAKELONG(static_cast<WORD>(dc->curX), static_cast<WORD>(dc->curY));
+    dc->curX = x;
+    dc->curY = y;
+    return old;
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    GdiObject* pen = FindObject(dc->pen);
+    Surface* s = TargetOf(*dc);
+    if (pen && pen->kind == Kind::Pen && !pen->hollow && s) {
+        // Bresenham from the current position; the end point itself is not drawn.
+        uint32_t ink = ToPixel(pen->color);
+        int x0 = dc->curX, y0 = dc->curY;
+        int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+        int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+        int err = dx + dy;
+        int half = (pen->width - 1) / 2;
+        while (x0 != x || y0 != y) {
+            for (int py = -half; py < pen->width - half; ++py) {
+                for (int px = -half; px < pen->width - half; ++px)
+                    Plot(*dc, *s, x0 + dc->originX + px, y0 + dc->originY + py, ink);
+            }
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+    dc->curX = x;
+    dc->curY = y;
+    return TRUE;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    Surface* s = TargetOf(*dc);
+    int dx = x + dc->originX, dy = y + dc->originY;
+    if (s == nullptr || dx < 0 || dy < 0 || dx >= s->width || dy >= s->height ||
+        !dc->clip.contains(dx, dy))
+        return CLR_INVALID;
+    return ToColorRef(s->pixels[static_cast<size_t>(dy) * s->width + dx]);
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    Surface* s = TargetOf(*dc);
+    int dx = x + dc->originX, dy = y + dc->originY;
+    if (s == nullptr || dx < 0 || dy < 0 || dx >= s->width || dy >= s->height ||
+        !dc->clip.contains(dx, dy))
+        return CLR_INVALID;
+    Plot(*dc, *s, dx, dy, ToPixel(color));
+    return color & 0x00FFFFFF;
+}
+
+// ---- Clipping and regions -------------------------------------------------------------
+
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr)
+        return ERROR;
+    dc->clip.subtract(Region(DeviceBox(*dc, left, top, right, bottom)));
+    return dc->clip.kind();
+}
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr)
+        return ERROR;
+    dc->clip.intersect(Region(DeviceBox(*dc, left, top, right, bottom)));
+    return dc->clip.kind();
+}
+
+int GetClipBox(HDC hdc, LPRECT rect) {
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || rect == nullptr)
+        return ERROR;
+    Box b = dc->clip.bounds();
+    if (b.empty())
+        SetRectEmpty(rect);
+    else
+        SetRect(rect, b.left - dc->originX, b.top - dc->originY, b.right - dc->originX,
+                b.bottom - dc->originY);
+    return dc->clip.kind();
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    GdiObject obj;
+    obj.kind = Kind::Region;
+    obj.region = Region(Box{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                            std::max(top, bottom)});
+    return AddObject(std::move(obj));
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+    if (points == nullptr || count < 0 || (fillMode != ALTERNATE && fillMode != WINDING))
+        return 0;
+    GdiObject obj;
+    obj.kind = Kind::Region;
+    obj.region = Region::FromPolygon(points, count, fillMode);
+    return AddObject(std::move(obj));
+}
+
+BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
+    Dc* dc = FindDc(hdc);
+    GdiObject* rgn = FindObject(region);
+    std::optional<COLORREF> color = BrushColor(brush);
+    if (dc == nullptr || rgn == nullptr || rgn->kind != Kind::Region || !color)
+        return FALSE;
+    Region area = rgn->region;
+    area.offset(dc->originX, dc->originY);
+    for (const Box& b : area.boxes())
+        FillBox(*dc, b, *color);
+    return TRUE;
+}
+
+BOOL PtInRegion(HRGN region, int x, int y) {
+    GdiObject* rgn = FindObject(region);
+    return rgn && rgn->kind == Kind::Region && rgn->region.contains(x, y) ? TRUE : FALSE;
+}

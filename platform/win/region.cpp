@@ -1,0 +1,189 @@
+// region.cpp - set operations on pixel regions and the scan conversion of polygons into
+// regions (the fill rules of CreatePolygonRgn).
+#include "region.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace win::detail {
+
+Box Intersect(const Box& a, const Box& b) {
+    return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+}
+
+namespace {
+
+// Appends the parts of a that lie outside b (at most four boxes).
+void AppendDifference(const Box& a, const Box& b, std::vector<Box>& out) {
+    Box overlap = Intersect(a, b);
+    if (overlap.empty()) {
+        out.push_back(a);
+        return;
+    }
+    if (a.top < overlap.top)
+        out.push_back({a.left, a.top, a.right, overlap.top});
+    if (overlap.bottom < a.bottom)
+        out.push_back({a.left, overlap.bottom, a.right, a.bottom});
+    if (a.left < overlap.left)
+        out.push_back({a.left, overlap.top, overlap.left, overlap.bottom});
+    if (overlap.right < a.right)
+        out.push_back({overlap.right, overlap.top, a.right, overlap.bottom});
+}
+
+int64_t FloorDiv(int64_t num, int64_t den) { // den > 0
+    int64_t q = num / den;
+    return (num % den != 0 && num < 0) ? q - 1 : q;
+}
+
+int64_t CeilDiv(int64_t num, int64_t den) {
+    return -FloorDiv(-num, den);
+}
+
+struct Crossing {
+    int64_t x; // first pixel column at or right of the edge
+    int dir;   // +1 edge going down, -1 going up
+};
+
+} // namespace
+
+Region::Region(const Box& box) {
+    if (!box.empty())
+        boxes_.push_back(box);
+}
+
+void Region::add(const Box& box) {
+    if (box.empty())
+        return;
+    // Merge with a box of the row just above when the columns agree, to keep lists short.
+    for (Box& b : boxes_) {
+        if (b.left == box.left && b.right == box.right && b.bottom == box.top) {
+            b.bottom = box.bottom;
+            return;
+        }
+    }
+    boxes_.push_back(box);
+}
+
+Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
+    Region region;
+    if (points == nullptr || count < 3)
+        return region;
+    int top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < count; ++i) {
+        top = std::min<int>(top, points[i].y);
+        bottom = std::max<int>(bottom, points[i].y);
+    }
+    std::vector<Crossing> crossings;
+    for (int y = top; y < bottom; ++y) {
+        crossings.clear();
+        for (int i = 0; i < count; ++i) {
+            const POINT& p = points[i];
+            const POINT& q = points[(i + 1) % count];
+            if (p.y == q.y)
+                continue; // horizontal edges bound rows through the half-open rule below
+            const POINT& upper = p.y < q.y ? p : q;
+            const POINT& lower = p.y < q.y ? q : p;
+            if (y < upper.y || y >= lower.y)
+                continue;
+            // x of the edge at row y is upper.x + (y - upper.y) * dx / dy; the first pixel
+            // counted is the one whose centre is at or right of it.
+            int64_t dy = lower.y - upper.y;
+            int64_t num = static_cast<int64_t>(upper.x) * dy +
+                          static_cast<int64_t>(y - upper.y) * (lower.x - upper.x);
+            crossings.push_back({CeilDiv(num, dy), p.y < q.y ? 1 : -1});
+        }
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        int winding = 0;
+        int64_t spanStart = 0;
+        for (const Crossing& c : crossings) {
+            bool wasInside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
+            winding += fillMode == WINDING ? c.dir : 1;
+            bool isInside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
+            if (!wasInside && isInside) {
+                spanStart = c.x;
+            } else if (wasInside && !isInside && c.x > spanStart) {
+                region.add({static_cast<int>(spanStart), y, static_cast<int>(c.x), y + 1});
+            }
+        }
+    }
+    return region;
+}
+
+bool Region::contains(int x, int y) const {
+    for (const Box& b : boxes_) {
+        if (b.contains(x, y))
+            return true;
+    }
+    return false;
+}
+
+Box Region::bounds() const {
+    if (boxes_.empty())
+        return Box{};
+    Box r = boxes_[0];
+    for (const Box& b : boxes_) {
+        r.left = std::min(r.left, b.left);
+        r.top = std::min(r.top, b.top);
+        r.right = std::max(r.right, b.right);
+        r.bottom = std::max(r.bottom, b.bottom);
+    }
+    return r;
+}
+
+int Region::kind() const {
+    if (boxes_.empty())
+        return NULLREGION;
+    Box r = bounds();
+    int64_t area = 0;
+    for (const Box& b : boxes_)
+        area += static_cast<int64_t>(b.right - b.left) * (b.bottom - b.top);
+    return area == static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top) ? SIMPLEREGION
+                                                                               : COMPLEXREGION;
+}
+
+void Region::unite(const Region& other) {
+    for (const Box& b : other.boxes_) {
+        std::vector<Box> pieces{b};
+        for (const Box& a : boxes_) {
+            std::vector<Box> rest;
+            for (const Box& p : pieces)
+                AppendDifference(p, a, rest);
+            pieces.swap(rest);
+        }
+        boxes_.insert(boxes_.end(), pieces.begin(), pieces.end());
+    }
+}
+
+void Region::intersect(const Region& other) {
+    std::vector<Box> result;
+    for (const Box& a : boxes_) {
+        for (const Box& b : other.boxes_) {
+            Box i = Intersect(a, b);
+            if (!i.empty())
+                result.push_back(i);
+        }
+    }
+    boxes_.swap(result);
+}
+
+void Region::subtract(const Region& other) {
+    for (const Box& b : other.boxes_) {
+        std::vector<Box> result;
+        for (const Box& a : boxes_)
+            AppendDifference(a, b, result);
+        boxes_.swap(result);
+    }
+}
+
+void Region::offset(int dx, int dy) {
+    for (Box& b : boxes_) {
+        b.left += dx;
+        b.right += dx;
+        b.top += dy;
+        b.bottom += dy;
+    }
+}
+
+} // namespace win::detail

@@ -1,0 +1,1241 @@
+// window.cpp - USER windows: classes, the window tree, the message queue with paints and
+// timers, focus, capture, enable and show, invalidation and painting, input injection,
+// system metrics and colours, message boxes. Offers those parts of win16.h and winhost.h.
+#include "window.h"
+#include "internal.h"
+#include "winhost.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace win {
+namespace detail {
+namespace {
+
+struct ClassRecord {
+    WNDCLASS wc{};
+    std::string name;
+    std::string menuName;
+};
+
+struct Timer {
+    HWND hwnd = 0;
+    UINT id = 0;
+    uint32_t interval = 1;
+    uint32_t due = 0;
+    TIMERPROC proc = nullptr;
+    uint64_t sequence = 0; // order of setting, for timers due at the same time
+};
+
+// The Windows 3.1 default colour scheme.
+constexpr std::array<COLORREF, 21> kDefaultSysColors = {
+    RGB(192, 192, 192), // COLOR_SCROLLBAR
+    RGB(192, 192, 192), // COLOR_BACKGROUND
+    RGB(0, 0, 128),     // COLOR_ACTIVECAPTION
+    RGB(255, 255, 255), // COLOR_INACTIVECAPTION
+    RGB(255, 255, 255), // COLOR_MENU
+    RGB(255, 255, 255), // COLOR_WINDOW
+    RGB(0, 0, 0),       // COLOR_WINDOWFRAME
+    RGB(0, 0, 0),       // COLOR_MENUTEXT
+    RGB(0, 0, 0),       // COLOR_WINDOWTEXT
+    RGB(255, 255, 255), // COLOR_CAPTIONTEXT
+    RGB(192, 192, 192), // COLOR_ACTIVEBORDER
+    RGB(192, 192, 192), // COLOR_INACTIVEBORDER
+    RGB(255, 255, 255), // COLOR_APPWORKSPACE
+    RGB(0, 0, 128),     // COLOR_HIGHLIGHT
+    RGB(255, 255, 255), // COLOR_HIGHLIGHTTEXT
+    RGB(192, 192, 192), // COLOR_BTNFACE
+    RGB(128, 128, 128), // COLOR_BTNSHADOW
+    RGB(128, 128, 128), // COLOR_GRAYTEXT
+    RGB(0, 0, 0),       // COLOR_BTNTEXT
+    RGB(0, 0, 0),       // COLOR_INACTIVECAPTIONTEXT
+    RGB(255, 255, 255), // COLOR_BTNHIGHLIGHT
+};
+
+struct UserState {
+    std::map<std::string, ClassRecord> classes; // by lower-case name
+    std::map<HWND, std::unique_ptr<Window>> windows;
+    std::vector<HWND> topLevels; // bottom to top
+    std::deque<MSG> queue;
+    bool quitPosted = false;
+    int quitCode = 0;
+    std::vector<Timer> timers;
+    uint64_t timerSequence = 0;
+    HWND focus = 0;
+    HWND capture = 0;
+    DWORD messageTime = 0;
+    POINT cursor{0, 0};
+    std::array<bool, 256> keyDown{};
+    std::array<COLORREF, 21> sysColors = kDefaultSysColors;
+    int screenWidth = 800;
+    int screenHeight = 600;
+    std::function<bool(uint32_t)> idleHook;
+    MessageBoxPresenter messageBox;
+};
+
+UserState& User() {
+    static UserState state;
+    return state;
+}
+
+std::set<HANDLE>& HandlesInUse() {
+    static std::set<HANDLE> used;
+    return used;
+}
+
+std::string Lower(const char* text) {
+    std::string s = text ? text : "";
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + ('a' - 'A'));
+    }
+    return s;
+}
+
+bool IsTopLevel(const Window& w) {
+    return (w.style & WS_CHILD) == 0;
+}
+
+void ForEachInTree(HWND root, const std::function<void(Window&)>& visit) {
+    Window* w = FindWindow(root);
+    if (w == nullptr)
+        return;
+    visit(*w);
+    std::vector<HWND> children = w->children;
+    for (HWND child : children)
+        ForEachInTree(child, visit);
+}
+
+bool InTree(HWND root, HWND hwnd) {
+    for (Window* w = FindWindow(hwnd); w != nullptr;
+         w = IsTopLevel(*w) ? nullptr : FindWindow(w->parent)) {
+        if (w->handle == root)
+            return true;
+    }
+    return false;
+}
+
+void InvalidateWhole(Window& w, bool erase) {
+    Box client = ClientBox(w);
+    w.update = Region(Box{0, 0, client.right - client.left, client.bottom - client.top});
+    w.erasePending = w.erasePending || erase;
+}
+
+bool MatchesFilter(HWND hwnd, UINT message, HWND filter, UINT first, UINT last) {
+    if (filter != 0 && hwnd != filter)
+        return false;
+    if (first == 0 && last == 0)
+        return true;
+    return message >= first && message <= last;
+}
+
+// The first window, parents before children, that needs painting.
+Window* FindWindowToPaint(HWND filter) {
+    Window* found = nullptr;
+    std::function<bool(HWND)> visit = [&](HWND hwnd) {
+        Window* w = FindWindow(hwnd);
+        if (w == nullptr || (w->style & WS_VISIBLE) == 0)
+            return false;
+        if (!w->update.empty() && (filter == 0 || filter == hwnd)) {
+            found = w;
+            return true;
+        }
+        for (HWND child : w->children) {
+            if (visit(child))
+                return true;
+        }
+        return false;
+    };
+    for (HWND top : User().topLevels) {
+        if (visit(top))
+            break;
+    }
+    return found;
+}
+
+Timer* FindDueTimer(HWND filter, UINT first, UINT last) {
+    UserState& u = User();
+    uint32_t now = TickNow();
+    Timer* best = nullptr;
+    for (Timer& t : u.timers) {
+        if (t.due > now || !MatchesFilter(t.hwnd, WM_TIMER, filter, first, last))
+            continue;
+        if (best == nullptr || t.due < best->due ||
+            (t.due == best->due && t.sequence < best->sequence))
+            best = &t;
+    }
+    return best;
+}
+
+// The key state that GetKeyState and TranslateMessage see is that of the input messages
+// taken from the queue so far, not of input still waiting in it.
+void TrackKeyState(const MSG& m) {
+    auto& keys = User().keyDown;
+    switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: keys[m.wParam & 0xFF] = true; break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: keys[m.wParam & 0xFF] = false; break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: keys[VK_LBUTTON] = true; break;
+    case WM_LBUTTONUP: keys[VK_LBUTTON] = false; break;
+    default: break;
+    }
+}
+
+bool FetchMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+    UserState& u = User();
+    for (auto it = u.queue.begin(); it != u.queue.end(); ++it) {
+        if (MatchesFilter(it->hwnd, it->message, filter, first, last)) {
+            *msg = *it;
+            if (remove) {
+                u.queue.erase(it);
+                TrackKeyState(*msg);
+            }
+            u.messageTime = msg->time;
+            return true;
+        }
+    }
+    if (u.quitPosted) {
+        *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(u.quitCode), 0, TickNow(), u.cursor};
+        if (remove)
+            u.quitPosted = false;
+        return true;
+    }
+    if (MatchesFilter(0, WM_PAINT, 0, first, last)) {
+        if (Window* w = FindWindowToPaint(filter)) {
+            *msg = MSG{w->handle, WM_PAINT, 0, 0, TickNow(), u.cursor};
+            return true;
+        }
+    }
+    if (Timer* t = FindDueTimer(filter, first, last)) {
+        *msg =
+            MSG{t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc), TickNow(), u.cursor};
+        if (remove)
+            t->due = TickNow() + t->interval;
+        u.messageTime = msg->time;
+        return true;
+    }
+    return false;
+}
+
+uint32_t MsUntilNextTimer() {
+    uint32_t now = TickNow();
+    uint32_t wait = UINT32_MAX;
+    for (const Timer& t : User().timers)
+        wait = std::min(wait, t.due > now ? t.due - now : 0u);
+    return wait;
+}
+
+void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool front = false) {
+    UserState& u = User();
+    MSG m{hwnd, message, wParam, lParam, TickNow(), u.cursor};
+    if (front)
+        u.queue.push_front(m);
+    else
+        u.queue.push_back(m);
+}
+
+void RemoveWindowRecord(HWND hwnd) {
+    UserState& u = User();
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return;
+    std::vector<HWND> children = w->children;
+    for (HWND child : children)
+        RemoveWindowRecord(child);
+    w = FindWindow(hwnd);
+    if (w == nullptr)
+        return;
+    if (w->proc)
+        w->proc(hwnd, WM_NCDESTROY, 0, 0);
+    w = FindWindow(hwnd);
+    if (w == nullptr)
+        return;
+    std::erase_if(u.timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
+    std::erase_if(u.queue, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+    if (u.focus == hwnd)
+        u.focus = 0;
+    if (u.capture == hwnd)
+        u.capture = 0;
+    if (IsTopLevel(*w)) {
+        std::erase(u.topLevels, hwnd);
+    } else if (Window* p = FindWindow(w->parent)) {
+        std::erase(p->children, hwnd);
+    }
+    OrphanWindowDcs(hwnd);
+    u.windows.erase(hwnd);
+    FreeHandle(hwnd);
+}
+
+char CharForKey(int vk) {
+    UserState& u = User();
+    bool shift = u.keyDown[VK_SHIFT];
+    if (vk >= 'A' && vk <= 'Z')
+        return static_cast<char>(shift ? vk : vk + ('a' - 'A'));
+    if (vk >= '0' && vk <= '9' && !shift)
+        return static_cast<char>(vk);
+    switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_BACK: return '\b';
+    case VK_TAB: return '\t';
+    case VK_RETURN: return '\r';
+    case VK_ESCAPE: return '\x1b';
+    default: return 0;
+    }
+}
+
+} // namespace
+
+// ---- Handles --------------------------------------------------------------------------
+
+HANDLE AllocHandle() {
+    static HANDLE next = 0x100;
+    std::set<HANDLE>& used = HandlesInUse();
+    for (int tries = 0; tries < 0x10000; ++tries) {
+        HANDLE h = next;
+        next = static_cast<HANDLE>(next >= 0xFFFE ? 0x100 : next + 1);
+        if (used.insert(h).second)
+            return h;
+    }
+    return 0;
+}
+
+void FreeHandle(HANDLE handle) {
+    HandlesInUse().erase(handle);
+}
+
+// ---- Window records -------------------------------------------------------------------
+
+void Surface::resize(int w, int h, uint32_t fill) {
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    std::vector<uint32_t> next(static_cast<size_t>(w) * h, fill);
+    for (int y = 0; y < std::min(h, height); ++y) {
+        for (int x = 0; x < std::min(w, width); ++x)
+            next[static_cast<size_t>(y) * w + x] = pixels[static_cast<size_t>(y) * width + x];
+    }
+    pixels.swap(next);
+    width = w;
+    height = h;
+}
+
+Window* FindWindow(HWND hwnd) {
+    auto& windows = User().windows;
+    auto it = windows.find(hwnd);
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+Insets WindowInsets(const Window& w) {
+    Insets in;
+    int frame = 0;
+    if (w.style & WS_THICKFRAME)
+        frame = GetSystemMetrics(SM_CXFRAME);
+    else if ((w.style & WS_CAPTION) == WS_DLGFRAME)
+        frame = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (w.style & WS_BORDER)
+        frame = GetSystemMetrics(SM_CXBORDER);
+    in.left = in.top = in.right = in.bottom = frame;
+    if ((w.style & WS_CAPTION) == WS_CAPTION) {
+        in.caption = GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
+        in.top += in.caption;
+    }
+    return in;
+}
+
+Box ClientBox(const Window& w) {
+    Insets in = WindowInsets(w);
+    Box b{in.left, in.top, w.width - in.right, w.height - in.bottom};
+    if (b.right < b.left)
+        b.right = b.left;
+    if (b.bottom < b.top)
+        b.bottom = b.top;
+    return b;
+}
+
+const std::vector<HWND>& TopLevelWindows() {
+    return User().topLevels;
+}
+
+POINT SurfaceOrigin(const Window& w) {
+    int x = w.x, y = w.y;
+    if (!IsTopLevel(w)) {
+        if (Window* p = FindWindow(w.parent)) {
+            POINT po = SurfaceOrigin(*p);
+            Box client = ClientBox(*p);
+            x += po.x + client.left;
+            y += po.y + client.top;
+        }
+    }
+    return POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
+
+void ResetWindows() {
+    UserState& u = User();
+    std::vector<HWND> tops = u.topLevels;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+        DestroyWindow(*it);
+    UserState fresh;
+    std::swap(u, fresh);
+}
+
+bool NextTimerDue(uint32_t limit, uint32_t* due) {
+    bool any = false;
+    for (const Timer& t : User().timers) {
+        if (t.due <= limit && (!any || t.due < *due)) {
+            *due = t.due;
+            any = true;
+        }
+    }
+    return any;
+}
+
+} // namespace detail
+
+using namespace detail;
+
+// ---- winhost.h: pump, input, presenters -----------------------------------------------
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(msg.wParam);
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+void SetIdleHook(std::function<bool(uint32_t)> hook) {
+    User().idleHook = std::move(hook);
+}
+
+void InjectMouse(UINT message, POINT screenPoint, WPARAM keys) {
+    UserState& u = User();
+    u.cursor = screenPoint;
+    HWND target = u.capture != 0 ? u.capture : WindowFromPoint(screenPoint);
+    Window* w = FindWindow(target);
+    if (w == nullptr)
+        return;
+    POINT client = screenPoint;
+    ScreenToClient(target, &client);
+    if (u.capture == 0) {
+        Box box = ClientBox(*w);
+        if (!Box{0, 0, box.right - box.left, box.bottom - box.top}.contains(client.x, client.y))
+            return; // the frame takes no mouse messages here
+    }
+    Post(target, message, keys,
+         MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+}
+
+void InjectKey(UINT message, int virtKey) {
+    UserState& u = User();
+    virtKey &= 0xFF;
+    HWND target = u.focus;
+    if (target == 0 && !u.topLevels.empty())
+        target = u.topLevels.back();
+    if (target == 0)
+        return;
+    bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+    LPARAM lParam = up ? static_cast<LPARAM>(static_cast<int32_t>(0xC0000001u)) : 1;
+    Post(target, message, static_cast<WPARAM>(virtKey), lParam);
+}
+
+void InjectChar(char ch) {
+    UserState& u = User();
+    if (u.focus != 0)
+        Post(u.focus, WM_CHAR, static_cast<uint8_t>(ch), 1);
+}
+
+void SetScreenSize(int width, int height) {
+    User().screenWidth = std::clamp(width, 1, 4096);
+    User().screenHeight = std::clamp(height, 1, 4096);
+}
+
+void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
+    User().messageBox = std::move(presenter);
+}
+
+void Reset() {
+    detail::ResetWindows();
+    detail::ResetGdi();
+    detail::ResetProfile();
+    detail::ResetDateTime();
+    detail::ResetClock();
+}
+
+} // namespace win
+
+using namespace win::detail;
+using win::detail::User;
+
+// ---- Classes --------------------------------------------------------------------------
+
+ATOM RegisterClass(const WNDCLASS* wc) {
+    if (wc == nullptr || wc->lpszClassName == nullptr || wc->lpfnWndProc == nullptr ||
+        wc->lpszClassName[0] == 0)
+        return 0;
+    auto& classes = User().classes;
+    std::string key = Lower(wc->lpszClassName);
+    if (classes.count(key))
+        return 0;
+    ClassRecord rec;
+    rec.wc = *wc;
+    rec.name = wc->lpszClassName;
+    rec.menuName = wc->lpszMenuName ? wc->lpszMenuName : "";
+    rec.wc.lpszClassName = nullptr;
+    rec.wc.lpszMenuName = nullptr;
+    classes.emplace(key, std::move(rec));
+    return static_cast<ATOM>(0xC000 + classes.size());
+}
+
+BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
+    auto& u = User();
+    std::string key = Lower(className);
+    for (auto& [hwnd, w] : u.windows) {
+        if (Lower(w->className.c_str()) == key)
+            return FALSE; // still in use
+    }
+    return u.classes.erase(key) ? TRUE : FALSE;
+}
+
+BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
+    auto& classes = User().classes;
+    auto it = classes.find(Lower(className));
+    if (it == classes.end() || wc == nullptr)
+        return FALSE;
+    *wc = it->second.wc;
+    wc->lpszClassName = it->second.name.c_str();
+    wc->lpszMenuName = it->second.menuName.empty() ? nullptr : it->second.menuName.c_str();
+    return TRUE;
+}
+
+// ---- Creation and destruction ---------------------------------------------------------
+
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
+    auto& u = User();
+    auto cls = u.classes.find(Lower(className));
+    if (cls == u.classes.end())
+        return 0;
+    if ((style & WS_CHILD) && FindWindow(parent) == nullptr)
+        return 0;
+    if (parent != 0 && FindWindow(parent) == nullptr)
+        return 0;
+    if (x == CW_USEDEFAULT) {
+        x = 0;
+        y = 0;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = 400;
+        height = 300;
+    }
+    HWND hwnd = AllocHandle();
+    if (hwnd == 0)
+        return 0;
+    auto w = std::make_unique<Window>();
+    w->handle = hwnd;
+    w->className = cls->second.name;
+    w->proc = cls->second.wc.lpfnWndProc;
+    w->classStyle = cls->second.wc.style;
+    w->background = cls->second.wc.hbrBackground;
+    w->instance = instance;
+    w->style = style & ~WS_VISIBLE;
+    w->parent = parent;
+    w->id = (style & WS_CHILD) ? menuOrId : 0;
+    w->x = x;
+    w->y = y;
+    w->width = std::max(width, 0);
+    w->height = std::max(height, 0);
+    w->extra.assign(static_cast<size_t>(std::max(cls->second.wc.cbWndExtra, 0)), 0);
+    w->surface.resize(w->width, w->height, ToPixel(GetSysColor(COLOR_WINDOW)));
+    Window* rec = w.get();
+    u.windows.emplace(hwnd, std::move(w));
+    if (style & WS_CHILD)
+        FindWindow(parent)->children.push_back(hwnd);
+    else
+        u.topLevels.push_back(hwnd);
+
+    Box client = ClientBox(*rec);
+    CREATESTRUCT cs{param,
+                    instance,
+                    menuOrId,
+                    parent,
+                    static_cast<int16_t>(height),
+                    static_cast<int16_t>(width),
+                    static_cast<int16_t>(y),
+                    static_cast<int16_t>(x),
+                    static_cast<LONG>(style),
+                    windowName,
+                    className};
+    LPARAM csParam = reinterpret_cast<LPARAM>(&cs);
+    if (!SendMessage(hwnd, WM_NCCREATE, 0, csParam) || !IsWindow(hwnd)) {
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    if (SendMessage(hwnd, WM_CREATE, 0, csParam) == -1 || !IsWindow(hwnd)) {
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
+                MAKELPARAM(static_cast<WORD>(client.right - client.left),
+                           static_cast<WORD>(client.bottom - client.top)));
+    SendMessage(hwnd, WM_MOVE, 0,
+                MAKELPARAM(static_cast<WORD>(x + client.left), static_cast<WORD>(y + client.top)));
+    if ((style & WS_VISIBLE) && IsWindow(hwnd))
+        ShowWindow(hwnd, SW_SHOW);
+    return IsWindow(hwnd) ? hwnd : 0;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    auto& u = User();
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return FALSE;
+    if (w->destroying)
+        return TRUE;
+    ForEachInTree(hwnd, [](Window& each) { each.destroying = true; });
+    if (u.capture != 0 && InTree(hwnd, u.capture))
+        u.capture = 0;
+    if (u.focus != 0 && InTree(hwnd, u.focus)) {
+        HWND parent = IsTopLevel(*w) ? 0 : w->parent;
+        SetFocus(parent);
+        if (u.focus != 0 && InTree(hwnd, u.focus))
+            u.focus = 0;
+    }
+    // WM_DESTROY goes to the window before its children, WM_NCDESTROY after them.
+    ForEachInTree(hwnd, [](Window& each) {
+        if (each.proc)
+            each.proc(each.handle, WM_DESTROY, 0, 0);
+    });
+    RemoveWindowRecord(hwnd);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) {
+    return FindWindow(hwnd) != nullptr ? TRUE : FALSE;
+}
+
+// ---- Geometry -------------------------------------------------------------------------
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return FALSE;
+    bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    bool show = cmd != SW_HIDE;
+    if (show != wasVisible) {
+        SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        w = FindWindow(hwnd);
+        if (w == nullptr)
+            return wasVisible ? TRUE : FALSE;
+        if (show) {
+            w->style |= WS_VISIBLE;
+            ForEachInTree(hwnd, [](Window& each) { InvalidateWhole(each, true); });
+        } else {
+            w->style &= ~WS_VISIBLE;
+        }
+    }
+    if (show && IsTopLevel(*w) && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) {
+        auto& tops = User().topLevels;
+        std::erase(tops, hwnd);
+        tops.push_back(hwnd);
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    for (Window* w = FindWindow(hwnd); w != nullptr;
+         w = IsTopLevel(*w) ? nullptr : FindWindow(w->parent)) {
+        if ((w->style & WS_VISIBLE) == 0)
+            return FALSE;
+        if (IsTopLevel(*w))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return FALSE;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    bool moved = x != w->x || y != w->y;
+    bool sized = width != w->width || height != w->height;
+    w->x = x;
+    w->y = y;
+    if (sized) {
+        w->width = width;
+        w->height = height;
+        w->surface.resize(width, height, ToPixel(GetSysColor(COLOR_WINDOW)));
+        Box client = ClientBox(*w);
+        w->update.intersect(
+            Region(Box{0, 0, client.right - client.left, client.bottom - client.top}));
+    }
+    if (repaint && IsWindowVisible(hwnd))
+        InvalidateWhole(*w, true);
+    Box client = ClientBox(*w);
+    if (sized)
+        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
+                    MAKELPARAM(static_cast<WORD>(client.right - client.left),
+                               static_cast<WORD>(client.bottom - client.top)));
+    if (moved && IsWindow(hwnd))
+        SendMessage(
+            hwnd, WM_MOVE, 0,
+            MAKELPARAM(static_cast<WORD>(x + client.left), static_cast<WORD>(y + client.top)));
+    return TRUE;
+}
+
+void GetClientRect(HWND hwnd, LPRECT rect) {
+    if (rect == nullptr)
+        return;
+    SetRectEmpty(rect);
+    if (Window* w = FindWindow(hwnd)) {
+        Box b = ClientBox(*w);
+        SetRect(rect, 0, 0, b.right - b.left, b.bottom - b.top);
+    }
+}
+
+void GetWindowRect(HWND hwnd, LPRECT rect) {
+    if (rect == nullptr)
+        return;
+    SetRectEmpty(rect);
+    if (Window* w = FindWindow(hwnd)) {
+        POINT o = SurfaceOrigin(*w);
+        SetRect(rect, o.x, o.y, o.x + w->width, o.y + w->height);
+    }
+}
+
+void ClientToScreen(HWND hwnd, LPPOINT point) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr || point == nullptr)
+        return;
+    POINT o = SurfaceOrigin(*w);
+    Box b = ClientBox(*w);
+    point->x = static_cast<int16_t>(point->x + o.x + b.left);
+    point->y = static_cast<int16_t>(point->y + o.y + b.top);
+}
+
+void ScreenToClient(HWND hwnd, LPPOINT point) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr || point == nullptr)
+        return;
+    POINT o = SurfaceOrigin(*w);
+    Box b = ClientBox(*w);
+    point->x = static_cast<int16_t>(point->x - o.x - b.left);
+    point->y = static_cast<int16_t>(point->y - o.y - b.top);
+}
+
+HWND WindowFromPoint(POINT pt) {
+    // Topmost visible window under the point; hidden and disabled windows are skipped.
+    std::function<HWND(HWND)> descend = [&](HWND hwnd) -> HWND {
+        Window* w = FindWindow(hwnd);
+        for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+            Window* c = FindWindow(*it);
+            if (c == nullptr || (c->style & WS_VISIBLE) == 0 || (c->style & WS_DISABLED))
+                continue;
+            RECT r;
+            GetWindowRect(*it, &r);
+            if (PtInRect(&r, pt))
+                return descend(*it);
+        }
+        return hwnd;
+    };
+    const auto& tops = User().topLevels;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* w = FindWindow(*it);
+        if (w == nullptr || (w->style & WS_VISIBLE) == 0 || (w->style & WS_DISABLED))
+            continue;
+        RECT r;
+        GetWindowRect(*it, &r);
+        if (PtInRect(&r, pt))
+            return descend(*it);
+    }
+    return 0;
+}
+
+HWND GetParent(HWND hwnd) {
+    Window* w = FindWindow(hwnd);
+    return w ? w->parent : 0;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+    return parent != hwnd && InTree(parent, hwnd) ? TRUE : FALSE;
+}
+
+// ---- Enable, focus, capture -----------------------------------------------------------
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return FALSE;
+    bool wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (wasDisabled == !enable)
+        return wasDisabled ? TRUE : FALSE;
+    if (enable) {
+        w->style &= ~WS_DISABLED;
+    } else {
+        w->style |= WS_DISABLED;
+        if (User().focus == hwnd)
+            SetFocus(0);
+    }
+    SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    Window* w = FindWindow(hwnd);
+    return w != nullptr && (w->style & WS_DISABLED) == 0 ? TRUE : FALSE;
+}
+
+HWND SetFocus(HWND hwnd) {
+    auto& u = User();
+    if (hwnd != 0 && FindWindow(hwnd) == nullptr)
+        return 0;
+    HWND old = u.focus;
+    if (old == hwnd)
+        return old;
+    u.focus = hwnd;
+    if (old != 0 && FindWindow(old))
+        SendMessage(old, WM_KILLFOCUS, hwnd, 0);
+    if (hwnd != 0 && u.focus == hwnd && FindWindow(hwnd))
+        SendMessage(hwnd, WM_SETFOCUS, old, 0);
+    return old;
+}
+
+HWND GetFocus() {
+    return User().focus;
+}
+
+HWND SetCapture(HWND hwnd) {
+    auto& u = User();
+    HWND old = u.capture;
+    u.capture = FindWindow(hwnd) ? hwnd : 0;
+    return old;
+}
+
+void ReleaseCapture() {
+    User().capture = 0;
+}
+HWND GetCapture() {
+    return User().capture;
+}
+
+// ---- Text and window words ------------------------------------------------------------
+
+void SetWindowText(HWND hwnd, LPCSTR text) {
+    SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
+    if (buffer == nullptr || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT,
+                                        static_cast<WPARAM>(std::min(size, 0xFFFF)),
+                                        reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLength(HWND hwnd) {
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+WORD GetWindowWord(HWND hwnd, int offset) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return 0;
+    switch (offset) {
+    case GWW_HINSTANCE: return w->instance;
+    case GWW_HWNDPARENT: return w->parent;
+    case GWW_ID: return w->id;
+    default: break;
+    }
+    if (offset < 0 || static_cast<size_t>(offset) + 2 > w->extra.size())
+        return 0;
+    WORD value;
+    std::memcpy(&value, w->extra.data() + offset, 2);
+    return value;
+}
+
+WORD SetWindowWord(HWND hwnd, int offset, WORD value) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return 0;
+    WORD old = GetWindowWord(hwnd, offset);
+    if (offset == GWW_ID)
+        w->id = value;
+    else if (offset >= 0 && static_cast<size_t>(offset) + 2 <= w->extra.size())
+        std::memcpy(w->extra.data() + offset, &value, 2);
+    return old;
+}
+
+LONG GetWindowLong(HWND hwnd, int offset) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return 0;
+    if (offset == GWL_STYLE)
+        return static_cast<LONG>(w->style);
+    if (offset < 0 || static_cast<size_t>(offset) + 4 > w->extra.size())
+        return 0;
+    LONG value;
+    std::memcpy(&value, w->extra.data() + offset, 4);
+    return value;
+}
+
+LONG SetWindowLong(HWND hwnd, int offset, LONG value) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return 0;
+    LONG old = GetWindowLong(hwnd, offset);
+    if (offset == GWL_STYLE) {
+        // Visibility and enabling change only through ShowWindow and EnableWindow.
+        const DWORD kept = WS_VISIBLE | WS_DISABLED | WS_CHILD;
+        w->style = (w->style & kept) | (static_cast<DWORD>(value) & ~kept);
+    } else if (offset >= 0 && static_cast<size_t>(offset) + 4 <= w->extra.size()) {
+        std::memcpy(w->extra.data() + offset, &value, 4);
+    }
+    return old;
+}
+
+// ---- Messages -------------------------------------------------------------------------
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return 0;
+    switch (message) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        w->text = cs && cs->lpszName ? cs->lpszName : "";
+        return TRUE;
+    }
+    case WM_SETTEXT: w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : ""; return TRUE;
+    case WM_GETTEXT: {
+        if (wParam == 0 || lParam == 0)
+            return 0;
+        lstrcpyn(reinterpret_cast<LPSTR>(lParam), w->text.c_str(), wParam);
+        return lstrlen(reinterpret_cast<LPSTR>(lParam));
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_ERASEBKGND: {
+        if (w->background == 0)
+            return 0;
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        FillRect(static_cast<HDC>(wParam), &rc, w->background);
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_CTLCOLOR: {
+        HDC hdc = static_cast<HDC>(wParam);
+        SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
+        SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+        return COLOR_WINDOW + 1;
+    }
+    default: return 0;
+    }
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == HWND_BROADCAST) {
+        std::vector<HWND> tops = User().topLevels;
+        for (HWND top : tops) {
+            if (Window* w = FindWindow(top); w && w->proc)
+                w->proc(top, message, wParam, lParam);
+        }
+        return 0;
+    }
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr || w->proc == nullptr)
+        return 0;
+    return w->proc(hwnd, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == HWND_BROADCAST) {
+        for (HWND top : User().topLevels)
+            Post(top, message, wParam, lParam);
+        return TRUE;
+    }
+    if (hwnd != 0 && FindWindow(hwnd) == nullptr)
+        return FALSE;
+    Post(hwnd, message, wParam, lParam);
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    User().quitPosted = true;
+    User().quitCode = exitCode;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
+    if (msg == nullptr)
+        return FALSE;
+    auto& u = User();
+    for (;;) {
+        if (FetchMessage(msg, hwnd, first, last, true))
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        uint32_t wait = MsUntilNextTimer();
+        if (u.idleHook) {
+            if (!u.idleHook(wait)) {
+                *msg = MSG{0, WM_QUIT, 0, 0, TickNow(), u.cursor};
+                return FALSE;
+            }
+            continue;
+        }
+        if (win::IsVirtualClock() || wait == UINT32_MAX) {
+            // Nothing can arrive: no input source and no timer that time will bring.
+            *msg = MSG{0, WM_QUIT, 0, 0, TickNow(), u.cursor};
+            return FALSE;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    }
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
+    if (msg == nullptr)
+        return FALSE;
+    return FetchMessage(msg, hwnd, first, last, (flags & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (msg == nullptr || msg->message != WM_KEYDOWN)
+        return FALSE;
+    char ch = CharForKey(msg->wParam);
+    if (ch == 0)
+        return FALSE;
+    // The character comes before anything queued after the key.
+    Post(msg->hwnd, WM_CHAR, static_cast<uint8_t>(ch), msg->lParam, true);
+    return TRUE;
+}
+
+LONG DispatchMessage(const MSG* msg) {
+    if (msg == nullptr)
+        return 0;
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
+    LONG result = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // A window that neither paints nor passes WM_PAINT on would be asked again and again.
+    if (msg->message == WM_PAINT) {
+        if (Window* w = FindWindow(msg->hwnd); w && !w->update.empty())
+            ValidateRect(msg->hwnd, nullptr);
+    }
+    return result;
+}
+
+DWORD GetMessageTime() {
+    return User().messageTime;
+}
+
+UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {
+    auto& u = User();
+    if (hwnd != 0 && FindWindow(hwnd) == nullptr)
+        return 0;
+    if (hwnd == 0) {
+        // Thread timers get an id of their own.
+        id = 1;
+        while (std::any_of(u.timers.begin(), u.timers.end(),
+                           [id](const Timer& t) { return t.hwnd == 0 && t.id == id; }))
+            ++id;
+    }
+    uint32_t interval = std::max<uint32_t>(elapse, 1);
+    Timer t{hwnd, id, interval, TickNow() + interval, proc, ++u.timerSequence};
+    auto it = std::find_if(u.timers.begin(), u.timers.end(),
+                           [&](const Timer& e) { return e.hwnd == hwnd && e.id == id; });
+    if (it != u.timers.end())
+        *it = t;
+    else
+        u.timers.push_back(t);
+    return id != 0 ? id : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT id) {
+    auto& timers = User().timers;
+    auto n = std::erase_if(timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    return n ? TRUE : FALSE;
+}
+
+int16_t GetKeyState(int virtKey) {
+    return User().keyDown[static_cast<size_t>(virtKey & 0xFF)] ? static_cast<int16_t>(-128) : 0;
+}
+
+// ---- Painting -------------------------------------------------------------------------
+
+void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    if (hwnd == 0) {
+        for (HWND top : User().topLevels)
+            ForEachInTree(top, [erase](Window& w) {
+                if (IsWindowVisible(w.handle))
+                    InvalidateWhole(w, erase);
+            });
+        return;
+    }
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr || !IsWindowVisible(hwnd))
+        return;
+    Box client = ClientBox(*w);
+    Box area{0, 0, client.right - client.left, client.bottom - client.top};
+    if (rect)
+        area = Intersect(area, Box{rect->left, rect->top, rect->right, rect->bottom});
+    if (area.empty())
+        return;
+    w->update.unite(Region(area));
+    w->erasePending = w->erasePending || erase;
+}
+
+void ValidateRect(HWND hwnd, const RECT* rect) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return;
+    if (rect == nullptr)
+        w->update = Region();
+    else
+        w->update.subtract(Region(Box{rect->left, rect->top, rect->right, rect->bottom}));
+    if (w->update.empty())
+        w->erasePending = false;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return FALSE;
+    Box b = w->update.bounds();
+    if (rect)
+        SetRect(rect, b.left, b.top, b.right, b.bottom);
+    if (erase && w->erasePending && !w->update.empty()) {
+        w->erasePending = false;
+        HDC hdc = GetDC(hwnd);
+        SendMessage(hwnd, WM_ERASEBKGND, hdc, 0);
+        ReleaseDC(hwnd, hdc);
+    }
+    return b.empty() ? FALSE : TRUE;
+}
+
+void UpdateWindow(HWND hwnd) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr || w->update.empty())
+        return;
+    SendMessage(hwnd, WM_PAINT, 0, 0);
+    if ((w = FindWindow(hwnd)) != nullptr && !w->update.empty())
+        ValidateRect(hwnd, nullptr);
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr || ps == nullptr) {
+        if (ps)
+            *ps = PAINTSTRUCT{};
+        return 0;
+    }
+    Box client = ClientBox(*w);
+    Region clip = w->update;
+    clip.intersect(Region(Box{0, 0, client.right - client.left, client.bottom - client.top}));
+    Box bounds = clip.bounds();
+    clip.offset(client.left, client.top);
+    bool erase = w->erasePending;
+    w->update = Region();
+    w->erasePending = false;
+    HDC hdc = CreateWindowDc(hwnd, client.left, client.top, clip);
+    *ps = PAINTSTRUCT{};
+    ps->hdc = hdc;
+    SetRect(&ps->rcPaint, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    if (erase)
+        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, hdc, 0) ? FALSE : TRUE;
+    return hdc;
+}
+
+void EndPaint(HWND, const PAINTSTRUCT* ps) {
+    if (ps != nullptr && ps->hdc != 0)
+        ReleaseWindowDc(ps->hdc);
+}
+
+HDC GetDC(HWND hwnd) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return 0;
+    Box client = ClientBox(*w);
+    return CreateWindowDc(hwnd, client.left, client.top, Region(client));
+}
+
+int ReleaseDC(HWND, HDC hdc) {
+    if (hdc == 0)
+        return 0;
+    ReleaseWindowDc(hdc);
+    return 1;
+}
+
+// ---- Metrics, colours, message boxes --------------------------------------------------
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXSCREEN: return User().screenWidth;
+    case SM_CYSCREEN: return User().screenHeight;
+    case SM_CYCAPTION: return 20;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 4;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    default: return 0;
+    }
+}
+
+COLORREF GetSysColor(int index) {
+    const auto& colors = User().sysColors;
+    if (index < 0 || index >= static_cast<int>(colors.size()))
+        return 0;
+    return colors[static_cast<size_t>(index)];
+}
+
+void SetSysColors(int count, const int* indices, const COLORREF* colors) {
+    if (indices == nullptr || colors == nullptr)
+        return;
+    auto& sys = User().sysColors;
+    for (int i = 0; i < count; ++i) {
+        if (indices[i] >= 0 && indices[i] < static_cast<int>(sys.size()))
+            sys[static_cast<size_t>(indices[i])] = colors[i] & 0x00FFFFFF;
+    }
+    SendMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+    InvalidateRect(0, nullptr, TRUE);
+}
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+    auto& u = User();
+    if (u.messageBox)
+        return u.messageBox(owner, text ? text : "", caption ? caption : "Error", style);
+    static constexpr std::array<std::array<int, 3>, 6> kButtons = {{
+        {IDOK, IDOK, IDOK},
+        {IDOK, IDCANCEL, IDCANCEL},
+        {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO, IDNO},
+        {IDRETRY, IDCANCEL, IDCANCEL},
+    }};
+    size_t kind = std::min<size_t>(style & 0x0F, kButtons.size() - 1);
+    size_t def = std::min<size_t>((style >> 8) & 0x0F, 2);
+    return kButtons[kind][def];
+}

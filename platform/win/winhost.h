@@ -1,0 +1,124 @@
+// winhost.h - the stand-in's own controls, for the host, the veskot command and tests.
+//
+// Everything here is ours, not Windows: the clock (real or virtual), the local date and
+// time, input injection, the message pump, the profile file, the screen and its PNG
+// export, the message box presenter and GDI bookkeeping. The control never includes it.
+#pragma once
+
+#include "win16.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win {
+
+// ---- State ----------------------------------------------------------------------------
+
+// Destroys every window, class, timer, DC and GDI object and returns the stand-in to its
+// start state: real clock, system date and time, empty in-memory WIN.INI, default system
+// colours, 800 x 600 screen, no hooks.
+void Reset();
+
+// ---- Clock ----------------------------------------------------------------------------
+
+// The tick clock drives GetTickCount, message times and timers. It is real (milliseconds
+// since start) unless made virtual; a virtual clock moves only through AdvanceClock.
+void UseVirtualClock(bool isVirtual);
+bool IsVirtualClock();
+// Moves the virtual clock forward by ms: every timer that falls due on the way fires at
+// its own time, in order, and the queue (paints included) is emptied after each.
+void AdvanceClock(uint32_t ms);
+
+struct LocalDateTime {
+    int year;  // 1980-2099
+    int month; // 1-12
+    int day;   // 1-31
+    int hour;
+    int minute;
+    int second;
+};
+// Fixes the local date and time that DosGetDate and DosGetTime report; from then on it
+// runs forward with the tick clock (so with a virtual clock it moves only on AdvanceClock).
+// Returns false for an impossible date or time.
+bool SetLocalDateTime(const LocalDateTime& when);
+// Back to the system clock's local date and time.
+void UseSystemDateTime();
+
+// ---- Message pump ---------------------------------------------------------------------
+
+// Dispatches every pending message, then the paints, then the timers that are due, until
+// nothing is left.
+void PumpMessages();
+// Called by GetMessage when nothing is pending: the hook feeds input or waits for it, for
+// at most waitMs milliseconds when a timer will fall due by then (UINT32_MAX: no timer).
+// Returning false ends the loop as if WM_QUIT had been posted. Without a hook GetMessage
+// sleeps until the next timer on the real clock, and otherwise returns FALSE.
+void SetIdleHook(std::function<bool(uint32_t waitMs)> hook);
+
+// ---- Input ----------------------------------------------------------------------------
+
+// A mouse message at a screen point: delivered to the capture window, else to the topmost
+// visible, enabled window under the point, in its client coordinates. Posted.
+void InjectMouse(UINT message, POINT screenPoint, WPARAM keys);
+// A key message to the focus window (posted); as each key message is taken from the queue
+// it updates the key state that GetKeyState and TranslateMessage see.
+void InjectKey(UINT message, int virtKey);
+// A character message to the focus window (posted), code page 1252.
+void InjectChar(char ch);
+
+// ---- Profile --------------------------------------------------------------------------
+
+// Profile functions work on the named WIN.INI file from now on: it is read now (a missing
+// file starts empty and is created by the first write) and rewritten by every write.
+// Returns false with a message when the file cannot be read.
+bool UseProfileFile(const std::string& path, std::string* error);
+// Back to an empty WIN.INI held in memory.
+void UseMemoryProfile();
+
+// ---- Screen ---------------------------------------------------------------------------
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; // 0x00RRGGBB, row after row
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+void SetScreenSize(int width, int height);
+// The desktop: the background colour, then every visible top-level window bottom to top
+// with its frame and its visible children.
+Image ComposeScreen();
+// One window with its frame and children, as it stands on the screen.
+Image CaptureWindow(HWND hwnd);
+bool WritePng(const std::string& path, const Image& image, std::string* error);
+// Reads an 8-bit RGB or RGBA PNG (alpha dropped), for comparing pictures in tests.
+bool ReadPng(const std::string& path, Image* image, std::string* error);
+
+// ---- Message boxes --------------------------------------------------------------------
+
+// Answers MessageBox. Without a presenter MessageBox answers the default button of the style.
+using MessageBoxPresenter =
+    std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT style)>;
+void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// ---- GDI bookkeeping ------------------------------------------------------------------
+
+struct GdiStats {
+    int objects = 0;       // brushes, pens, fonts and regions created and not yet deleted
+    int dcs = 0;           // device contexts obtained and not yet released
+    int dirtyReleases = 0; // DCs released while a created object was still selected
+    int failedDeletes = 0; // DeleteObject calls refused (selected object, bad handle)
+};
+GdiStats GetGdiStats();
+
+// ---- Code page 1252 -------------------------------------------------------------------
+
+char32_t Cp1252ToUnicode(uint8_t byte);
+std::string Cp1252ToUtf8(std::string_view text);
+// Characters with no code page 1252 byte become '?'; *lossless tells whether any did.
+std::string Utf8ToCp1252(std::string_view text, bool* lossless = nullptr);
+
+} // namespace win

@@ -1,0 +1,38 @@
+# common.sh - sourced by the project's commands: the Debian packages VESKOT needs, their
+# installation when missing, and the CMake build of one build folder.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    libfreetype-dev libfontconfig-dev fontconfig libpng-dev
+    libgtest-dev
+    xfonts-75dpi fonts-dejavu-core
+)
+
+# Installs every missing package (as root), or names the command to run (otherwise).
+ensure_packages() {
+    local missing=() p
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "VESKOT needs these Debian packages. Install them as root with:" >&2
+        echo "    apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# build DIR [CMAKE OPTIONS...]: configures (once) and builds the folder DIR under the root.
+build() {
+    local dir="$ROOT/$1"
+    shift
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir"
+}

@@ -1,0 +1,253 @@
+// The raster GDI through a window DC: the rectangle, line and polygon pixel rules, clip
+// exclusions, text extents and placement, system-colour brushes and object bookkeeping.
+// Pixel tables name each coordinate they check.
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+class GdiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wintest::StartRecording();
+        hwnd = CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, 0, 0, 0, nullptr);
+        win::PumpMessages();
+        hdc = GetDC(hwnd);
+        ASSERT_NE(hdc, 0);
+        RECT all{0, 0, 40, 30};
+        FillRect(hdc, &all, GetStockObject(WHITE_BRUSH));
+    }
+    void TearDown() override {
+        ReleaseDC(hwnd, hdc);
+        wintest::StopRecording();
+    }
+    HWND hwnd = 0;
+    HDC hdc = 0;
+};
+
+struct PixelCase {
+    const char* name;
+    int x, y;
+    COLORREF expected;
+};
+
+std::string Describe(const PixelCase& c) {
+    return std::string(c.name) + " at (" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
+}
+
+void ExpectPixels(HDC hdc, std::initializer_list<PixelCase> cases) {
+    for (const PixelCase& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        EXPECT_EQ(GetPixel(hdc, c.x, c.y), c.expected);
+    }
+}
+
+TEST_F(GdiTest, FilledRectangleExcludesRightAndBottomEdges) {
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT rc{2, 3, 6, 8};
+    FillRect(hdc, &rc, red);
+    DeleteObject(red);
+    ExpectPixels(hdc, {{"top-left corner", 2, 3, kRed},
+                       {"last column and row", 5, 7, kRed},
+                       {"right edge", 6, 7, kWhite},
+                       {"bottom edge", 5, 8, kWhite},
+                       {"left of it", 1, 3, kWhite},
+                       {"above it", 2, 2, kWhite}});
+    RECT inverted{6, 8, 2, 3};
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    FillRect(hdc, &inverted, black);
+    ExpectPixels(hdc, {{"inverted rectangle fills nothing", 4, 5, kRed}});
+}
+
+TEST_F(GdiTest, LineLeavesOutItsLastPixel) {
+    MoveTo(hdc, 1, 1);
+    LineTo(hdc, 8, 1);
+    MoveTo(hdc, 20, 2);
+    LineTo(hdc, 20, 9);
+    MoveTo(hdc, 30, 10);
+    LineTo(hdc, 35, 15);
+    ExpectPixels(hdc, {{"horizontal start", 1, 1, kBlack},
+                       {"horizontal last drawn", 7, 1, kBlack},
+                       {"horizontal end point", 8, 1, kWhite},
+                       {"vertical last drawn", 20, 8, kBlack},
+                       {"vertical end point", 20, 9, kWhite},
+                       {"diagonal middle", 32, 12, kBlack},
+                       {"diagonal last drawn", 34, 14, kBlack},
+                       {"diagonal end point", 35, 15, kWhite}});
+    EXPECT_EQ(MoveTo(hdc, 0, 0), MAKELONG(35, 15)) << "LineTo moves the current position";
+}
+
+TEST_F(GdiTest, PolygonRegionFillsExactlyTheTrianglePixels) {
+    POINT tri[] = {{15, 5}, {10, 10}, {20, 10}};
+    HRGN rgn = CreatePolygonRgn(tri, 3, WINDING);
+    ASSERT_NE(rgn, 0);
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRgn(hdc, rgn, red);
+    DeleteObject(red);
+    DeleteObject(rgn);
+    for (int y = 3; y < 13; ++y) {
+        for (int x = 8; x < 23; ++x) {
+            int row = y - 5;
+            bool inside = row >= 1 && row <= 4 && x >= 15 - row && x < 15 + row;
+            SCOPED_TRACE("(" + std::to_string(x) + "," + std::to_string(y) + ")");
+            EXPECT_EQ(GetPixel(hdc, x, y), inside ? kRed : kWhite);
+        }
+    }
+}
+
+TEST_F(GdiTest, ExcludedClipRectangleIsNeverPainted) {
+    EXPECT_EQ(ExcludeClipRect(hdc, 10, 10, 20, 20), COMPLEXREGION);
+    RECT all{0, 0, 40, 30};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(hdc, &all, red);
+    MoveTo(hdc, 0, 15);
+    LineTo(hdc, 40, 15);
+    SetBkColor(hdc, kBlack);
+    TextOut(hdc, 10, 10, ".", 1); // its whole cell lies in the hole
+    DeleteObject(red);
+    // Read back through a fresh DC: the excluded pixels are outside this DC's clip.
+    HDC probe = GetDC(hwnd);
+    ExpectPixels(probe, {{"excluded top-left", 10, 10, kWhite},
+                         {"excluded bottom-right", 19, 19, kWhite},
+                         {"line through the hole", 15, 15, kWhite},
+                         {"right of the hole", 20, 15, kBlack},
+                         {"below the hole", 15, 25, kRed}});
+    ReleaseDC(hwnd, probe);
+    EXPECT_EQ(GetPixel(hdc, 12, 12), CLR_INVALID) << "outside this DC's clip";
+}
+
+TEST_F(GdiTest, IntersectClipRectLimitsDrawing) {
+    EXPECT_EQ(IntersectClipRect(hdc, 5, 5, 10, 10), SIMPLEREGION);
+    RECT clip;
+    EXPECT_EQ(GetClipBox(hdc, &clip), SIMPLEREGION);
+    EXPECT_EQ(wintest::Corners(clip), (std::array<int, 4>{5, 5, 10, 10}));
+    RECT all{0, 0, 40, 30};
+    FillRect(hdc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    HDC probe = GetDC(hwnd);
+    ExpectPixels(probe, {{"inside", 9, 9, kBlack}, {"right edge", 10, 9, kWhite}});
+    ReleaseDC(hwnd, probe);
+}
+
+TEST_F(GdiTest, TextExtentsAreDeterministicAndNonzeroForEveryLetter) {
+    for (int ch = 1; ch < 256; ++ch) {
+        if (!IsCharAlpha(static_cast<char>(ch)))
+            continue;
+        char text[2] = {static_cast<char>(ch), 0};
+        DWORD first = GetTextExtent(hdc, text, 1);
+        SCOPED_TRACE("byte " + std::to_string(ch));
+        EXPECT_GT(LOWORD(first), 0);
+        EXPECT_GT(HIWORD(first), 0);
+        EXPECT_EQ(GetTextExtent(hdc, text, 1), first);
+    }
+    DWORD w2 = LOWORD(GetTextExtent(hdc, "00", 2));
+    EXPECT_EQ(w2, 2u * LOWORD(GetTextExtent(hdc, "0", 1))) << "advances add up";
+    EXPECT_EQ(GetTextExtent(hdc, "", 0), MAKELONG(0, HIWORD(GetTextExtent(hdc, "0", 1))));
+}
+
+TEST_F(GdiTest, OpaqueTextFillsItsCellAndTransparentTextDoesNot) {
+    DWORD ext = GetTextExtent(hdc, "..", 2);
+    int w = LOWORD(ext), h = HIWORD(ext);
+    SetBkColor(hdc, kRed);
+    TextOut(hdc, 0, 0, "..", 2);
+    ExpectPixels(hdc, {{"cell top-left", 0, 0, kRed},
+                       {"cell bottom-right", w - 1, h - 1, kRed},
+                       {"right of the cell", w, 0, kWhite}});
+    SetBkMode(hdc, TRANSPARENT);
+    TextOut(hdc, 20, 0, "..", 2);
+    ExpectPixels(hdc, {{"transparent cell top-left", 20, 0, kWhite}});
+}
+
+TEST_F(GdiTest, DrawTextAlignsAndClipsToItsRectangle) {
+    SetBkColor(hdc, kRed);
+    int w = LOWORD(GetTextExtent(hdc, "W", 1));
+    RECT right{0, 0, 30, 14};
+    DrawText(hdc, "W", 1, &right, DT_RIGHT | DT_NOCLIP);
+    ExpectPixels(hdc, {{"right-aligned cell", 30 - w, 0, kRed}, {"before it", 29 - w, 0, kWhite}});
+    RECT small{0, 16, 3, 30};
+    DrawText(hdc, "WWW", 3, &small, DT_LEFT);
+    ExpectPixels(hdc,
+                 {{"inside the rectangle", 2, 16, kRed}, {"clipped at its edge", 3, 16, kWhite}});
+    RECT calc{5, 5, 5, 5};
+    DrawText(hdc, "WW", 2, &calc, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(calc.right - calc.left, 2 * w);
+    RECT prefix{0, 0, 0, 0};
+    DrawText(hdc, "&&W&W", -1, &prefix, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(prefix.right, LOWORD(GetTextExtent(hdc, "&WW", 3))) << "'&&' shows one '&'";
+}
+
+TEST_F(GdiTest, SystemColourBrushFollowsTheSystemColours) {
+    RECT rc{0, 0, 4, 4};
+    FillRect(hdc, &rc, COLOR_BTNFACE + 1);
+    ExpectPixels(hdc, {{"button face", 1, 1, RGB(192, 192, 192)}});
+    int index = COLOR_BTNFACE;
+    COLORREF green = RGB(0, 128, 0);
+    SetSysColors(1, &index, &green);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), green);
+    FillRect(hdc, &rc, COLOR_BTNFACE + 1);
+    ExpectPixels(hdc, {{"new button face", 1, 1, green}});
+}
+
+TEST(SysColors, WindowsDefaultScheme) {
+    win::Reset();
+    struct {
+        int index;
+        COLORREF color;
+    } cases[] = {
+        {COLOR_WINDOW, RGB(255, 255, 255)},       {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+        {COLOR_HIGHLIGHT, RGB(0, 0, 128)},        {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+        {COLOR_BTNFACE, RGB(192, 192, 192)},      {COLOR_BTNSHADOW, RGB(128, 128, 128)},
+        {COLOR_GRAYTEXT, RGB(128, 128, 128)},     {COLOR_BTNTEXT, RGB(0, 0, 0)},
+        {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)}, {COLOR_ACTIVECAPTION, RGB(0, 0, 128)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(GetSysColor(c.index), c.color);
+    }
+}
+
+TEST_F(GdiTest, ObjectBookkeepingCatchesLeaksAndDirtyReleases) {
+    win::GdiStats before = win::GetGdiStats();
+    HBRUSH brush = CreateSolidBrush(kRed);
+    HRGN rgn = CreateRectRgn(0, 0, 5, 5);
+    EXPECT_EQ(win::GetGdiStats().objects, before.objects + 2);
+    HDC other = GetDC(hwnd);
+    EXPECT_EQ(win::GetGdiStats().dcs, before.dcs + 1);
+    HGDIOBJ old = SelectObject(other, brush);
+    EXPECT_FALSE(DeleteObject(brush)) << "a selected brush cannot be deleted";
+    SelectObject(other, old);
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_TRUE(DeleteObject(rgn));
+    EXPECT_FALSE(DeleteObject(rgn)) << "deleted twice";
+    EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH))) << "stock objects are ignored";
+    ReleaseDC(hwnd, other);
+    win::GdiStats after = win::GetGdiStats();
+    EXPECT_EQ(after.objects, before.objects);
+    EXPECT_EQ(after.dcs, before.dcs);
+    EXPECT_EQ(after.dirtyReleases, before.dirtyReleases);
+    EXPECT_EQ(after.failedDeletes, before.failedDeletes + 2);
+
+    HDC leaky = GetDC(hwnd);
+    HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    SelectObject(leaky, pen);
+    ReleaseDC(hwnd, leaky);
+    EXPECT_EQ(win::GetGdiStats().dirtyReleases, before.dirtyReleases + 1);
+    EXPECT_TRUE(DeleteObject(pen));
+}
+
+TEST_F(GdiTest, DrawingIntoADestroyedWindowsDcDoesNothing) {
+    HWND gone = CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    HDC stale = GetDC(gone);
+    DestroyWindow(gone);
+    RECT rc{0, 0, 10, 10};
+    EXPECT_EQ(FillRect(stale, &rc, GetStockObject(BLACK_BRUSH)), 1);
+    EXPECT_EQ(GetPixel(stale, 1, 1), CLR_INVALID);
+    ReleaseDC(gone, stale);
+}
+
+} // namespace

@@ -1,0 +1,395 @@
+// profile_test.cpp - the WIN.INI services: reading rules, integers, writing and deleting,
+// name listings, and a real file that is rewritten line for line.
+#include "winhost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win::Reset();
+        std::string pattern = (fs::temp_directory_path() / "veskot-profile-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        win::Reset();
+        fs::remove_all(dir_);
+    }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Writes content as win.ini and makes it the profile.
+    void UseIni(const std::string& content) {
+        WriteFile(PathOf("win.ini"), content);
+        std::string error;
+        ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
+    }
+
+    static void WriteFile(const std::string& path, const std::string& content) {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    static std::string Get(const char* section, const char* key, const char* fallback = "") {
+        char buffer[256];
+        GetProfileString(section, key, fallback, buffer, sizeof buffer);
+        return buffer;
+    }
+
+    // A name listing as the bytes the call wrote, up to and including the closing zero.
+    static std::string List(const char* section, int* result = nullptr) {
+        char buffer[256];
+        const int length = GetProfileString(section, nullptr, "", buffer, sizeof buffer);
+        if (result != nullptr) {
+            *result = length;
+        }
+        return std::string(buffer, static_cast<size_t>(length) + 1);
+    }
+
+    fs::path dir_;
+};
+
+// ---- Reading ---------------------------------------------------------------------------
+
+const char* const kIntlIni = "; WIN.INI of the tests\n"
+                             "[intl]\n"
+                             "sDate = / \n"
+                             "sShortDate=  \"dd.MM.yy\"  \n"
+                             "sQuote='x'\n"
+                             "sMixed=\"x'\n"
+                             "sEmpty=\n"
+                             "sBlank=  \t \n"
+                             "sInner= a  b \n"
+                             "  sPadded  =v\n"
+                             "sEquals=a=b\n"
+                             "noequals\n"
+                             "; sHidden=1\n"
+                             "[ \xC4rger ]\n"
+                             "k=umlaut\n"
+                             "[INTL]\n"
+                             "sDate=second copy\n"
+                             "[empty]\n";
+
+TEST_F(ProfileTest, ReadsValuesAsWindowsDoes) {
+    UseIni(kIntlIni);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* fallback;
+        int size;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"intl", "sDate", "def", 64, "/"},
+        {"INTL", "SDATE", "def", 64, "/"},      // names ignore case
+        {" intl ", "\tsDate ", "def", 64, "/"}, // and surrounding blanks
+        {"\xE4RGER", "K", "def", 64, "umlaut"}, // code page 1252 case pairs
+        {"intl", "sShortDate", "def", 64, "dd.MM.yy"},
+        {"intl", "sQuote", "def", 64, "x"},
+        {"intl", "sMixed", "def", 64, "\"x'"}, // quotation marks that do not match stay
+        {"intl", "sEmpty", "def", 64, ""},     // present but empty is not missing
+        {"intl", "sBlank", "def", 64, ""},
+        {"intl", "sInner", "def", 64, "a  b"},
+        {"intl", "spadded", "def", 64, "v"},
+        {"intl", "sEquals", "def", 64, "a=b"},
+        {"intl", "noequals", "def", 64, "def"},  // a line without '=' is no key
+        {"intl", "; sHidden", "def", 64, "def"}, // nor is a comment
+        {"intl", "missing", "def", 64, "def"},
+        {"intl", "missing", nullptr, 64, ""},
+        {"nosuch", "sDate", "def", 64, "def"},
+        {"empty", "sDate", "def", 64, "def"},
+        {"intl", "sShortDate", "def", 4, "dd."}, // value cut to the buffer
+        {"intl", "missing", "abcdef", 3, "ab"},  // default cut too
+        {"intl", "sDate", "def", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key + " size " + std::to_string(c.size));
+        char buffer[80];
+        std::memset(buffer, '#', sizeof buffer);
+        const int length = GetProfileString(c.section, c.key, c.fallback, buffer, c.size);
+        EXPECT_STREQ(buffer, c.expected);
+        EXPECT_EQ(length, static_cast<int>(std::strlen(c.expected)));
+        for (size_t i = static_cast<size_t>(c.size); i < sizeof buffer; ++i) {
+            ASSERT_EQ(buffer[i], '#') << "byte " << i;
+        }
+    }
+}
+
+TEST_F(ProfileTest, WritesNothingForAnEmptyOrMissingBuffer) {
+    UseIni(kIntlIni);
+    for (int size : {0, -1, -1000}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        char buffer[4] = "##";
+        EXPECT_EQ(GetProfileString("intl", "sDate", "def", buffer, size), 0);
+        EXPECT_EQ(GetProfileString("intl", nullptr, "def", buffer, size), 0);
+        EXPECT_STREQ(buffer, "##");
+    }
+    EXPECT_EQ(GetProfileString("intl", "sDate", "def", nullptr, 10), 0);
+}
+
+TEST_F(ProfileTest, ReadsIntegersFromLeadingDigits) {
+    UseIni("[intl]\n"
+           "iDigits=12abc\n"
+           "iLetters=abc\n"
+           "iNegative=-1\n"
+           "iEmpty=\n"
+           "iPadded=  42  \n"
+           "iQuoted='7'\n"
+           "iWrap=70000\n"
+           "iHuge=99999999999999999999\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        int fallback;
+        UINT expected;
+    };
+    const Case cases[] = {
+        {"intl", "iDigits", 5, 12}, {"intl", "iLetters", 5, 0},     {"intl", "iNegative", 5, 0},
+        {"intl", "iEmpty", 5, 0},   {"intl", "iPadded", 5, 42},     {"intl", "iQuoted", 5, 7},
+        {"intl", "iWrap", 5, 4464}, {"intl", "iHuge", 5, 65535},    {"INTL", "IDIGITS", 5, 12},
+        {"intl", "missing", 5, 5},  {"intl", "missing", -1, 65535}, {"nosuch", "iDigits", 3, 3},
+        {"intl", nullptr, 9, 9},    {nullptr, "iDigits", 9, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section ? c.section : "(null)") + " / " +
+                     (c.key ? c.key : "(null)"));
+        EXPECT_EQ(GetProfileInt(c.section, c.key, c.fallback), c.expected);
+    }
+}
+
+// ---- Writing -----------------------------------------------------------------------------
+
+TEST_F(ProfileTest, WritesReplacesAndDeletesInMemory) {
+    EXPECT_EQ(Get("intl", "sDate", "def"), "def");
+    EXPECT_EQ(WriteProfileString("intl", "sDate", "/"), TRUE);
+    EXPECT_EQ(Get("intl", "sDate"), "/");
+
+    // Replacing keeps the key's first spelling and place.
+    EXPECT_EQ(WriteProfileString("intl", "iDate", "1"), TRUE);
+    EXPECT_EQ(WriteProfileString("INTL", "SDATE", "-"), TRUE);
+    EXPECT_EQ(Get("intl", "sDate"), "-");
+    EXPECT_EQ(List("intl"), std::string("sDate\0iDate\0\0", 13));
+
+    EXPECT_EQ(WriteProfileString("intl", "sdate", nullptr), TRUE);
+    EXPECT_EQ(Get("intl", "sDate", "def"), "def");
+    EXPECT_EQ(List("intl"), std::string("iDate\0\0", 7));
+    EXPECT_EQ(WriteProfileString("intl", "sDate", nullptr), TRUE); // already gone
+
+    EXPECT_EQ(WriteProfileString("colors", "Window", "255 255 255"), TRUE);
+    EXPECT_EQ(WriteProfileString("Intl", nullptr, nullptr), TRUE);
+    EXPECT_EQ(GetProfileInt("intl", "iDate", 7), 7u);
+    EXPECT_EQ(List(nullptr), std::string("colors\0\0", 8));
+    EXPECT_EQ(WriteProfileString("intl", nullptr, nullptr), TRUE); // already gone
+}
+
+TEST_F(ProfileTest, RefusesNamesAndValuesTheFileCannotHold) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {nullptr, "k", "v"}, {"a]b", "k", "v"},  {"s\n", "k", "v"},    {"s", "", "v"},
+        {"s", "  ", "v"},    {"s", "a=b", "v"},  {"s", ";k", "v"},     {"s", "[k", "v"},
+        {"s", "k\r", "v"},   {"s", "k", "a\nb"}, {"s", "k", "a\r\nb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section ? c.section : "(null)") + " / " + c.key + " / " +
+                     c.value);
+        EXPECT_EQ(WriteProfileString(c.section, c.key, c.value), FALSE);
+        EXPECT_EQ(List(nullptr), std::string(1, '\0'));
+    }
+}
+
+TEST_F(ProfileTest, ListsNamesCutToTheBuffer) {
+    UseIni("[alpha]\n"
+           "one=1\n"
+           "; two=2\n"
+           "three=3\n"
+           "[beta]\n");
+    struct Case {
+        int size;
+        std::string expected; // the first min(size, 80) bytes
+        int result;
+    };
+    const Case cases[] = {
+        {80, std::string("one\0three\0\0", 11), 10},
+        {11, std::string("one\0three\0\0", 11), 10},
+        {10, std::string("one\0thre\0\0", 10), 8}, // cut closes with two zeros: size - 2
+        {6, std::string("one\0\0\0", 6), 4},
+        {5, std::string("one\0\0", 5), 3},
+        {2, std::string("\0\0", 2), 0},
+        {1, std::string("\0", 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size));
+        char buffer[80];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(GetProfileString("alpha", nullptr, "def", buffer, c.size), c.result);
+        EXPECT_EQ(std::string(buffer, c.expected.size()), c.expected);
+        for (size_t i = static_cast<size_t>(c.size); i < sizeof buffer; ++i) {
+            ASSERT_EQ(buffer[i], '#') << "byte " << i;
+        }
+    }
+    int result = -1;
+    EXPECT_EQ(List(nullptr, &result), std::string("alpha\0beta\0\0", 12));
+    EXPECT_EQ(result, 11);
+    EXPECT_EQ(List("beta", &result), std::string(1, '\0'));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(List("missing"), std::string(1, '\0'));
+}
+
+// ---- A real file ---------------------------------------------------------------------
+
+TEST_F(ProfileTest, RewritesOnlyTheLinesThatWereWritten) {
+    UseIni("; WIN.INI\n"
+           "[windows]\n"
+           "load=\n"
+           "  Beep = yes\n"
+           "\n"
+           "[intl]\n"
+           "; date settings\n"
+           "sDate=/\n"
+           "iDate=0\n"
+           "odd line\n"
+           "; trailing comment\n");
+    struct Step {
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* file; // the whole file after the step
+    };
+    const Step steps[] = {
+        {"intl", "iDate", "1",
+         "; WIN.INI\n[windows]\nload=\n  Beep = yes\n\n"
+         "[intl]\n; date settings\nsDate=/\niDate=1\nodd line\n; trailing comment\n"},
+        {"windows", "BEEP", "no",
+         "; WIN.INI\n[windows]\nload=\nBeep=no\n\n"
+         "[intl]\n; date settings\nsDate=/\niDate=1\nodd line\n; trailing comment\n"},
+        {"windows", "device", "x",
+         "; WIN.INI\n[windows]\nload=\nBeep=no\ndevice=x\n\n"
+         "[intl]\n; date settings\nsDate=/\niDate=1\nodd line\n; trailing comment\n"},
+        {"intl", "sTime", ":",
+         "; WIN.INI\n[windows]\nload=\nBeep=no\ndevice=x\n\n"
+         "[intl]\n; date settings\nsDate=/\niDate=1\nodd line\nsTime=:\n; trailing comment\n"},
+        {"colors", "Window", "255 255 255",
+         "; WIN.INI\n[windows]\nload=\nBeep=no\ndevice=x\n\n"
+         "[intl]\n; date settings\nsDate=/\niDate=1\nodd line\nsTime=:\n; trailing comment\n"
+         "\n[colors]\nWindow=255 255 255\n"},
+        {"windows", "load", nullptr,
+         "; WIN.INI\n[windows]\nBeep=no\ndevice=x\n\n"
+         "[intl]\n; date settings\nsDate=/\niDate=1\nodd line\nsTime=:\n; trailing comment\n"
+         "\n[colors]\nWindow=255 255 255\n"},
+        {"WINDOWS", nullptr, nullptr,
+         "; WIN.INI\n"
+         "[intl]\n; date settings\nsDate=/\niDate=1\nodd line\nsTime=:\n; trailing comment\n"
+         "\n[colors]\nWindow=255 255 255\n"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.section) + " / " + (s.key ? s.key : "(null)"));
+        EXPECT_EQ(WriteProfileString(s.section, s.key, s.value), TRUE);
+        EXPECT_EQ(ReadFile(PathOf("win.ini")), s.file);
+    }
+
+    // Read back from the file alone.
+    win::UseMemoryProfile();
+    std::string error;
+    ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
+    EXPECT_EQ(Get("intl", "iDate"), "1");
+    EXPECT_EQ(Get("colors", "window"), "255 255 255");
+    EXPECT_EQ(Get("windows", "Beep", "gone"), "gone");
+}
+
+TEST_F(ProfileTest, KeepsCrLfLineBreaks) {
+    UseIni("[intl]\r\nsDate=/\r\niDate=0"); // the last line has no break
+    EXPECT_EQ(Get("intl", "sDate"), "/");
+    EXPECT_EQ(Get("intl", "iDate"), "0");
+    EXPECT_EQ(WriteProfileString("intl", "iTime", "1"), TRUE);
+    EXPECT_EQ(ReadFile(PathOf("win.ini")), "[intl]\r\nsDate=/\r\niDate=0\r\niTime=1\r\n");
+}
+
+TEST_F(ProfileTest, MissingFileStartsEmptyAndIsCreatedByTheFirstWrite) {
+    const std::string path = PathOf("new.ini");
+    std::string error;
+    ASSERT_TRUE(win::UseProfileFile(path, &error)) << error;
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(Get("intl", "sDate", "def"), "def");
+    EXPECT_EQ(WriteProfileString("intl", "sDate", "."), TRUE);
+    EXPECT_EQ(ReadFile(path), "[intl]\nsDate=.\n");
+
+    // Back in memory, the file is no longer touched.
+    win::UseMemoryProfile();
+    EXPECT_EQ(Get("intl", "sDate", "def"), "def");
+    EXPECT_EQ(WriteProfileString("intl", "sTime", ":"), TRUE);
+    EXPECT_EQ(ReadFile(path), "[intl]\nsDate=.\n");
+}
+
+TEST_F(ProfileTest, UnreadablePathIsRefusedWithItsName) {
+    ASSERT_EQ(WriteProfileString("intl", "sDate", "/"), TRUE);
+    fs::create_directory(PathOf("dir.ini"));
+    for (const std::string& path : {PathOf("dir.ini"), PathOf("win.ini/below")}) {
+        SCOPED_TRACE(path);
+        WriteFile(PathOf("win.ini"), "[intl]\nsDate=.\n");
+        std::string error;
+        EXPECT_FALSE(win::UseProfileFile(path, &error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(Get("intl", "sDate"), "/"); // the profile in use stays
+    }
+    std::string error;
+    EXPECT_FALSE(win::UseProfileFile("", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(win::UseProfileFile(PathOf("dir.ini"), nullptr));
+}
+
+TEST_F(ProfileTest, FailedWriteReturnsFalseAndKeepsTheChange) {
+    std::string error;
+    ASSERT_TRUE(win::UseProfileFile(PathOf("no-such-dir/win.ini"), &error)) << error;
+    EXPECT_EQ(WriteProfileString("intl", "sDate", "-"), FALSE);
+    EXPECT_EQ(Get("intl", "sDate"), "-");
+}
+
+TEST_F(ProfileTest, SurvivesBinaryGarbageAndHugeLines) {
+    std::mt19937 random(1995);
+    std::string content = "[s]\nk=v\n";
+    content += std::string("z\0=1\n", 5); // a key no zero-terminated name can match
+    const char alphabet[] = "[]=;'\" \t\r\n\0ab\xC4\xE4";
+    for (int i = 0; i < 200000; ++i) {
+        content += alphabet[random() % (sizeof alphabet)];
+    }
+    content += "\n[huge]\n" + std::string(1 << 20, 'x') + "=" + std::string(1 << 20, 'y') + "\n";
+    UseIni(content);
+
+    EXPECT_EQ(Get("s", "k"), "v");
+    EXPECT_EQ(Get("s", "z", "def"), "def");
+    char small[8];
+    GetProfileString(nullptr, nullptr, "", small, sizeof small);
+    GetProfileString("huge", nullptr, "", small, sizeof small);
+    EXPECT_EQ(std::string(small, 8), std::string(6, 'x') + std::string(2, '\0'));
+    GetProfileString("huge", std::string(1 << 20, 'X').c_str(), "", small, sizeof small);
+    EXPECT_STREQ(small, "yyyyyyy");
+
+    ASSERT_EQ(WriteProfileString("s", "k", "w"), TRUE);
+    win::UseMemoryProfile();
+    std::string error;
+    ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
+    EXPECT_EQ(Get("s", "k"), "w");
+    EXPECT_EQ(ReadFile(PathOf("win.ini")).size(), content.size());
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// Pixel regions: polygon scan conversion by pixel centres under both fill rules, and the
+// set operations behind update regions and clipping.
+#include "region.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+namespace {
+
+using win::detail::Box;
+using win::detail::Region;
+
+using Pixels = std::set<std::pair<int, int>>;
+
+Pixels PixelsOf(const Region& r, Box area) {
+    Pixels out;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (r.contains(x, y))
+                out.insert({x, y});
+        }
+    }
+    return out;
+}
+
+TEST(PolygonRegion, TriangleCoversRowsBetweenApexAndBase) {
+    // Apex (5,0), base from (0,5) to (10,5): row y holds 5-y <= x < 5+y; the apex row is
+    // empty (its span has no width) and the base row lies on the bottom edge.
+    POINT tri[] = {{5, 0}, {0, 5}, {10, 5}};
+    Pixels expected;
+    for (int y = 1; y <= 4; ++y) {
+        for (int x = 5 - y; x < 5 + y; ++x)
+            expected.insert({x, y});
+    }
+    for (int mode : {WINDING, ALTERNATE}) {
+        SCOPED_TRACE(mode == WINDING ? "winding" : "alternate");
+        EXPECT_EQ(PixelsOf(Region::FromPolygon(tri, 3, mode), Box{-2, -2, 14, 9}), expected);
+    }
+}
+
+TEST(PolygonRegion, RectanglePolygonMatchesTheRectangleRule) {
+    POINT square[] = {{2, 3}, {9, 3}, {9, 7}, {2, 7}};
+    Region r = Region::FromPolygon(square, 4, WINDING);
+    EXPECT_EQ(PixelsOf(r, Box{0, 0, 12, 10}), PixelsOf(Region(Box{2, 3, 9, 7}), Box{0, 0, 12, 10}));
+}
+
+TEST(PolygonRegion, WindingFillsTheOverlapThatAlternateLeavesOut) {
+    // Two passes round the same square: winding number 2 inside.
+    POINT twice[] = {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {6, 0}, {6, 6}, {0, 6}};
+    EXPECT_TRUE(Region::FromPolygon(twice, 8, WINDING).contains(3, 3));
+    EXPECT_FALSE(Region::FromPolygon(twice, 8, ALTERNATE).contains(3, 3));
+    // A five-pointed star: its centre pentagon is winding 2.
+    POINT star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+    EXPECT_TRUE(Region::FromPolygon(star, 5, WINDING).contains(10, 11)) << "centre (10,11)";
+    EXPECT_FALSE(Region::FromPolygon(star, 5, ALTERNATE).contains(10, 11)) << "centre (10,11)";
+    EXPECT_TRUE(Region::FromPolygon(star, 5, ALTERNATE).contains(10, 3)) << "tip (10,3)";
+}
+
+TEST(PolygonRegion, DegeneratePolygonsAreEmpty) {
+    POINT line[] = {{0, 0}, {5, 5}};
+    EXPECT_TRUE(Region::FromPolygon(line, 2, WINDING).empty());
+    POINT flat[] = {{0, 2}, {5, 2}, {9, 2}};
+    EXPECT_TRUE(Region::FromPolygon(flat, 3, WINDING).empty());
+    EXPECT_TRUE(Region::FromPolygon(nullptr, 3, WINDING).empty());
+}
+
+TEST(RegionOps, UniteSubtractIntersectKeepExactPixels) {
+    Region r(Box{0, 0, 10, 10});
+    r.subtract(Region(Box{3, 3, 6, 6}));
+    EXPECT_EQ(r.kind(), COMPLEXREGION);
+    EXPECT_FALSE(r.contains(3, 3));
+    EXPECT_FALSE(r.contains(5, 5));
+    EXPECT_TRUE(r.contains(6, 6));
+    EXPECT_TRUE(r.contains(2, 5));
+    r.unite(Region(Box{2, 2, 7, 7}));
+    EXPECT_EQ(r.kind(), SIMPLEREGION) << "the hole is filled again";
+    EXPECT_EQ(PixelsOf(r, Box{-1, -1, 12, 12}).size(), 100u);
+    r.intersect(Region(Box{8, 8, 20, 20}));
+    EXPECT_EQ(PixelsOf(r, Box{-1, -1, 22, 22}),
+              PixelsOf(Region(Box{8, 8, 10, 10}), Box{0, 0, 12, 12}));
+    r.subtract(Region(Box{0, 0, 50, 50}));
+    EXPECT_EQ(r.kind(), NULLREGION);
+}
+
+} // namespace

@@ -1,0 +1,307 @@
+// Windows and messages: paint coalescing and the erase flag, paint after the queue, focus
+// and capture, creation and destruction order, key translation, broadcasts, message boxes.
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using wintest::Log;
+using wintest::Messages;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wintest::StartRecording();
+        top = CreateWindow("Recorder", "Top", WS_POPUP | WS_VISIBLE, 100, 50, 60, 40, 0, 0, 0,
+                           nullptr);
+        child =
+            CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, top, 7, 0, nullptr);
+        ASSERT_NE(top, 0);
+        ASSERT_NE(child, 0);
+        win::PumpMessages();
+        Log().clear();
+    }
+    void TearDown() override { wintest::StopRecording(); }
+
+    HWND top = 0;
+    HWND child = 0;
+};
+
+TEST_F(WindowTest, CreationSendsCreateThenSizeThenShow) {
+    HWND w = CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0, 30, 20, 0, 0, 0, nullptr);
+    std::vector<UINT> expected = {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW};
+    EXPECT_EQ(Messages(w), expected);
+    EXPECT_EQ(Log()[2].lParam, MAKELPARAM(30, 20));
+}
+
+TEST_F(WindowTest, CreateFailsForUnknownClassAndChildWithoutParent) {
+    EXPECT_EQ(CreateWindow("NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(CreateWindow("Recorder", "", WS_CHILD, 0, 0, 1, 1, 0, 0, 0, nullptr), 0);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = wintest::RecorderProc;
+    wc.lpszClassName = "RECORDER";
+    EXPECT_EQ(RegisterClass(&wc), 0) << "class names are case-insensitive";
+}
+
+TEST_F(WindowTest, InvalidationsCoalesceIntoOnePaintOfTheirUnion) {
+    RECT seen{};
+    wintest::Answer() = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        if (msg != WM_PAINT)
+            return false;
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(h, &ps);
+        seen = ps.rcPaint;
+        RECT all;
+        GetClientRect(h, &all);
+        FillRect(hdc, &all, GetStockObject(BLACK_BRUSH));
+        EndPaint(h, &ps);
+        *result = 0;
+        return true;
+    };
+    RECT a{1, 1, 5, 5}, b{10, 10, 12, 12};
+    InvalidateRect(top, &a, FALSE);
+    InvalidateRect(top, &b, FALSE);
+    win::PumpMessages();
+    EXPECT_EQ(Messages(top), std::vector<UINT>{WM_PAINT});
+    EXPECT_EQ(wintest::Corners(seen), (std::array<int, 4>{1, 1, 12, 12}));
+    // Only the two rectangles were painted, not their bounding box.
+    HDC hdc = GetDC(top);
+    EXPECT_EQ(GetPixel(hdc, 4, 4), RGB(0, 0, 0)) << "(4,4) in the first rectangle";
+    EXPECT_EQ(GetPixel(hdc, 11, 11), RGB(0, 0, 0)) << "(11,11) in the second rectangle";
+    EXPECT_EQ(GetPixel(hdc, 7, 7), RGB(255, 255, 255)) << "(7,7) between them";
+    EXPECT_EQ(GetPixel(hdc, 5, 5), RGB(255, 255, 255)) << "(5,5) right-bottom edge of the first";
+    ReleaseDC(top, hdc);
+}
+
+TEST_F(WindowTest, EraseComesFirstWhenAnyInvalidationAskedForIt) {
+    BOOL fErase = -1;
+    wintest::Answer() = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        if (msg != WM_PAINT)
+            return false;
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        fErase = ps.fErase;
+        EndPaint(h, &ps);
+        *result = 0;
+        return true;
+    };
+    RECT a{1, 1, 5, 5}, b{10, 10, 12, 12};
+    InvalidateRect(top, &a, FALSE);
+    InvalidateRect(top, &b, TRUE);
+    win::PumpMessages();
+    EXPECT_EQ(Messages(top), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_EQ(fErase, TRUE) << "no background brush: the window must erase itself";
+
+    Log().clear();
+    InvalidateRect(top, &a, FALSE);
+    win::PumpMessages();
+    EXPECT_EQ(Messages(top), std::vector<UINT>{WM_PAINT});
+    EXPECT_EQ(fErase, FALSE);
+}
+
+TEST_F(WindowTest, PaintWaitsUntilTheQueueIsEmpty) {
+    InvalidateRect(top, nullptr, FALSE);
+    PostMessage(top, WM_USER, 1, 0);
+    PostMessage(top, WM_USER, 2, 0);
+    win::PumpMessages();
+    EXPECT_EQ(Messages(top), (std::vector<UINT>{WM_USER, WM_USER, WM_PAINT}));
+}
+
+TEST_F(WindowTest, UnpaintedWindowIsValidatedAfterItsPaintMessage) {
+    wintest::Answer() = [](HWND, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        *result = 0;
+        return msg == WM_PAINT; // swallows WM_PAINT without BeginPaint
+    };
+    InvalidateRect(top, nullptr, FALSE);
+    win::PumpMessages();
+    EXPECT_EQ(Messages(top), std::vector<UINT>{WM_PAINT});
+}
+
+TEST_F(WindowTest, HiddenWindowsGetNoPaint) {
+    ShowWindow(top, SW_HIDE);
+    InvalidateRect(top, nullptr, TRUE);
+    InvalidateRect(child, nullptr, TRUE);
+    win::PumpMessages();
+    EXPECT_EQ(Messages(top), std::vector<UINT>{WM_SHOWWINDOW});
+    EXPECT_TRUE(Messages(child).empty());
+    Log().clear();
+    ShowWindow(top, SW_SHOW);
+    win::PumpMessages();
+    EXPECT_EQ(Messages(top), (std::vector<UINT>{WM_SHOWWINDOW, WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_EQ(Messages(child), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+}
+
+TEST_F(WindowTest, FocusChangeTellsBothWindows) {
+    SetFocus(top);
+    Log().clear();
+    EXPECT_EQ(SetFocus(child), top);
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(Log()[0].hwnd, top);
+    EXPECT_EQ(Log()[0].message, WM_KILLFOCUS);
+    EXPECT_EQ(Log()[0].wParam, child);
+    EXPECT_EQ(Log()[1].hwnd, child);
+    EXPECT_EQ(Log()[1].message, WM_SETFOCUS);
+    EXPECT_EQ(Log()[1].wParam, top);
+    EXPECT_EQ(GetFocus(), child);
+}
+
+TEST_F(WindowTest, DisablingTheFocusWindowTakesTheFocusAway) {
+    SetFocus(child);
+    Log().clear();
+    EXPECT_FALSE(EnableWindow(child, FALSE));
+    EXPECT_EQ(GetFocus(), 0);
+    EXPECT_EQ(Messages(child), (std::vector<UINT>{WM_KILLFOCUS, WM_ENABLE}));
+    EXPECT_FALSE(IsWindowEnabled(child));
+    EXPECT_TRUE(EnableWindow(child, TRUE)) << "returns whether it was disabled";
+}
+
+TEST_F(WindowTest, DestroyingTheFocusChildReturnsFocusToItsParent) {
+    SetFocus(child);
+    SetCapture(child);
+    Log().clear();
+    DestroyWindow(child);
+    EXPECT_EQ(GetFocus(), top);
+    EXPECT_EQ(GetCapture(), 0);
+    EXPECT_FALSE(IsWindow(child));
+    std::vector<UINT> childMessages = Messages(child);
+    EXPECT_EQ(childMessages, (std::vector<UINT>{WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY}));
+}
+
+TEST_F(WindowTest, DestroyOrderIsParentFirstThenChildrenLast) {
+    DestroyWindow(top);
+    std::vector<std::pair<HWND, UINT>> order;
+    for (const auto& l : Log()) {
+        if (l.message == WM_DESTROY || l.message == WM_NCDESTROY)
+            order.emplace_back(l.hwnd, l.message);
+    }
+    std::vector<std::pair<HWND, UINT>> expected = {
+        {top, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(WindowTest, MouseGoesToTheWindowUnderThePointInClientCoordinates) {
+    // top's client area is at (100, 50) on the screen, child's at (110, 55).
+    win::InjectMouse(WM_LBUTTONDOWN, POINT{113, 57}, MK_LBUTTON);
+    win::InjectMouse(WM_LBUTTONDOWN, POINT{102, 51}, MK_LBUTTON);
+    win::PumpMessages();
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(Log()[0].hwnd, child);
+    EXPECT_EQ(Log()[0].lParam, MAKELPARAM(3, 2));
+    EXPECT_EQ(Log()[1].hwnd, top);
+    EXPECT_EQ(Log()[1].lParam, MAKELPARAM(2, 1));
+}
+
+TEST_F(WindowTest, CaptureTakesMouseMessagesFromAnywhere) {
+    SetCapture(child);
+    win::InjectMouse(WM_LBUTTONUP, POINT{300, 300}, 0);
+    win::InjectMouse(WM_MOUSEMOVE, POINT{105, 52}, 0);
+    win::PumpMessages();
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(Log()[0].hwnd, child);
+    EXPECT_EQ(Log()[0].lParam, MAKELPARAM(190, 245));
+    EXPECT_EQ(Log()[1].hwnd, child);
+    EXPECT_EQ(Log()[1].lParam, MAKELPARAM(static_cast<WORD>(-5), static_cast<WORD>(-3)));
+    ReleaseCapture();
+    win::InjectMouse(WM_LBUTTONUP, POINT{300, 300}, 0);
+    win::PumpMessages();
+    EXPECT_EQ(Log().size(), 2u) << "nothing under (300,300) once released";
+}
+
+TEST_F(WindowTest, DisabledWindowPassesTheMouseToItsParent) {
+    EnableWindow(child, FALSE);
+    Log().clear();
+    win::InjectMouse(WM_LBUTTONDOWN, POINT{113, 57}, MK_LBUTTON);
+    win::PumpMessages();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0].hwnd, top);
+}
+
+TEST_F(WindowTest, KeyDownTypesItsCharacterBeforeTheKeyUp) {
+    SetFocus(child);
+    Log().clear();
+    win::InjectKey(WM_KEYDOWN, 'A');
+    win::InjectKey(WM_KEYUP, 'A');
+    win::InjectKey(WM_KEYDOWN, VK_SHIFT);
+    win::InjectKey(WM_KEYDOWN, 'B');
+    win::InjectKey(WM_KEYUP, 'B');
+    win::InjectKey(WM_KEYUP, VK_SHIFT);
+    win::InjectKey(WM_KEYDOWN, VK_UP);
+    win::PumpMessages();
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    for (const auto& l : Log())
+        seen.emplace_back(l.message, l.wParam);
+    std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_KEYDOWN, 'A'},      {WM_CHAR, 'a'},       {WM_KEYUP, 'A'},
+        {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'B'},    {WM_CHAR, 'B'},
+        {WM_KEYUP, 'B'},        {WM_KEYUP, VK_SHIFT}, {WM_KEYDOWN, VK_UP}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_LT(GetKeyState(VK_UP), 0);
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(WindowTest, BroadcastReachesTopLevelWindowsOnly) {
+    HWND other = CreateWindow("Recorder", "", WS_POPUP, 0, 0, 5, 5, 0, 0, 0, nullptr);
+    Log().clear();
+    SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("intl"));
+    EXPECT_EQ(Messages(top), std::vector<UINT>{WM_WININICHANGE});
+    EXPECT_EQ(Messages(other), std::vector<UINT>{WM_WININICHANGE});
+    EXPECT_TRUE(Messages(child).empty());
+}
+
+TEST_F(WindowTest, GeometryOfChildAndBorder) {
+    HWND bordered = CreateWindow("Recorder", "", WS_CHILD | WS_BORDER | WS_VISIBLE, 2, 3, 30, 20,
+                                 top, 0, 0, nullptr);
+    RECT rc;
+    GetClientRect(bordered, &rc);
+    EXPECT_EQ(wintest::Corners(rc), (std::array<int, 4>{0, 0, 28, 18}));
+    GetWindowRect(bordered, &rc);
+    EXPECT_EQ(wintest::Corners(rc), (std::array<int, 4>{102, 53, 132, 73}));
+    POINT p{0, 0};
+    ClientToScreen(bordered, &p);
+    EXPECT_EQ(p.x, 103);
+    EXPECT_EQ(p.y, 54);
+    MoveWindow(bordered, 0, 0, 50, 21, TRUE);
+    GetClientRect(bordered, &rc);
+    EXPECT_EQ(wintest::Corners(rc), (std::array<int, 4>{0, 0, 48, 19}));
+}
+
+TEST_F(WindowTest, WindowTextGoesThroughMessagesAndIsCutToTheBuffer) {
+    SetWindowText(top, "Hello world");
+    char buf[6];
+    EXPECT_EQ(GetWindowText(top, buf, sizeof buf), 5);
+    EXPECT_STREQ(buf, "Hello");
+    EXPECT_EQ(GetWindowTextLength(top), 11);
+}
+
+TEST_F(WindowTest, MessageBoxAnswersThroughThePresenterOrItsDefaultButton) {
+    EXPECT_EQ(MessageBox(0, "t", "c", MB_OK | MB_ICONSTOP), IDOK);
+    EXPECT_EQ(MessageBox(0, "t", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    std::string seen;
+    win::SetMessageBoxPresenter(
+        [&](HWND, const std::string& text, const std::string& caption, UINT) {
+            seen = caption + "|" + text;
+            return IDCANCEL;
+        });
+    EXPECT_EQ(MessageBox(0, "text", "caption", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(seen, "caption|text");
+}
+
+TEST_F(WindowTest, GetMessageEndsWhenNothingCanArrive) {
+    MSG msg;
+    EXPECT_FALSE(GetMessage(&msg, 0, 0, 0));
+    int calls = 0;
+    win::SetIdleHook([&](uint32_t) {
+        if (++calls == 1) {
+            PostMessage(top, WM_USER, 5, 0);
+            return true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(GetMessage(&msg, 0, 0, 0));
+    EXPECT_EQ(msg.message, WM_USER);
+    EXPECT_FALSE(GetMessage(&msg, 0, 0, 0));
+    EXPECT_EQ(calls, 2);
+}
+
+} // namespace
