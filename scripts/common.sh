@@ -7,7 +7,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     libfreetype-dev libfontconfig-dev fontconfig libpng-dev
-    libgtest-dev
+    libgtest-dev libcli11-dev
     xfonts-75dpi fonts-dejavu-core
 )
 

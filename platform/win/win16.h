@@ -617,6 +617,36 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
 BOOL PtInRegion(HRGN region, int x, int y);
 
 // ---------------------------------------------------------------------------------------
+// USER: resources of a module
+// ---------------------------------------------------------------------------------------
+
+// A module's resources as the build's resource compiler lays them out: string tables
+// (code page 1252) and bitmaps (one palette index a pixel, rows top to bottom).
+struct RESSTRING {
+    UINT id;
+    LPCSTR text;
+};
+struct RESBITMAP {
+    UINT id;
+    int16_t width;
+    int16_t height;
+    const COLORREF* palette; // 16 colours (2 for a monochrome bitmap)
+    int16_t colors;
+    const BYTE* pixels;
+};
+struct MODULERESOURCES {
+    LPCSTR moduleName;
+    const RESSTRING* strings;
+    UINT cStrings;
+    const RESBITMAP* bitmaps;
+    UINT cBitmaps;
+};
+
+// Copies at most size - 1 characters of string resource id and a zero; returns the
+// characters copied, 0 (and an empty text) when the module has no such string.
+int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+
+// ---------------------------------------------------------------------------------------
 // KERNEL: profile (WIN.INI) and the DOS clock
 // ---------------------------------------------------------------------------------------
 

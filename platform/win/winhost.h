@@ -22,6 +22,14 @@ namespace win {
 // colours, 800 x 600 screen, no hooks.
 void Reset();
 
+// ---- Modules --------------------------------------------------------------------------
+
+// Makes a module's resources known and returns its instance handle (the same handle for the
+// same resources while loaded); FreeModule forgets it.
+HINSTANCE LoadModule(const MODULERESOURCES* resources);
+void FreeModule(HINSTANCE instance);
+const MODULERESOURCES* ModuleResources(HINSTANCE instance);
+
 // ---- Clock ----------------------------------------------------------------------------
 
 // The tick clock drives GetTickCount, message times and timers. It is real (milliseconds

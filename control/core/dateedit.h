@@ -1,0 +1,186 @@
+// dateedit.h - the records of one DateEdit control: DATETIMEREC (the value), FIELDREC (one
+// display field) and DATEEDITDATA (the instance record the host allocates), byte-packed with
+// the widths and positions the host relies on; the field kinds; and the entry points each
+// subsystem offers the others.
+#pragma once
+
+#include "hostapi.h"
+#include "win16.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- Field kinds ----------------------------------------------------------------------
+
+enum FieldKind : int16_t {
+    FLD_END = 0,
+    FLD_DAY = 1,
+    FLD_DAY2 = 2,
+    FLD_WDAY_ABBR = 3,
+    FLD_WDAY_NAME = 4,
+    FLD_SHORTDATE = 5,
+    FLD_LONGDATE = 6,
+    FLD_MONTH = 7,
+    FLD_MONTH2 = 8,
+    FLD_MONTH_ABBR = 9,
+    FLD_MONTH_NAME = 10,
+    FLD_YEAR_UNUSED = 11, // never produced by the compiler; stepped and typed as a year
+    FLD_YEAR2 = 12,
+    FLD_YEAR4 = 13,
+    FLD_HOUR = 14,
+    FLD_HOUR2 = 15,
+    FLD_HOUR12 = 16,
+    FLD_HOUR12_2 = 17,
+    FLD_MINUTE = 18,
+    FLD_MINUTE2 = 19,
+    FLD_SECOND = 20,
+    FLD_SECOND2 = 21,
+    FLD_AMPM = 22,
+    FLD_TIME = 23,
+    FLD_LITERAL = 24,
+};
+
+constexpr int MAX_FIELDS = 32;
+constexpr int FIELD_TEXT_SIZE = 33; // 32 characters and a zero
+constexpr int TYPED_SIZE = 6;       // 5 characters and a zero
+
+// ---- Records --------------------------------------------------------------------------
+
+#pragma pack(push, 1)
+
+struct DATETIMEREC {
+    int16_t nSecond;
+    int16_t nMinute;
+    int16_t nHour;    // 0-23
+    int16_t nDay;     // 1-31
+    int16_t nMonth;   // 0-11
+    int16_t nYear;    // years since 1900, 0-199
+    int16_t nWeekday; // 0 = Sunday
+    int16_t nYearDay; // 0 = 1 January
+    int16_t nDst;     // -1 from the clock, else 0
+};
+
+struct FIELDREC {
+    RECT rc;
+    int16_t nKind;
+    char szText[FIELD_TEXT_SIZE];
+};
+
+struct DATEEDITDATA {
+    int32_t lReserved;
+    HSTRFIELD hstrFormat;
+    HSTRFIELD hstrLanguage;
+    int16_t nAlignment;
+    int16_t nReserved;
+    int16_t nTimeResolution;
+    int16_t fNoSeconds;
+    int16_t nFormatOption;
+    int16_t nTimeStep;
+    HFONT hFont;
+    RECT rcSpinUp;
+    RECT rcSpinDown;
+    RECT rcText;
+    int16_t fHasValue;
+    int16_t fUpPressed;
+    int16_t fDownPressed;
+    int16_t fHasFocus;
+    int16_t fShowButtons;
+    int16_t fLayoutStale;
+    int16_t fKeyboardEntry;
+    int16_t fWrapAround;
+    int16_t fInChange;
+    int16_t idLanguage;
+    DATETIMEREC dtValue;
+    int16_t iCurField;
+    int16_t cFields;
+    char achTyped[TYPED_SIZE];
+    int16_t iDate;
+    int16_t nReserved2;
+    FIELDREC aFields[MAX_FIELDS];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(DATETIMEREC) == 18 && alignof(DATETIMEREC) == 1);
+static_assert(sizeof(FIELDREC) == 43 && alignof(FIELDREC) == 1);
+static_assert(sizeof(DATEEDITDATA) == 1478 && alignof(DATEEDITDATA) == 1);
+// Positions the host reads and writes directly (the property list names them).
+static_assert(offsetof(DATEEDITDATA, hstrFormat) == 4);
+static_assert(offsetof(DATEEDITDATA, hstrLanguage) == 8);
+static_assert(offsetof(DATEEDITDATA, nAlignment) == 12);
+static_assert(offsetof(DATEEDITDATA, nTimeResolution) == 16);
+static_assert(offsetof(DATEEDITDATA, nFormatOption) == 20);
+static_assert(offsetof(DATEEDITDATA, nTimeStep) == 22);
+static_assert(offsetof(DATEEDITDATA, fShowButtons) == 58);
+static_assert(offsetof(DATEEDITDATA, fKeyboardEntry) == 62);
+static_assert(offsetof(DATEEDITDATA, fWrapAround) == 64);
+static_assert(offsetof(DATEEDITDATA, aFields) == 102);
+
+inline DATEEDITDATA* DerefData(HCTL hctl) {
+    return static_cast<DATEEDITDATA*>(HostDerefControl(hctl));
+}
+
+// ---- Module state (host/model.cpp) ----------------------------------------------------
+
+extern HINSTANCE g_hInstance; // stored by the load procedure
+
+// ---- Calendar (datetime/calendar.cpp) -------------------------------------------------
+
+constexpr int32_t DAYNUM_EMPTY = -2147483647;
+
+int16_t DaysInMonth(int nMonth, int nYear); // nMonth 0-11; nYear any
+void NormaliseMonth(DATETIMEREC* pdt);
+void ComputeYearDay(DATETIMEREC* pdt);
+int32_t NormaliseDateTime(DATETIMEREC* pdt); // returns the day number, 0 = 1 January 1900
+
+// ---- Format compiler (format/compile.cpp) ---------------------------------------------
+
+// Reads the token or literal run at p: returns 0 at the end of the text, else 1 with the
+// kind and the position just behind what was read.
+int ScanFormatToken(const char* p, int16_t* pnKind, const char** ppRest);
+void CompileText(DATEEDITDATA* pData, const char* pszFormat);
+void AppendField(DATEEDITDATA* pData, int nKind);
+void AppendLiteral(DATEEDITDATA* pData, const char* pszText, int cch); // cch -1: all
+void ExpandShortDate(DATEEDITDATA* pData);
+void ExpandLongDate(DATEEDITDATA* pData);
+void ExpandTimeFormat(DATEEDITDATA* pData);
+LPCSTR FieldKindToken(int nKind);
+
+// ---- Format selection (format/select.cpp) ---------------------------------------------
+
+void CompileFormat(HCTL hctl);
+void ReadIntlSettings(HCTL hctl);
+void SetLanguageProp(HCTL hctl);
+
+// ---- Languages and designators (format/language.cpp) ----------------------------------
+
+int16_t FindLanguage(LPCSTR pszLanguage); // null or empty: the Windows setting
+LPCSTR GetDayName(int idBase, int iDay);
+LPCSTR GetDayAbbr(int idBase, int iDay);
+LPCSTR GetMonthName(int idBase, int iMonth);
+LPCSTR GetMonthAbbr(int idBase, int iMonth);
+LPCSTR GetAmPmString(BOOL fAfternoon);
+
+// ---- Rendering (format/render.cpp) ----------------------------------------------------
+
+void RenderFields(HCTL hctl);
+int Hour12(int nHour);
+void NotifyChange(HCTL hctl);
+void InvalidateLayout(HCTL hctl);
+void GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer);
+void GetFormatText(HCTL hctl, LPSTR pszBuffer, int cbBuffer);
+void GetLanguageText(HCTL hctl, LPSTR pszBuffer, int cbBuffer);
+
+// ---- Selection (input/select.cpp) -----------------------------------------------------
+
+void ClearTyped(DATEEDITDATA* pData);
+void SelectField(HCTL hctl, int iField);
+void MoveField(HCTL hctl, int nDirection);
+void SelectFirstField(HCTL hctl);
+void SelectLastField(HCTL hctl);
+
+// ---- Properties (host/props.cpp) ------------------------------------------------------
+
+ERR DateEditGetProperty(HCTL hctl, HWND hwnd, WORD iProp, LPVOID pValue);
+ERR DateEditSetProperty(HCTL hctl, HWND hwnd, WORD iProp, LONG lValue);
+ERR SetFormatOption(HCTL hctl, int nOption);

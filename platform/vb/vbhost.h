@@ -1,0 +1,85 @@
+// vbhost.h - the custom-control host stand-in as the veskot command and tests drive it: the
+// library's loading, the form and its controls, properties with Visual Basic semantics,
+// events, design and run mode. It implements the Host… operations of hostapi.h.
+#pragma once
+
+#include "hostapi.h"
+#include "win16.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vb {
+
+// A value as Basic code holds it: Integer or Long, Single, Boolean, String.
+using Value = std::variant<int32_t, float, bool, std::string>;
+
+constexpr WORD MODE_DESIGN = 1;
+constexpr WORD MODE_RUN = 2;
+
+// Unloads the library, destroys the form and every control, and resets the Windows
+// stand-in (win::Reset) to its start state.
+void Reset();
+
+// A custom-control library as the host loads it: its resources and entry points.
+struct Library {
+    const MODULERESOURCES* resources;
+    BOOL (*libMain)(HINSTANCE);
+    BOOL (*initControls)(WORD hostVersion, BOOL runtime); // VBINITCC
+    int (*exitProc)(int);                                  // WEP
+};
+// Loads the library: its module, the load procedure, then VBINITCC with the host version
+// and the run-time flag (true: a finished program; false: the design environment, which
+// starts in design mode). Returns false when the library refuses; nothing is registered.
+bool LoadLibrary(const Library& library, WORD hostVersion, bool runtime);
+bool IsLoaded();
+bool IsRuntime();
+const MODEL* RegisteredModel(const std::string& className);
+
+// Design or run mode; design mode exists only in the design environment. Returns false
+// (and changes nothing) when the mode is not available.
+bool SetMode(WORD mode);
+WORD GetMode();
+
+// The form: a top-level window that holds the controls. Created with the first control.
+HWND FormWindow();
+
+// Creates a control of a registered class at a pixel position and size in the form's client
+// area, in the host's order: record, HM_INITIALIZE, saved or default properties,
+// HM_CREATED, window, font. Returns 0 with a message for an unknown class or a name in use.
+HCTL CreateControl(const std::string& className, const std::string& name, int x, int y,
+                   int width, int height, std::string* error);
+void DestroyControl(HCTL hctl);
+HCTL FindControl(const std::string& name);
+std::vector<HCTL> Controls(); // in creation order
+std::string ControlName(HCTL hctl);
+HWND ControlWindow(HCTL hctl);
+const MODEL* ControlModel(HCTL hctl);
+
+// Properties by name, as Basic code sets and reads them. Errors are Visual Basic error
+// numbers (380, 382, 383, 438, 6 Overflow, 13 Type mismatch ...) or the control's own.
+ERR SetProperty(HCTL hctl, const std::string& name, const Value& value);
+ERR GetProperty(HCTL hctl, const std::string& name, Value* value);
+// The message of an error: the control's registered text, else Visual Basic's own.
+std::string ErrorMessage(ERR err);
+
+// Every event raised (the control's Change and the standard events), with its name.
+using EventSink = std::function<void(HCTL hctl, const std::string& event)>;
+void SetEventSink(EventSink sink);
+
+// Sends a host message (HM_METHOD, HM_HELP, HM_INITPROPPOPUP ...) to the control.
+LRESULT SendControlMessage(HCTL hctl, UINT msg, WPARAM wp, LPARAM lp);
+// Whether the last HM_HELP ended in the host's own help (default processing).
+bool HelpWentToDefault();
+
+// The instance record as it stands now (for state dumps in tests and scripts).
+const void* ControlRecord(HCTL hctl);
+size_t ControlRecordSize(HCTL hctl);
+
+// The next HostCreateString fails (returns 0), to test the out-of-memory path.
+void FailNextStringCreation();
+
+} // namespace vb
