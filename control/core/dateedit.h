@@ -40,6 +40,33 @@ enum FieldKind : int16_t {
     FLD_LITERAL = 24,
 };
 
+// Property indices of the control model (the host's messages carry them).
+constexpr WORD IPROP_TEXT = 14;
+constexpr WORD IPROP_ABOUT = 15;
+constexpr WORD IPROP_TIMESTEP = 16;
+constexpr WORD IPROP_ALIGNMENT = 19;
+constexpr WORD IPROP_FORMATOPTION = 28;
+constexpr WORD IPROP_TIMERESOLUTION = 29;
+constexpr WORD IPROP_FORMAT = 30;
+constexpr WORD IPROP_SHOWBUTTONS = 31;
+constexpr WORD IPROP_KEYBOARDENTRY = 32;
+constexpr WORD IPROP_WRAPAROUND = 33;
+constexpr WORD IPROP_LANGUAGE = 37;
+constexpr WORD IPROP_DATESERIAL = 38;
+constexpr WORD IPROP_TIMESERIAL = 39;
+constexpr WORD IPROP_DAYOFWEEK = 40;
+constexpr WORD IPROP_DAYOFMONTH = 41;
+constexpr WORD IPROP_MONTH = 42;
+constexpr WORD IPROP_YEAR = 43;
+constexpr WORD IPROP_HOUR = 44;
+constexpr WORD IPROP_MINUTE = 45;
+constexpr WORD IPROP_SECOND = 46;
+constexpr int CPROPERTIES = 49;
+
+// Event indices
+constexpr WORD IEVENT_CHANGE = 7;
+constexpr int CEVENTS = 13;
+
 constexpr int MAX_FIELDS = 32;
 constexpr int FIELD_TEXT_SIZE = 33; // 32 characters and a zero
 constexpr int TYPED_SIZE = 6;       // 5 characters and a zero

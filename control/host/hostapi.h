@@ -24,11 +24,11 @@ typedef uint32_t __attribute__((aligned(1))) HSTRFIELD;
 
 constexpr UINT HM_CREATED = 0x1000;
 constexpr UINT HM_INITIALIZE = 0x1002;
-constexpr UINT HM_GETPROPERTY = 0x1003;    // wp property index; lp address receiving the value
-constexpr UINT HM_SETPROPERTY = 0x1005;    // wp property index; lp the new value (32 bits)
-constexpr UINT HM_INITPROPPOPUP = 0x1009;  // wp property index; result the popup window
-constexpr UINT HM_METHOD = 0x1011;         // wp method number
-constexpr UINT HM_HELP = 0x1022;           // low byte of wp: 1 property, 2 event; high: index
+constexpr UINT HM_GETPROPERTY = 0x1003;   // wp property index; lp address receiving the value
+constexpr UINT HM_SETPROPERTY = 0x1005;   // wp property index; lp the new value (32 bits)
+constexpr UINT HM_INITPROPPOPUP = 0x1009; // wp property index; result the popup window
+constexpr UINT HM_METHOD = 0x1011;        // wp method number
+constexpr UINT HM_HELP = 0x1022;          // low byte of wp: 1 property, 2 event; high: index
 
 constexpr WORD HELPKIND_PROPERTY = 1;
 constexpr WORD HELPKIND_EVENT = 2;
@@ -71,11 +71,11 @@ constexpr DWORD PF_DEFVAL = 0x400000;   // the default is the initial value
 
 struct PROPINFO {
     LPCSTR pszName;
-    DWORD fl;        // data type in the low byte, handling bits above
-    BYTE offData;    // position of the stored value in the instance record, 0 = none
-    BYTE infoData;   // always 0
-    LONG lDefault;   // initial value with PF_DEFVAL
-    LPCSTR pszEnum;  // value texts 0 .. bEnumMax, each zero-terminated, one after another
+    DWORD fl;       // data type in the low byte, handling bits above
+    BYTE offData;   // position of the stored value in the instance record, 0 = none
+    BYTE infoData;  // always 0
+    LONG lDefault;  // initial value with PF_DEFVAL
+    LPCSTR pszEnum; // value texts 0 .. bEnumMax, each zero-terminated, one after another
     BYTE bEnumMax;
 };
 
@@ -92,8 +92,12 @@ struct EVENTINFO {
 // property or event of the host, written PROP_STD(n) / EVENT_STD(n) (the value 0xFFFF - n).
 using PROPENTRY = const PROPINFO*;
 using EVENTENTRY = const EVENTINFO*;
-inline PROPENTRY PROP_STD(int n) { return reinterpret_cast<PROPENTRY>(uintptr_t(0xFFFF - n)); }
-inline EVENTENTRY EVENT_STD(int n) { return reinterpret_cast<EVENTENTRY>(uintptr_t(0xFFFF - n)); }
+inline PROPENTRY PROP_STD(int n) {
+    return reinterpret_cast<PROPENTRY>(uintptr_t(0xFFFF - n));
+}
+inline EVENTENTRY EVENT_STD(int n) {
+    return reinterpret_cast<EVENTENTRY>(uintptr_t(0xFFFF - n));
+}
 // The standard number of an entry, or -1 for a custom descriptor.
 inline int StdNumber(const void* entry) {
     uintptr_t v = reinterpret_cast<uintptr_t>(entry);
@@ -148,7 +152,7 @@ LPSTR HostDerefString(HSTR hstr);
 // ---- Library entry points (exported by the control library) ---------------------------
 
 extern const MODULERESOURCES VeskotResources; // what the host loads as the module
-BOOL VeskotLibMain(HINSTANCE hInstance);       // the load procedure
+BOOL VeskotLibMain(HINSTANCE hInstance);      // the load procedure
 BOOL VBINITCC(WORD usVersion, BOOL fRuntime);
 int WEP(int exitCode);
 LRESULT DATECTLPROC(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -29,7 +29,7 @@ struct Library {
     const MODULERESOURCES* resources;
     BOOL (*libMain)(HINSTANCE);
     BOOL (*initControls)(WORD hostVersion, BOOL runtime); // VBINITCC
-    int (*exitProc)(int);                                  // WEP
+    int (*exitProc)(int);                                 // WEP
 };
 // Loads the library: its module, the load procedure, then VBINITCC with the host version
 // and the run-time flag (true: a finished program; false: the design environment, which
@@ -50,8 +50,8 @@ HWND FormWindow();
 // Creates a control of a registered class at a pixel position and size in the form's client
 // area, in the host's order: record, HM_INITIALIZE, saved or default properties,
 // HM_CREATED, window, font. Returns 0 with a message for an unknown class or a name in use.
-HCTL CreateControl(const std::string& className, const std::string& name, int x, int y,
-                   int width, int height, std::string* error);
+HCTL CreateControl(const std::string& className, const std::string& name, int x, int y, int width,
+                   int height, std::string* error);
 void DestroyControl(HCTL hctl);
 HCTL FindControl(const std::string& name);
 std::vector<HCTL> Controls(); // in creation order

@@ -1,0 +1,113 @@
+// ctlproc.cpp - DATECTLPROC, the control procedure: every window and host message of a
+// DateEdit control arrives here and goes to its handler or to the host's default
+// processing. The small handlers that belong to no subsystem (initialise, created, focus,
+// window text, settings change, font) live here too.
+#include "dateedit.h"
+
+#include <cstring>
+
+namespace {
+
+// HM_INITIALIZE: a zeroed record with no field selected, TimeStep 1 and the date order.
+void InitializeControl(HCTL hctl) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    std::memset(pData, 0, sizeof(DATEEDITDATA));
+    pData->iCurField = -1;
+    pData->nTimeStep = 1;
+    ReadIntlSettings(hctl);
+}
+
+// HM_CREATED: the Language text "default" and FormatOption 0 when nothing was stored.
+void ControlCreated(HCTL hctl) {
+    static const char szDefault[] = "default";
+    DATEEDITDATA* pData = DerefData(hctl);
+    if (pData->hstrLanguage == 0)
+        HostSetString(&pData->hstrLanguage, szDefault, sizeof szDefault - 1);
+    pData = DerefData(hctl);
+    if (pData->hstrFormat == 0)
+        SetFormatOption(hctl, 0);
+}
+
+void InvalidateCurrentField(HCTL hctl) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    if (pData->iCurField >= 0) {
+        RECT rc = pData->aFields[pData->iCurField].rc;
+        HostInvalidate(hctl, &rc, TRUE);
+    }
+}
+
+void FocusGained(HCTL hctl) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    pData->fHasFocus = 1;
+    if (pData->iCurField < 0)
+        SelectFirstField(hctl);
+    InvalidateCurrentField(hctl);
+}
+
+void FocusLost(HCTL hctl) {
+    DerefData(hctl)->fHasFocus = 0;
+    InvalidateCurrentField(hctl);
+}
+
+// WM_GETTEXT: the Format text in design mode, else the display text; returns its length.
+LRESULT GetWindowTextOf(HCTL hctl, WPARAM cbBuffer, LPSTR pszBuffer) {
+    if (cbBuffer == 0 || pszBuffer == nullptr)
+        return 0;
+    if (HostGetMode() == 1)
+        GetFormatText(hctl, pszBuffer, cbBuffer);
+    else
+        GetDisplayText(hctl, pszBuffer, cbBuffer);
+    return lstrlen(pszBuffer);
+}
+
+LRESULT GetWindowTextLengthOf(HCTL hctl) {
+    char szText[80];
+    return GetWindowTextOf(hctl, sizeof szText, szText);
+}
+
+// WM_WININICHANGE: the "intl" section (or every section) re-reads the settings.
+LRESULT SettingsChanged(HCTL hctl, LPCSTR pszSection) {
+    if (pszSection != nullptr && lstrcmpi(pszSection, "intl") != 0)
+        return 0;
+    ReadIntlSettings(hctl);
+    CompileFormat(hctl);
+    return 0;
+}
+
+LRESULT SetControlFont(HCTL hctl, HFONT hFont) {
+    DerefData(hctl)->hFont = hFont;
+    InvalidateLayout(hctl);
+    return 0;
+}
+
+void KeyDown(HCTL hctl, WPARAM vk) {
+    switch (vk) {
+    case VK_END: SelectLastField(hctl); break;
+    case VK_HOME: SelectFirstField(hctl); break;
+    case VK_LEFT: MoveField(hctl, -1); break;
+    case VK_RIGHT: MoveField(hctl, 1); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+LRESULT DATECTLPROC(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_SETFOCUS: FocusGained(hctl); break;
+    case WM_KILLFOCUS: FocusLost(hctl); break;
+    case WM_ENABLE: HostInvalidate(hctl, nullptr, FALSE); break;
+    case WM_GETTEXT: return GetWindowTextOf(hctl, wp, reinterpret_cast<LPSTR>(lp));
+    case WM_GETTEXTLENGTH: return GetWindowTextLengthOf(hctl);
+    case WM_WININICHANGE: return SettingsChanged(hctl, reinterpret_cast<LPCSTR>(lp));
+    case WM_SETFONT: return SetControlFont(hctl, wp);
+    case WM_GETFONT: return DerefData(hctl)->hFont;
+    case WM_KEYDOWN: KeyDown(hctl, wp); break;
+    case HM_CREATED: ControlCreated(hctl); break;
+    case HM_INITIALIZE: InitializeControl(hctl); break;
+    case HM_GETPROPERTY: return DateEditGetProperty(hctl, hwnd, wp, reinterpret_cast<LPVOID>(lp));
+    case HM_SETPROPERTY: return DateEditSetProperty(hctl, hwnd, wp, static_cast<LONG>(lp));
+    default: break;
+    }
+    return HostDefControlProc(hctl, hwnd, msg, wp, lp);
+}
