@@ -206,6 +206,26 @@ void MoveField(HCTL hctl, int nDirection);
 void SelectFirstField(HCTL hctl);
 void SelectLastField(HCTL hctl);
 
+// ---- Text parser (parse/parse.cpp) ----------------------------------------------------
+
+ERR SetTextProperty(HCTL hctl, HSTR hstrText); // 0: no text (clears the value)
+BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* pResult);
+void GetCurrentDateTime(DATETIMEREC* pdt);
+void TrimBlanks(LPSTR psz);
+
+// ---- Display (display/layout.cpp, display/paint.cpp) ---------------------------------
+
+void LayoutControl(HCTL hctl, HWND hwnd);
+void MeasureFields(HCTL hctl, HDC hdc);
+void PaintControl(HCTL hctl, HWND hwnd, HDC hdc);
+void DrawSpinButton(HDC hdc, const RECT* prc, BOOL fUp, BOOL fPressed, BOOL fEnabled);
+
+// ---- Editing (datetime/step.cpp, input/mouse.cpp, input/typing.cpp) -----------------
+
+int16_t StepField(HCTL hctl, int nDirection); // > 0 up, else down
+void TrackMouse(HCTL hctl, HWND hwnd, int x, int y, int fDown);
+int16_t TypeChar(HCTL hctl, char ch);
+
 // ---- Properties (host/props.cpp) ------------------------------------------------------
 
 ERR DateEditGetProperty(HCTL hctl, HWND hwnd, WORD iProp, LPVOID pValue);

@@ -1,0 +1,141 @@
+// render.cpp - field text rendering: RenderFields computes the text of every field from the
+// value, repaints the fields whose text changed and raises Change through NotifyChange; also
+// the control's whole text, the Format and Language texts, Hour12 and InvalidateLayout.
+#include "dateedit.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int DISPLAY_SIZE = 82; // 81 characters and a zero
+
+int FieldCount(const DATEEDITDATA* pData) {
+    int cFields = pData->cFields;
+    return cFields < 0 ? 0 : cFields > MAX_FIELDS ? MAX_FIELDS : cFields;
+}
+
+// The text of a non-literal field for the value; FALSE for a kind that shows no value.
+BOOL FieldText(int nKind, const DATETIMEREC* pdt, int idLanguage, LPSTR pszText) {
+    LPCSTR pszName = nullptr;
+    switch (nKind) {
+    case FLD_DAY: wsprintf(pszText, "%d", pdt->nDay); break;
+    case FLD_DAY2: wsprintf(pszText, "%02d", pdt->nDay); break;
+    case FLD_WDAY_ABBR: pszName = GetDayAbbr(idLanguage, pdt->nWeekday); break;
+    case FLD_WDAY_NAME: pszName = GetDayName(idLanguage, pdt->nWeekday); break;
+    case FLD_MONTH: wsprintf(pszText, "%d", pdt->nMonth + 1); break;
+    case FLD_MONTH2: wsprintf(pszText, "%02d", pdt->nMonth + 1); break;
+    case FLD_MONTH_ABBR: pszName = GetMonthAbbr(idLanguage, pdt->nMonth); break;
+    case FLD_MONTH_NAME: pszName = GetMonthName(idLanguage, pdt->nMonth); break;
+    case FLD_YEAR2: wsprintf(pszText, "%02d", pdt->nYear % 100); break;
+    case FLD_YEAR4: wsprintf(pszText, "%04d", pdt->nYear + 1900); break;
+    case FLD_HOUR: wsprintf(pszText, "%d", pdt->nHour); break;
+    case FLD_HOUR2: wsprintf(pszText, "%02d", pdt->nHour); break;
+    case FLD_HOUR12: wsprintf(pszText, "%d", Hour12(pdt->nHour)); break;
+    case FLD_HOUR12_2: wsprintf(pszText, "%02d", Hour12(pdt->nHour)); break;
+    case FLD_MINUTE: wsprintf(pszText, "%d", pdt->nMinute); break;
+    case FLD_MINUTE2: wsprintf(pszText, "%02d", pdt->nMinute); break;
+    case FLD_SECOND: wsprintf(pszText, "%d", pdt->nSecond); break;
+    case FLD_SECOND2: wsprintf(pszText, "%02d", pdt->nSecond); break;
+    case FLD_AMPM: pszName = GetAmPmString(pdt->nHour >= 12); break;
+    default: return FALSE;
+    }
+    if (pszName != nullptr)
+        lstrcpyn(pszText, pszName, FIELD_TEXT_SIZE);
+    return TRUE;
+}
+
+// Copies at most cbBuffer - 1 characters of a host string and a zero; none: an empty text.
+void CopyPropertyText(HSTR hstr, LPSTR pszBuffer, int cbBuffer) {
+    if (pszBuffer == nullptr || cbBuffer <= 0)
+        return;
+    pszBuffer[0] = '\0';
+    if (hstr != 0)
+        HostCopyString(hstr, pszBuffer,
+                       static_cast<WORD>(cbBuffer > 0xFFFF ? 0xFFFF : cbBuffer - 1));
+}
+
+} // namespace
+
+void RenderFields(HCTL hctl) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    DATETIMEREC dt = pData->dtValue;
+    int cFields = FieldCount(pData);
+
+    if (pData->fHasValue && cFields > 0) {
+        for (int i = 0; i < cFields; ++i) {
+            // A number takes at most 6 characters; a name is cut to the field's 32.
+            char szText[FIELD_TEXT_SIZE];
+            if (!FieldText(pData->aFields[i].nKind, &dt, pData->idLanguage, szText))
+                continue;
+            FIELDREC* pField = &pData->aFields[i];
+            if (std::strncmp(szText, pField->szText, FIELD_TEXT_SIZE) == 0)
+                continue;
+            lstrcpyn(pField->szText, szText, FIELD_TEXT_SIZE);
+            RECT rc = pField->rc;
+            HostInvalidate(hctl, &rc, FALSE);
+            pData = DerefData(hctl);
+        }
+    }
+
+    // The selection is never a literal field nor beyond the list.
+    if (!pData->fHasValue) {
+        SelectFirstField(hctl);
+    } else {
+        int iCur = pData->iCurField;
+        if (iCur >= cFields || (iCur >= 0 && pData->aFields[iCur].nKind == FLD_LITERAL))
+            SelectLastField(hctl);
+    }
+    NotifyChange(hctl);
+}
+
+int Hour12(int nHour) {
+    int nHour12 = static_cast<WORD>(nHour) % 12;
+    return nHour12 == 0 ? 12 : nHour12;
+}
+
+void NotifyChange(HCTL hctl) {
+    HostSetControlFlags(hctl, CTLFLG_DATACHANGED, CTLFLG_DATACHANGED);
+    DATEEDITDATA* pData = DerefData(hctl);
+    if (pData->fInChange)
+        return; // Change is already being raised further up the call chain
+    pData->fInChange = 1;
+    HostFireEvent(hctl, IEVENT_CHANGE, nullptr);
+    DerefData(hctl)->fInChange = 0;
+}
+
+void InvalidateLayout(HCTL hctl) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    pData->fLayoutStale = 1;
+    RECT rc = pData->rcText;
+    HostInvalidate(hctl, &rc, TRUE);
+}
+
+void GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
+    if (pszBuffer == nullptr || cbBuffer <= 0)
+        return;
+    char szWork[DISPLAY_SIZE];
+    int cchWork = 0;
+    const DATEEDITDATA* pData = DerefData(hctl);
+    if (pData->fHasValue) {
+        int cFields = FieldCount(pData);
+        for (int i = 0; i < cFields && cchWork < DISPLAY_SIZE - 1; ++i) {
+            const char* pszField = pData->aFields[i].szText;
+            for (int j = 0; j < FIELD_TEXT_SIZE - 1 && pszField[j] != '\0'; ++j) {
+                if (cchWork == DISPLAY_SIZE - 1)
+                    break;
+                szWork[cchWork++] = pszField[j];
+            }
+        }
+    }
+    szWork[cchWork] = '\0';
+    std::memset(pszBuffer, 0, static_cast<size_t>(cbBuffer));
+    lstrcpyn(pszBuffer, szWork, cbBuffer);
+}
+
+void GetFormatText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
+    CopyPropertyText(DerefData(hctl)->hstrFormat, pszBuffer, cbBuffer);
+}
+
+void GetLanguageText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
+    CopyPropertyText(DerefData(hctl)->hstrLanguage, pszBuffer, cbBuffer);
+}

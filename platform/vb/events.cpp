@@ -1,0 +1,137 @@
+// events.cpp - events and default processing: the control's own events through
+// HostFireEvent, the standard events raised while default processing handles window
+// messages, the host's answers to host messages, and host messages sent to a control.
+// Offers HostFireEvent, HostDefControlProc, SetEventSink, SendControlMessage and
+// HelpWentToDefault.
+#include "internal.h"
+
+namespace vb {
+namespace detail {
+namespace {
+
+constexpr UINT kFirstHostMessage = 0x1000;
+constexpr UINT kLastHostMessage = 0x10FF;
+
+EVENTENTRY EventAt(const MODEL& model, WORD index) {
+    WORD i = 0;
+    for (const EVENTENTRY* e = model.pEventList; e != nullptr && *e != nullptr; ++e, ++i) {
+        if (i == index)
+            return *e;
+    }
+    return nullptr;
+}
+
+const char* EventName(EVENTENTRY entry) {
+    int std = StdNumber(entry);
+    return std >= 0 ? StdEventName(std) : entry->pszName;
+}
+
+// A standard event is raised only for a model that lists it.
+void RaiseStd(HCTL hctl, int n) {
+    Control* c = Find(hctl);
+    if (c == nullptr)
+        return;
+    for (const EVENTENTRY* e = c->model->pEventList; e != nullptr && *e != nullptr; ++e) {
+        if (StdNumber(*e) == n) {
+            RaiseEvent(hctl, StdEventName(n));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void RaiseEvent(HCTL hctl, const char* name) {
+    ControlUse use(hctl);
+    Control* c = Find(hctl);
+    if (c == nullptr)
+        return;
+    if (IsAlive(*c)) {
+        EventSink sink = State().sink; // the Basic code may replace the sink meanwhile
+        if (sink)
+            sink(hctl, name);
+    }
+    if ((c = Find(hctl)) != nullptr)
+        MoveRecord(*c);
+}
+
+} // namespace detail
+
+using namespace detail;
+
+void SetEventSink(EventSink sink) {
+    State().sink = std::move(sink);
+}
+
+LRESULT SendControlMessage(HCTL hctl, UINT msg, WPARAM wp, LPARAM lp) {
+    Control* c = Find(hctl);
+    if (c == nullptr || !IsAlive(*c))
+        return 0;
+    ControlUse use(hctl);
+    if (msg == HM_HELP)
+        State().helpWentToDefault = false;
+    LRESULT result = CallControl(*c, c->hwnd, msg, wp, lp);
+    // The host shows the popup window the control made for the property's "..." button.
+    HWND popup = LOWORD(static_cast<uint32_t>(result));
+    if (msg == HM_INITPROPPOPUP && popup != 0 && IsWindow(popup))
+        ShowWindow(popup, SW_SHOW);
+    return result;
+}
+
+bool HelpWentToDefault() {
+    return State().helpWentToDefault;
+}
+
+} // namespace vb
+
+// ---- Host operations ------------------------------------------------------------------
+
+using namespace vb::detail;
+
+ERR HostFireEvent(HCTL hctl, WORD idEvent, LPVOID) {
+    Control* c = Find(hctl);
+    if (c == nullptr)
+        return ERR_UNLOADED;
+    EVENTENTRY entry = EventAt(*c->model, idEvent);
+    const char* name = entry != nullptr ? EventName(entry) : nullptr;
+    if (name == nullptr) {
+        MoveRecord(*c);
+        return ERR_INVALIDCALL;
+    }
+    RaiseEvent(hctl, name);
+    return 0;
+}
+
+LRESULT HostDefControlProc(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == HM_HELP) {
+        State().helpWentToDefault = true; // the host's own help, which has nothing to show
+        return 0;
+    }
+    if (msg >= kFirstHostMessage && msg <= kLastHostMessage)
+        return 0; // nothing done: no property value, no popup, no method
+    switch (msg) {
+    case WM_LBUTTONDOWN: RaiseStd(hctl, STDEVENT_MOUSEDOWN); break;
+    case WM_LBUTTONUP:
+        RaiseStd(hctl, STDEVENT_MOUSEUP);
+        RaiseStd(hctl, STDEVENT_CLICK);
+        break;
+    case WM_LBUTTONDBLCLK: RaiseStd(hctl, STDEVENT_DBLCLICK); break;
+    case WM_MOUSEMOVE: RaiseStd(hctl, STDEVENT_MOUSEMOVE); break;
+    case WM_KEYDOWN: RaiseStd(hctl, STDEVENT_KEYDOWN); break;
+    case WM_CHAR: RaiseStd(hctl, STDEVENT_KEYPRESS); break;
+    case WM_KEYUP: RaiseStd(hctl, STDEVENT_KEYUP); break;
+    case WM_SETFOCUS: RaiseStd(hctl, STDEVENT_GOTFOCUS); break;
+    case WM_KILLFOCUS: RaiseStd(hctl, STDEVENT_LOSTFOCUS); break;
+    case WM_ERASEBKGND:
+        // The background is the control's BackColor.
+        if (Control* c = Find(hctl); c != nullptr && hwnd != 0) {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            FillRect(static_cast<HDC>(wp), &client, ControlBrush(*c));
+            return 1;
+        }
+        break;
+    default: break;
+    }
+    return hwnd != 0 ? DefWindowProc(hwnd, msg, wp, lp) : 0;
+}

@@ -1,0 +1,577 @@
+// host.cpp - the custom-control host's core: loading libraries and registering their models,
+// design and run mode, the form window, creating and destroying controls with their moving
+// instance records, and the Host… operations on records, mode, flags and invalidation.
+#include "internal.h"
+#include "winhost.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vb {
+namespace detail {
+namespace {
+
+constexpr char kFormClass[] = "VbHostForm";
+constexpr int kFormX = 20;
+constexpr int kFormY = 20;
+constexpr int kFormClientWidth = 480;
+constexpr int kFormClientHeight = 360;
+constexpr size_t kMaxNameLength = 40;
+
+bool SameName(const std::string& a, const char* b) {
+    return b != nullptr && lstrcmpi(a.c_str(), b) == 0;
+}
+
+int DataWidth(DWORD type) {
+    switch (type) {
+    case PTYPE_SHORT:
+    case PTYPE_BOOL:
+    case PTYPE_ENUM: return 2;
+    case PTYPE_LONG:
+    case PTYPE_REAL:
+    case PTYPE_HSTR:
+    case PTYPE_HSZ: return 4;
+    default: return 0;
+    }
+}
+
+// A model the host can work with: a procedure, a class name, and custom properties whose
+// stored values lie inside the record.
+bool IsUsableModel(const MODEL* model) {
+    if (model == nullptr || model->pfnCtlProc == nullptr || model->pszClassName == nullptr ||
+        model->pszClassName[0] == 0)
+        return false;
+    for (const PROPENTRY* p = model->pPropList; p != nullptr && *p != nullptr; ++p) {
+        if (StdNumber(*p) >= 0)
+            continue;
+        const PROPINFO& info = **p;
+        int width = DataWidth(info.fl & PTYPE_MASK);
+        if (info.pszName == nullptr || info.pszName[0] == 0 || width == 0)
+            return false;
+        if ((info.fl & (PF_SETDATA | PF_GETDATA)) && info.offData == 0)
+            return false;
+        if (info.offData != 0 && info.offData + width > model->cbInstance)
+            return false;
+    }
+    for (const EVENTENTRY* e = model->pEventList; e != nullptr && *e != nullptr; ++e) {
+        if (StdNumber(*e) < 0 && (*e)->pszName == nullptr)
+            return false;
+    }
+    return true;
+}
+
+ModelEntry* FindModel(const std::string& className) {
+    for (auto& entry : State().models) {
+        if (SameName(className, entry->model->pszClassName))
+            return entry.get();
+    }
+    return nullptr;
+}
+
+bool IsValidName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxNameLength)
+        return false;
+    auto letter = [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); };
+    auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    if (!letter(name[0]))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [&](char ch) { return letter(ch) || digit(ch) || ch == '_'; });
+}
+
+bool NameInUse(const std::string& name, HCTL except) {
+    for (const auto& [handle, c] : State().controls) {
+        if (handle != except && !c->destroying && SameName(name, c->name.c_str()))
+            return true;
+    }
+    return false;
+}
+
+// The default name of a new control: the model's default name and the lowest free number.
+std::string DefaultName(const MODEL& model) {
+    std::string base =
+        model.pszDefName && model.pszDefName[0] ? model.pszDefName : model.pszClassName;
+    for (int n = 1;; ++n) {
+        std::string name = base + std::to_string(n);
+        if (!NameInUse(name, 0))
+            return name;
+    }
+}
+
+void WriteField(Control& c, BYTE offset, int width, int32_t value) {
+    std::memcpy(c.record.get() + offset, &value, static_cast<size_t>(width));
+}
+
+uint32_t ReadHandleField(const Control& c, BYTE offset) {
+    uint32_t value;
+    std::memcpy(&value, c.record.get() + offset, 4);
+    return value;
+}
+
+// Initial values of the custom properties that have one and a place in the record. A string
+// property starts without a string: its default is no handle the host could own.
+void StoreDefaults(Control& c) {
+    for (const PROPENTRY* p = c.model->pPropList; p != nullptr && *p != nullptr; ++p) {
+        if (StdNumber(*p) >= 0)
+            continue;
+        const PROPINFO& info = **p;
+        if ((info.fl & PF_DEFVAL) == 0 || info.offData == 0)
+            continue;
+        DWORD type = info.fl & PTYPE_MASK;
+        if (type == PTYPE_HSTR) {
+            FreeString(ReadHandleField(c, info.offData));
+            WriteField(c, info.offData, 4, 0);
+        } else if (type == PTYPE_HSZ) {
+            FreeHsz(ReadHandleField(c, info.offData));
+            WriteField(c, info.offData, 4, 0);
+        } else {
+            WriteField(c, info.offData, DataWidth(type), info.lDefault);
+        }
+    }
+}
+
+// The strings that the record holds for the host: they go with the control.
+void FreeRecordStrings(const Control& c) {
+    for (const PROPENTRY* p = c.model->pPropList; p != nullptr && *p != nullptr; ++p) {
+        if (StdNumber(*p) >= 0 || (*p)->offData == 0)
+            continue;
+        DWORD type = (*p)->fl & PTYPE_MASK;
+        if (type == PTYPE_HSTR)
+            FreeString(ReadHandleField(c, (*p)->offData));
+        else if (type == PTYPE_HSZ)
+            FreeHsz(ReadHandleField(c, (*p)->offData));
+    }
+}
+
+LRESULT FormWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CTLCOLOR:
+        if (Control* c = FindByWindow(LOWORD(static_cast<uint32_t>(lp)))) {
+            HDC hdc = static_cast<HDC>(wp);
+            HBRUSH brush = ControlBrush(*c);
+            SetBkColor(hdc, c->brushColor);
+            SetTextColor(hdc, ForeColorOf(*c));
+            return brush;
+        }
+        break;
+    case WM_WININICHANGE:
+    case WM_SYSCOLORCHANGE: {
+        std::vector<HWND> windows;
+        for (HCTL h : State().creationOrder) {
+            if (Control* c = Find(h); c && c->hwnd)
+                windows.push_back(c->hwnd);
+        }
+        for (HWND w : windows)
+            SendMessage(w, msg, wp, lp);
+        return 0;
+    }
+    case WM_CLOSE: PostQuitMessage(0); return 0; // closing the only form ends the program
+    case WM_DESTROY:
+        if (State().form == hwnd)
+            State().form = 0;
+        return 0;
+    default: break;
+    }
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+// Every message of a control window goes to its control procedure. The window learns its
+// control from the creation parameter at WM_NCCREATE.
+LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Control* c = FindByWindow(hwnd);
+    if (c == nullptr && msg == WM_NCCREATE && lp != 0) {
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp);
+        c = Find(static_cast<HCTL>(reinterpret_cast<uintptr_t>(cs->lpCreateParams)));
+        if (c != nullptr && c->hwnd == 0)
+            c->hwnd = hwnd;
+        else
+            c = nullptr;
+    }
+    if (c == nullptr)
+        return DefWindowProc(hwnd, msg, wp, lp);
+    HCTL hctl = c->handle;
+    ControlUse use(hctl);
+    LRESULT result = CallControl(*c, hwnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        if (Control* now = Find(hctl); now && now->hwnd == hwnd)
+            now->hwnd = 0;
+    }
+    return result;
+}
+
+bool EnsureForm() {
+    HostState& s = State();
+    if (s.form != 0)
+        return true;
+    WNDCLASS wc{};
+    if (!GetClassInfo(0, kFormClass, &wc)) {
+        wc.lpfnWndProc = FormWndProc;
+        wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kFormClass;
+        if (!RegisterClass(&wc))
+            return false;
+    }
+    HWND form = CreateWindow(kFormClass, "Form1", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, kFormX,
+                             kFormY, kFormClientWidth, kFormClientHeight, 0, 0, 0, nullptr);
+    if (form == 0)
+        return false;
+    // The size asked for is the client area: add the frame and the caption.
+    RECT window, client;
+    GetWindowRect(form, &window);
+    GetClientRect(form, &client);
+    MoveWindow(form, kFormX, kFormY, kFormClientWidth + (window.right - window.left) - client.right,
+               kFormClientHeight + (window.bottom - window.top) - client.bottom, FALSE);
+    ShowWindow(form, SW_SHOW);
+    s.form = form;
+    return true;
+}
+
+bool EnsureWindowClass(ModelEntry& entry) {
+    if (entry.windowClassRegistered)
+        return true;
+    WNDCLASS wc{};
+    wc.style = entry.model->fsClassStyle;
+    wc.lpfnWndProc = ControlWndProc;
+    wc.hInstance = entry.instance;
+    wc.lpszClassName = entry.model->pszClassName;
+    entry.windowClassRegistered = RegisterClass(&wc) != 0;
+    return entry.windowClassRegistered;
+}
+
+} // namespace
+
+HostState& State() {
+    static HostState state;
+    return state;
+}
+
+Control* Find(HCTL hctl) {
+    auto& controls = State().controls;
+    auto it = controls.find(hctl);
+    return it == controls.end() ? nullptr : it->second.get();
+}
+
+Control* FindByWindow(HWND hwnd) {
+    if (hwnd == 0)
+        return nullptr;
+    for (auto& [handle, c] : State().controls) {
+        if (c->hwnd == hwnd)
+            return c.get();
+    }
+    return nullptr;
+}
+
+bool IsAlive(const Control& c) {
+    return !c.destroying && !c.destroyPending;
+}
+
+ERR RenameControl(Control& c, const std::string& name) {
+    if (!IsValidName(name) || NameInUse(name, c.handle))
+        return ERR_INVPROPVAL;
+    c.name = name;
+    return 0;
+}
+
+bool ModelHasStdProp(const MODEL& model, int n) {
+    for (const PROPENTRY* p = model.pPropList; p != nullptr && *p != nullptr; ++p) {
+        if (StdNumber(*p) == n)
+            return true;
+    }
+    return false;
+}
+
+ControlUse::ControlUse(HCTL hctl) : hctl_(hctl) {
+    if (Control* c = Find(hctl))
+        ++c->busy;
+}
+
+ControlUse::~ControlUse() {
+    Control* c = Find(hctl_);
+    if (c != nullptr && --c->busy == 0 && c->destroyPending && !c->destroying)
+        DestroyNow(hctl_);
+}
+
+LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return c.model->pfnCtlProc(c.handle, hwnd, msg, wp, lp);
+}
+
+void MoveRecord(Control& c) {
+    auto fresh = std::make_unique<uint8_t[]>(std::max<size_t>(c.recordSize, 1));
+    std::memcpy(fresh.get(), c.record.get(), c.recordSize);
+    c.record = std::move(fresh); // frees the old block
+}
+
+void DestroyNow(HCTL hctl) {
+    HostState& s = State();
+    Control* c = Find(hctl);
+    if (c == nullptr || c->destroying)
+        return;
+    c->destroying = true;
+    c->destroyPending = false;
+    if (c->hwnd != 0)
+        DestroyWindow(c->hwnd); // the control still has its record for WM_DESTROY
+    FreeRecordStrings(*c);
+    FreeOwnedHszs(hctl);
+    if (c->brush)
+        DeleteObject(c->brush);
+    if (c->font)
+        DeleteObject(c->font);
+    std::erase(s.creationOrder, hctl);
+    std::erase(s.tabOrder, hctl);
+    s.controls.erase(hctl);
+}
+
+} // namespace detail
+
+using namespace detail;
+
+// ---- Libraries and models -------------------------------------------------------------
+
+bool LoadLibrary(const Library& library, WORD hostVersion, bool runtime) {
+    HostState& s = State();
+    if (library.resources == nullptr || library.initControls == nullptr)
+        return false;
+    for (const LoadedLibrary& loaded : s.libraries) {
+        if (loaded.library.resources == library.resources)
+            return true; // a library is loaded once
+    }
+    HINSTANCE instance = win::LoadModule(library.resources);
+    if (instance == 0)
+        return false;
+    if (library.libMain != nullptr && !library.libMain(instance)) {
+        win::FreeModule(instance);
+        return false;
+    }
+    bool oldRuntime = s.runtime;
+    WORD oldMode = s.mode;
+    s.runtime = runtime;
+    s.mode = runtime ? MODE_RUN : MODE_DESIGN;
+    size_t modelsBefore = s.models.size();
+    if (!library.initControls(hostVersion, runtime ? TRUE : FALSE)) {
+        s.models.resize(modelsBefore); // forget what it registered before refusing
+        s.runtime = oldRuntime;
+        s.mode = oldMode;
+        if (library.exitProc != nullptr)
+            library.exitProc(0);
+        win::FreeModule(instance);
+        return false;
+    }
+    s.libraries.push_back({library, instance});
+    return true;
+}
+
+bool IsLoaded() {
+    return !State().libraries.empty();
+}
+
+bool IsRuntime() {
+    return State().runtime;
+}
+
+const MODEL* RegisteredModel(const std::string& className) {
+    ModelEntry* entry = FindModel(className);
+    return entry ? entry->model : nullptr;
+}
+
+void Reset() {
+    HostState& s = State();
+    std::vector<HCTL> controls = s.creationOrder;
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+        DestroyNow(*it);
+    if (s.form != 0)
+        DestroyWindow(s.form);
+    std::vector<LoadedLibrary> libraries = s.libraries;
+    for (auto it = libraries.rbegin(); it != libraries.rend(); ++it) {
+        if (it->library.exitProc != nullptr)
+            it->library.exitProc(0);
+        win::FreeModule(it->instance);
+    }
+    s = HostState{};
+    ResetStrings();
+    win::Reset();
+}
+
+// ---- Mode -----------------------------------------------------------------------------
+
+bool SetMode(WORD mode) {
+    HostState& s = State();
+    if ((mode != MODE_DESIGN && mode != MODE_RUN) || (mode == MODE_DESIGN && s.runtime))
+        return false;
+    if (mode == s.mode)
+        return true;
+    s.mode = mode;
+    for (HCTL h : s.creationOrder) {
+        if (Control* c = Find(h); c && c->hwnd)
+            InvalidateRect(c->hwnd, nullptr, TRUE);
+    }
+    return true;
+}
+
+WORD GetMode() {
+    return State().mode;
+}
+
+HWND FormWindow() {
+    return State().form;
+}
+
+// ---- Controls -------------------------------------------------------------------------
+
+HCTL CreateControl(const std::string& className, const std::string& name, int x, int y, int width,
+                   int height, std::string* error) {
+    auto fail = [error](const std::string& message) {
+        if (error != nullptr)
+            *error = message;
+        return HCTL{0};
+    };
+    HostState& s = State();
+    ModelEntry* entry = FindModel(className);
+    if (entry == nullptr)
+        return fail("unknown control class \"" + className + "\"");
+    std::string ctlName = name.empty() ? DefaultName(*entry->model) : name;
+    if (!IsValidName(ctlName))
+        return fail("\"" + ctlName + "\" is not a valid control name");
+    if (NameInUse(ctlName, 0))
+        return fail("a control named \"" + ctlName + "\" already exists");
+    if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX || width < 0 ||
+        width > INT16_MAX || height < 0 || height > INT16_MAX)
+        return fail("invalid position or size for \"" + ctlName + "\"");
+
+    auto owned = std::make_unique<Control>();
+    Control* c = owned.get();
+    c->handle = s.nextControl++;
+    c->model = entry->model;
+    c->name = ctlName;
+    c->recordSize = entry->model->cbInstance;
+    c->record = std::make_unique<uint8_t[]>(std::max<size_t>(c->recordSize, 1)); // zeroed
+    c->x = x;
+    c->y = y;
+    c->width = width;
+    c->height = height;
+    c->borderStyle = (entry->model->flWndStyle & WS_BORDER) ? 1 : 0;
+    HCTL hctl = c->handle;
+    s.controls.emplace(hctl, std::move(owned));
+    s.creationOrder.push_back(hctl);
+    s.tabOrder.push_back(hctl);
+
+    ControlUse use(hctl);
+    if (c->model->flModel & MODEL_INITMSG)
+        CallControl(*c, 0, HM_INITIALIZE, 0, 0);
+    StoreDefaults(*c);
+    CallControl(*c, 0, HM_CREATED, 0, 0);
+    if (!IsAlive(*c))
+        return fail("\"" + ctlName + "\" was unloaded while it was created");
+    if (!EnsureForm() || !EnsureWindowClass(*entry)) {
+        DestroyControl(hctl);
+        return fail("the window of \"" + ctlName + "\" cannot be created");
+    }
+    c->id = s.nextWindowId++;
+    HWND hwnd = CreateWindow(c->model->pszClassName, "", ControlWindowStyle(*c), x, y, width,
+                             height, s.form, c->id, entry->instance,
+                             reinterpret_cast<LPVOID>(static_cast<uintptr_t>(hctl)));
+    if (hwnd == 0 || !IsAlive(*c)) {
+        DestroyControl(hctl);
+        return fail("the window of \"" + ctlName + "\" cannot be created");
+    }
+    c->font = MakeFont(*c);
+    SendMessage(hwnd, WM_SETFONT, c->font, 0);
+    return hctl;
+}
+
+void DestroyControl(HCTL hctl) {
+    Control* c = Find(hctl);
+    if (c == nullptr || c->destroying)
+        return;
+    if (c->busy > 0)
+        c->destroyPending = true;
+    else
+        DestroyNow(hctl);
+}
+
+HCTL FindControl(const std::string& name) {
+    for (HCTL h : State().creationOrder) {
+        if (Control* c = Find(h); c && IsAlive(*c) && SameName(name, c->name.c_str()))
+            return h;
+    }
+    return 0;
+}
+
+std::vector<HCTL> Controls() {
+    std::vector<HCTL> alive;
+    for (HCTL h : State().creationOrder) {
+        if (Control* c = Find(h); c && IsAlive(*c))
+            alive.push_back(h);
+    }
+    return alive;
+}
+
+std::string ControlName(HCTL hctl) {
+    Control* c = Find(hctl);
+    return c ? c->name : std::string();
+}
+
+HWND ControlWindow(HCTL hctl) {
+    Control* c = Find(hctl);
+    return c ? c->hwnd : 0;
+}
+
+const MODEL* ControlModel(HCTL hctl) {
+    Control* c = Find(hctl);
+    return c ? c->model : nullptr;
+}
+
+const void* ControlRecord(HCTL hctl) {
+    Control* c = Find(hctl);
+    return c ? c->record.get() : nullptr;
+}
+
+size_t ControlRecordSize(HCTL hctl) {
+    Control* c = Find(hctl);
+    return c ? c->recordSize : 0;
+}
+
+} // namespace vb
+
+// ---- Host operations ------------------------------------------------------------------
+
+using namespace vb::detail;
+
+BOOL HostRegisterModel(HINSTANCE hInstance, const MODEL* model) {
+    if (!IsUsableModel(model))
+        return FALSE;
+    if (ModelEntry* known = FindModel(model->pszClassName))
+        return known->model == model ? TRUE : FALSE; // the same model again is no conflict
+    auto entry = std::make_unique<ModelEntry>();
+    entry->model = model;
+    entry->instance = hInstance;
+    State().models.push_back(std::move(entry));
+    return TRUE;
+}
+
+LPVOID HostDerefControl(HCTL hctl) {
+    Control* c = Find(hctl);
+    return c ? c->record.get() : nullptr;
+}
+
+WORD HostGetMode() {
+    return State().mode;
+}
+
+void HostSetControlFlags(HCTL hctl, LONG mask, LONG value) {
+    if (Control* c = Find(hctl))
+        c->flags = (c->flags & ~mask) | (value & mask);
+}
+
+BOOL HostIsControlEnabled(HCTL hctl) {
+    Control* c = Find(hctl);
+    return c != nullptr && c->enabled ? TRUE : FALSE;
+}
+
+void HostInvalidate(HCTL hctl, const RECT* rect, BOOL erase) {
+    Control* c = Find(hctl);
+    if (c == nullptr)
+        return;
+    if (c->hwnd != 0)
+        InvalidateRect(c->hwnd, rect, erase);
+    MoveRecord(*c);
+}

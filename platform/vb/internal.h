@@ -1,0 +1,205 @@
+// internal.h - what the host's own files share and nobody else sees: the host state (loaded
+// libraries, registered models, controls with their moving records and standard property
+// values), the control-use guard, and the helpers of strings, values and standard properties.
+#pragma once
+
+#include "vbhost.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vb::detail {
+
+// ---- Standard property and event numbers (the n of PROP_STD(n) / EVENT_STD(n)) ---------
+
+enum StdProp {
+    STDPROP_NAME = 0,
+    STDPROP_INDEX = 1,
+    STDPROP_HWND = 2,
+    STDPROP_BACKCOLOR = 3,
+    STDPROP_FORECOLOR = 4,
+    STDPROP_LEFT = 5,
+    STDPROP_TOP = 6,
+    STDPROP_WIDTH = 7,
+    STDPROP_HEIGHT = 8,
+    STDPROP_ENABLED = 9,
+    STDPROP_VISIBLE = 10,
+    STDPROP_MOUSEPOINTER = 11,
+    STDPROP_FONTNAME = 13,
+    STDPROP_FONTBOLD = 14,
+    STDPROP_FONTITALIC = 15,
+    STDPROP_FONTSTRIKETHRU = 16,
+    STDPROP_FONTUNDERLINE = 17,
+    STDPROP_FONTSIZE = 18,
+    STDPROP_TABINDEX = 19,
+    STDPROP_PARENT = 20,
+    STDPROP_DRAGMODE = 21,
+    STDPROP_DRAGICON = 22,
+    STDPROP_TABSTOP = 24,
+    STDPROP_TAG = 25,
+    STDPROP_BORDERSTYLE = 28,
+    STDPROP_HELPCONTEXTID = 31,
+    STDPROP_DATASOURCE = 40,
+    STDPROP_DATAFIELD = 41,
+    STDPROP_DATACHANGED = 42,
+};
+
+enum StdEvent {
+    STDEVENT_CLICK = 0,
+    STDEVENT_DBLCLICK = 1,
+    STDEVENT_DRAGDROP = 2,
+    STDEVENT_DRAGOVER = 3,
+    STDEVENT_GOTFOCUS = 4,
+    STDEVENT_KEYDOWN = 5,
+    STDEVENT_KEYPRESS = 6,
+    STDEVENT_KEYUP = 7,
+    STDEVENT_LOSTFOCUS = 8,
+    STDEVENT_MOUSEDOWN = 9,
+    STDEVENT_MOUSEMOVE = 10,
+    STDEVENT_MOUSEUP = 11,
+};
+
+// The Basic name of a standard property or event, null for a number the host does not offer.
+const char* StdPropName(int n);
+const char* StdEventName(int n);
+
+// Error numbers of Basic itself that the host reports (the control's are in hostapi.h).
+constexpr ERR ERR_INVALIDCALL = 5;
+constexpr ERR ERR_OVERFLOW = 6;
+constexpr ERR ERR_TYPEMISMATCH = 13;
+constexpr ERR ERR_NOTARRAY = 343;
+constexpr ERR ERR_UNLOADED = 364;
+constexpr ERR ERR_WRITEONLY = 394;
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int32_t kSysColorFlag = static_cast<int32_t>(0x80000000u);
+constexpr int32_t kDefaultBackColor = kSysColorFlag | COLOR_WINDOW;
+constexpr int32_t kDefaultForeColor = kSysColorFlag | COLOR_WINDOWTEXT;
+
+// ---- State ----------------------------------------------------------------------------
+
+struct LoadedLibrary {
+    Library library;
+    HINSTANCE instance = 0;
+};
+
+struct ModelEntry {
+    const MODEL* model = nullptr;
+    HINSTANCE instance = 0;
+    bool windowClassRegistered = false;
+};
+
+struct Control {
+    HCTL handle = 0;
+    const MODEL* model = nullptr;
+    std::string name;
+    std::unique_ptr<uint8_t[]> record; // moved to a fresh block whenever Basic code may run
+    size_t recordSize = 0;
+    HWND hwnd = 0;
+    WORD id = 0;
+    int x = 0, y = 0, width = 0, height = 0; // pixels in the form's client area
+
+    // Standard properties the host keeps
+    std::string tag, dataSource, dataField;
+    bool enabled = true, visible = true, tabStop = true;
+    int16_t mousePointer = 0, dragMode = 0, borderStyle = 1;
+    int32_t helpContextId = 0;
+    int32_t backColor = kDefaultBackColor, foreColor = kDefaultForeColor;
+    std::string fontName = "MS Sans Serif";
+    float fontSize = 8.25f;
+    bool fontBold = true, fontItalic = false, fontStrikethru = false, fontUnderline = false;
+    LONG flags = 0; // HostSetControlFlags
+
+    // What the host owns for it
+    HFONT font = 0;
+    HBRUSH brush = 0;
+    COLORREF brushColor = 0;
+
+    // Destruction waits while the host or the control is working on it.
+    int busy = 0;
+    bool destroyPending = false;
+    bool destroying = false;
+};
+
+struct HostState {
+    bool runtime = true;
+    WORD mode = MODE_RUN;
+    std::vector<LoadedLibrary> libraries;
+    std::vector<std::unique_ptr<ModelEntry>> models;
+    std::map<HCTL, std::unique_ptr<Control>> controls;
+    std::vector<HCTL> creationOrder;
+    std::vector<HCTL> tabOrder; // position = TabIndex
+    HCTL nextControl = 1;
+    WORD nextWindowId = 1;
+    HWND form = 0;
+    EventSink sink;
+    bool helpWentToDefault = false;
+};
+
+HostState& State();
+// The control of a handle or of a window, while it exists (also while it is being destroyed).
+Control* Find(HCTL hctl);
+Control* FindByWindow(HWND hwnd);
+bool IsAlive(const Control& c); // neither destroyed nor waiting to be
+bool ModelHasStdProp(const MODEL& model, int n);
+
+// Marks a control busy for the guard's lifetime; a DestroyControl meanwhile is carried out
+// when the outermost guard ends, so no host or control code works on a freed control.
+class ControlUse {
+public:
+    explicit ControlUse(HCTL hctl);
+    ~ControlUse();
+    ControlUse(const ControlUse&) = delete;
+    ControlUse& operator=(const ControlUse&) = delete;
+
+private:
+    HCTL hctl_;
+};
+
+// Calls the control procedure. The caller holds a ControlUse.
+LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// Copies the record to a fresh block and frees the old one, so a stale address is caught.
+void MoveRecord(Control& c);
+// Hands the event to the sink (Basic code), then moves the record.
+void RaiseEvent(HCTL hctl, const char* name);
+void DestroyNow(HCTL hctl);
+// A new name in design mode: 380 when it is no valid name or another control has it.
+ERR RenameControl(Control& c, const std::string& name);
+
+// ---- Strings (strings.cpp) ------------------------------------------------------------
+
+HSTR NewString(std::string_view text); // 0 only when the handle space is exhausted
+void FreeString(HSTR hstr);
+std::string StringText(HSTR hstr); // "" for 0 or an unknown handle
+HSZ NewHsz(HCTL owner, std::string_view text);
+void FreeHsz(HSZ hsz);
+std::string HszText(HSZ hsz);
+void FreeOwnedHszs(HCTL owner);
+void ResetStrings();
+
+// ---- Values (values.cpp) --------------------------------------------------------------
+
+// Basic's conversions: 6 Overflow outside the range, 13 Type mismatch for text that is not
+// a number; reals are rounded half to even.
+ERR ToInt16(const Value& value, int16_t* out);
+ERR ToInt32(const Value& value, int32_t* out);
+ERR ToSingle(const Value& value, float* out);
+std::string ToText(const Value& value);
+// A Single as Basic's Str$ prints it, without the blank before a positive number.
+std::string SingleText(float value);
+
+// ---- Standard properties (standard.cpp) -----------------------------------------------
+
+ERR SetStandard(Control& c, int n, const Value& value);
+ERR GetStandard(const Control& c, int n, Value* value);
+// The style of a new control window from the model and the standard properties.
+DWORD ControlWindowStyle(const Control& c);
+HFONT MakeFont(const Control& c);
+// The brush of the control's BackColor, made (again) when the colour changed.
+HBRUSH ControlBrush(Control& c);
+COLORREF ForeColorOf(const Control& c);
+
+} // namespace vb::detail

@@ -1,0 +1,204 @@
+// properties.cpp - properties by name as Basic code sets and reads them: the look-up in the
+// model's property list, and the custom properties through the record (PF_SETDATA,
+// PF_GETDATA) or the control (HM_SETPROPERTY, HM_GETPROPERTY). Offers SetProperty and
+// GetProperty; the standard properties are in standard.cpp.
+#include "internal.h"
+
+#include <cstring>
+
+namespace vb {
+namespace detail {
+namespace {
+
+struct PropRef {
+    WORD index = 0;
+    int std = -1;
+    const PROPINFO* info = nullptr;
+};
+
+bool FindProperty(const MODEL& model, const std::string& name, PropRef* ref) {
+    WORD index = 0;
+    for (const PROPENTRY* p = model.pPropList; p != nullptr && *p != nullptr; ++p, ++index) {
+        int std = StdNumber(*p);
+        const char* propName = std >= 0 ? StdPropName(std) : (*p)->pszName;
+        if (propName != nullptr && lstrcmpi(name.c_str(), propName) == 0) {
+            *ref = PropRef{index, std, std >= 0 ? nullptr : *p};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsWord(DWORD type) {
+    return type == PTYPE_SHORT || type == PTYPE_BOOL || type == PTYPE_ENUM;
+}
+
+int32_t ReadField(const Control& c, const PROPINFO& info) {
+    if (IsWord(info.fl & PTYPE_MASK)) {
+        int16_t word;
+        std::memcpy(&word, c.record.get() + info.offData, 2);
+        return word;
+    }
+    int32_t value;
+    std::memcpy(&value, c.record.get() + info.offData, 4);
+    return value;
+}
+
+void WriteField(Control& c, const PROPINFO& info, int32_t value) {
+    if (IsWord(info.fl & PTYPE_MASK)) {
+        auto word = static_cast<int16_t>(value);
+        std::memcpy(c.record.get() + info.offData, &word, 2);
+    } else {
+        std::memcpy(c.record.get() + info.offData, &value, 4);
+    }
+}
+
+// The value as 32 bits for the record and HM_SETPROPERTY (words sign-extended, a real as
+// its bits); texts stay in *text.
+ERR Encode(DWORD type, const Value& value, int32_t* raw, std::string* text) {
+    switch (type) {
+    case PTYPE_SHORT:
+    case PTYPE_BOOL:
+    case PTYPE_ENUM: {
+        int16_t n = 0;
+        ERR err = ToInt16(value, &n);
+        *raw = n;
+        return err;
+    }
+    case PTYPE_LONG: return ToInt32(value, raw);
+    case PTYPE_REAL: {
+        float f = 0;
+        ERR err = ToSingle(value, &f);
+        std::memcpy(raw, &f, 4);
+        return err;
+    }
+    default: *text = ToText(value); return 0;
+    }
+}
+
+// The Basic value of 32 bits of the type. A string handed over by the control (owned) is
+// freed once read.
+Value Decode(DWORD type, int32_t raw, bool owned) {
+    switch (type) {
+    case PTYPE_SHORT:
+    case PTYPE_ENUM: return int32_t{static_cast<int16_t>(raw)};
+    case PTYPE_BOOL: return static_cast<int16_t>(raw) != 0;
+    case PTYPE_LONG: return raw;
+    case PTYPE_REAL: {
+        float f;
+        std::memcpy(&f, &raw, 4);
+        return f;
+    }
+    case PTYPE_HSTR: {
+        auto hstr = static_cast<HSTR>(raw);
+        std::string text = StringText(hstr);
+        if (owned)
+            FreeString(hstr);
+        return text;
+    }
+    default: {
+        auto hsz = static_cast<HSZ>(raw);
+        std::string text = HszText(hsz);
+        if (owned)
+            FreeHsz(hsz);
+        return text;
+    }
+    }
+}
+
+ERR SetCustom(Control& c, const PropRef& ref, const Value& value) {
+    const PROPINFO& info = *ref.info;
+    DWORD type = info.fl & PTYPE_MASK;
+    if ((info.fl & (PF_SETDATA | PF_SETMSG)) == 0)
+        return ERR_NOSETPROP;
+    if (State().mode == MODE_RUN && (info.fl & PF_NORUNTIMEW))
+        return ERR_NORUNTIMESET;
+    int32_t raw = 0;
+    std::string text;
+    if (ERR err = Encode(type, value, &raw, &text))
+        return err;
+    bool isString = type == PTYPE_HSTR || type == PTYPE_HSZ;
+    uint32_t temporary = 0; // a string that lives only for the message
+    if (isString) {
+        uint32_t fresh = type == PTYPE_HSTR ? NewString(text) : NewHsz(c.handle, text);
+        if (fresh == 0)
+            return ERR_OUTOFMEMORY;
+        raw = static_cast<int32_t>(fresh);
+        if ((info.fl & PF_SETDATA) == 0)
+            temporary = fresh;
+    }
+    if (info.fl & PF_SETDATA) {
+        auto old = static_cast<uint32_t>(ReadField(c, info));
+        WriteField(c, info, raw);
+        if (type == PTYPE_HSTR)
+            FreeString(old);
+        else if (type == PTYPE_HSZ)
+            FreeHsz(old);
+    }
+    ERR err = 0;
+    if (info.fl & PF_SETMSG)
+        err = CallControl(c, c.hwnd, HM_SETPROPERTY, ref.index, static_cast<LPARAM>(raw));
+    if (temporary != 0 && type == PTYPE_HSTR)
+        FreeString(temporary);
+    else if (temporary != 0)
+        FreeHsz(temporary);
+    return err;
+}
+
+ERR GetCustom(Control& c, const PropRef& ref, Value* value) {
+    const PROPINFO& info = *ref.info;
+    DWORD type = info.fl & PTYPE_MASK;
+    if (info.fl & PF_GETMSG) {
+        alignas(4) unsigned char buffer[4] = {};
+        ERR err =
+            CallControl(c, c.hwnd, HM_GETPROPERTY, ref.index, reinterpret_cast<LPARAM>(buffer));
+        if (err != 0)
+            return err;
+        int32_t raw;
+        if (IsWord(type)) {
+            int16_t word;
+            std::memcpy(&word, buffer, 2);
+            raw = word;
+        } else {
+            std::memcpy(&raw, buffer, 4);
+        }
+        *value = Decode(type, raw, true);
+        return 0;
+    }
+    if (info.fl & PF_GETDATA) {
+        *value = Decode(type, ReadField(c, info), false);
+        return 0;
+    }
+    return ERR_WRITEONLY;
+}
+
+} // namespace
+} // namespace detail
+
+using namespace detail;
+
+ERR SetProperty(HCTL hctl, const std::string& name, const Value& value) {
+    Control* c = Find(hctl);
+    if (c == nullptr || !IsAlive(*c))
+        return ERR_UNLOADED;
+    ControlUse use(hctl);
+    PropRef ref;
+    if (!FindProperty(*c->model, name, &ref))
+        return ERR_NOPROPERTY;
+    return ref.std >= 0 ? SetStandard(*c, ref.std, value) : SetCustom(*c, ref, value);
+}
+
+ERR GetProperty(HCTL hctl, const std::string& name, Value* value) {
+    Control* c = Find(hctl);
+    if (c == nullptr || !IsAlive(*c))
+        return ERR_UNLOADED;
+    if (value == nullptr)
+        return ERR_INVALIDCALL;
+    ControlUse use(hctl);
+    PropRef ref;
+    if (!FindProperty(*c->model, name, &ref))
+        return ERR_NOPROPERTY;
+    return ref.std >= 0 ? GetStandard(*c, ref.std, value) : GetCustom(*c, ref, value);
+}
+
+} // namespace vb

@@ -1,0 +1,170 @@
+// strings.cpp - the strings the host owns: host strings (HSTR) and display strings (HSZ), each
+// in a table of handles that are never reused while live, and the error messages, Basic's
+// own and those the control registers. Offers the string Host… operations and ErrorMessage.
+#include "internal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vb::detail {
+namespace {
+
+struct HszEntry {
+    std::string text;
+    HCTL owner = 0;
+};
+
+struct StringState {
+    std::map<HSTR, std::string> strings;
+    std::map<HSZ, HszEntry> hszs;
+    uint32_t nextString = 1;
+    uint32_t nextHsz = 1;
+    bool failNextCreation = false;
+    std::map<ERR, std::string> errorTexts; // registered by the control
+};
+
+StringState& Strings() {
+    static StringState state;
+    return state;
+}
+
+// The next handle not in use, counting on from the last one; 0 once all are taken.
+template <typename Table> uint32_t NextHandle(const Table& table, uint32_t* next) {
+    if (table.size() >= UINT32_MAX - 1)
+        return 0;
+    while (*next == 0 || table.count(*next))
+        ++*next;
+    return (*next)++;
+}
+
+} // namespace
+
+HSTR NewString(std::string_view text) {
+    StringState& st = Strings();
+    HSTR hstr = NextHandle(st.strings, &st.nextString);
+    if (hstr != 0)
+        st.strings.emplace(hstr, std::string(text));
+    return hstr;
+}
+
+void FreeString(HSTR hstr) {
+    Strings().strings.erase(hstr);
+}
+
+std::string StringText(HSTR hstr) {
+    auto& strings = Strings().strings;
+    auto it = strings.find(hstr);
+    return it == strings.end() ? std::string() : it->second;
+}
+
+HSZ NewHsz(HCTL owner, std::string_view text) {
+    StringState& st = Strings();
+    HSZ hsz = NextHandle(st.hszs, &st.nextHsz);
+    if (hsz != 0)
+        st.hszs.emplace(hsz, HszEntry{std::string(text), owner});
+    return hsz;
+}
+
+void FreeHsz(HSZ hsz) {
+    Strings().hszs.erase(hsz);
+}
+
+std::string HszText(HSZ hsz) {
+    auto& hszs = Strings().hszs;
+    auto it = hszs.find(hsz);
+    return it == hszs.end() ? std::string() : it->second.text;
+}
+
+void FreeOwnedHszs(HCTL owner) {
+    std::erase_if(Strings().hszs, [owner](const auto& item) { return item.second.owner == owner; });
+}
+
+void ResetStrings() {
+    Strings() = StringState{};
+}
+
+} // namespace vb::detail
+
+namespace vb {
+
+void FailNextStringCreation() {
+    detail::Strings().failNextCreation = true;
+}
+
+std::string ErrorMessage(ERR err) {
+    const auto& registered = detail::Strings().errorTexts;
+    if (auto it = registered.find(err); it != registered.end())
+        return it->second;
+    switch (err) {
+    case detail::ERR_INVALIDCALL: return "Invalid procedure call";
+    case detail::ERR_OVERFLOW: return "Overflow";
+    case ERR_OUTOFMEMORY: return "Out of memory";
+    case detail::ERR_TYPEMISMATCH: return "Type mismatch";
+    case detail::ERR_NOTARRAY: return "Object not an array";
+    case detail::ERR_UNLOADED: return "Object was unloaded";
+    case ERR_INVPROPVAL: return "Invalid property value";
+    case ERR_NORUNTIMESET: return "Property cannot be set at run time";
+    case ERR_NOSETPROP: return "Property is read-only";
+    case detail::ERR_WRITEONLY: return "Property is write-only";
+    case ERR_NOPROPERTY: return "Object doesn't support this property or method";
+    default: return "Application-defined or object-defined error";
+    }
+}
+
+} // namespace vb
+
+// ---- Host operations ------------------------------------------------------------------
+
+using namespace vb::detail;
+
+HSTR HostCreateString(LPCSTR bytes, WORD length) {
+    StringState& st = Strings();
+    if (st.failNextCreation) {
+        st.failNextCreation = false;
+        return 0;
+    }
+    return NewString(bytes ? std::string_view(bytes, length) : std::string_view());
+}
+
+ERR HostSetString(HSTRFIELD* phstr, LPCSTR bytes, WORD length) {
+    if (phstr == nullptr)
+        return ERR_INVPROPVAL;
+    // The new string is made before the old one goes: the bytes may be the old text.
+    HSTR fresh = NewString(bytes ? std::string_view(bytes, length) : std::string_view());
+    if (fresh == 0)
+        return ERR_OUTOFMEMORY;
+    HSTR old;
+    std::memcpy(&old, phstr, sizeof old);
+    std::memcpy(phstr, &fresh, sizeof fresh);
+    FreeString(old);
+    return 0;
+}
+
+WORD HostCopyString(HSTR hstr, LPSTR buffer, WORD max) {
+    if (buffer == nullptr)
+        return 0;
+    auto& strings = Strings().strings;
+    auto it = strings.find(hstr);
+    size_t count = it == strings.end() ? 0 : std::min<size_t>(it->second.size(), max);
+    if (count > 0)
+        std::memcpy(buffer, it->second.data(), count);
+    buffer[count] = 0;
+    return static_cast<WORD>(count);
+}
+
+LPSTR HostDerefString(HSTR hstr) {
+    auto& strings = Strings().strings;
+    if (auto it = strings.find(hstr); it != strings.end())
+        return it->second.data();
+    static char empty[1];
+    empty[0] = 0; // whatever a caller wrote into it before
+    return empty;
+}
+
+HSZ HostCreateHsz(HCTL owner, LPCSTR text) {
+    return NewHsz(owner, text ? text : "");
+}
+
+void HostSetErrorMessage(ERR err, LPCSTR text) {
+    Strings().errorTexts[err] = text ? text : "";
+}

@@ -1,0 +1,140 @@
+// events_test.cpp - events: the standard events that default processing raises, the control's
+// own event, Basic code that re-enters the control or unloads it from an event, the host's
+// answers to host messages, and the settings messages the form passes on.
+#include "fake_control.h"
+
+namespace fake {
+namespace {
+
+class Events : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        Load();
+        hctl = Create();
+        hwnd = vb::ControlWindow(hctl);
+        vb::SetEventSink([this](HCTL h, const std::string& name) {
+            EXPECT_EQ(h, hctl);
+            raised.push_back(name);
+            if (onEvent)
+                onEvent(name);
+        });
+    }
+    HCTL hctl = 0;
+    HWND hwnd = 0;
+    std::vector<std::string> raised;
+    std::function<void(const std::string&)> onEvent;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(Events, DefaultProcessingRaisesTheListedStandardEvents) {
+    struct Case {
+        UINT msg;
+        Names events;
+    };
+    const Case cases[] = {
+        {WM_LBUTTONDOWN, {"MouseDown"}},
+        {WM_LBUTTONUP, {"MouseUp", "Click"}},
+        {WM_LBUTTONDBLCLK, {"DblClick"}},
+        {WM_MOUSEMOVE, {"MouseMove"}},
+        {WM_KEYDOWN, {"KeyDown"}},
+        {WM_CHAR, {"KeyPress"}},
+        {WM_KEYUP, {}}, // the model does not list KeyUp
+        {WM_SETFOCUS, {"GotFocus"}},
+        {WM_KILLFOCUS, {"LostFocus"}},
+        {WM_RBUTTONDOWN, {}},
+    };
+    const void* atEvent = nullptr;
+    onEvent = [&](const std::string&) { atEvent = vb::ControlRecord(hctl); };
+    for (const Case& c : cases) {
+        raised.clear();
+        atEvent = nullptr;
+        SendMessage(hwnd, c.msg, 0, 0);
+        EXPECT_EQ(raised, c.events) << "message " << c.msg;
+        if (!c.events.empty()) {
+            EXPECT_NE(vb::ControlRecord(hctl), atEvent) << "Basic code ran: the record moved";
+        }
+    }
+    SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("kept"));
+    char text[8];
+    EXPECT_EQ(GetWindowText(hwnd, text, sizeof text), 4) << "then the window's defaults";
+}
+
+TEST_F(Events, ControlEventsAreNamedFromTheEventList) {
+    EXPECT_EQ(HostFireEvent(hctl, IEVENT_CHANGE, nullptr), 0);
+    EXPECT_EQ(HostFireEvent(hctl, 0, nullptr), 0);
+    EXPECT_EQ(raised, (Names{"Change", "Click"}));
+    EXPECT_EQ(HostFireEvent(hctl, 10, nullptr), 5) << "past the end of the list";
+    EXPECT_EQ(raised.size(), 2u);
+}
+
+TEST_F(Events, BasicCodeMayUseTheControlInsideItsEvent) {
+    std::string textSeen;
+    onEvent = [&](const std::string& name) {
+        if (name != "Change")
+            return;
+        EXPECT_EQ(vb::SetProperty(hctl, "Count", 99), 0);
+        vb::Value value;
+        EXPECT_EQ(vb::GetProperty(hctl, "Text", &value), 0);
+        textSeen = std::get<std::string>(value);
+        EXPECT_EQ(vb::SetProperty(hctl, "Title", std::string("inner")), 0);
+    };
+    ASSERT_EQ(vb::SetProperty(hctl, "Text", std::string("outer")), 0);
+    EXPECT_EQ(raised, (Names{"Change"}));
+    EXPECT_EQ(textSeen, "") << "the control stores the text after the event";
+    EXPECT_EQ(std::string(Record(hctl).szText), "outer");
+    EXPECT_EQ(+Record(hctl).nCount, 99);
+    EXPECT_EQ(std::get<std::string>(Get(hctl, "Title")), "inner");
+}
+
+TEST_F(Events, UnloadingFromItsOwnEventWaitsUntilTheControlReturns) {
+    onEvent = [&](const std::string&) { vb::DestroyControl(hctl); };
+    ASSERT_EQ(vb::SetProperty(hctl, "Text", std::string("gone")), 0);
+    EXPECT_EQ(vb::FindControl("Fake1"), 0u);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(HostDerefControl(hctl), nullptr);
+    vb::Value value;
+    EXPECT_EQ(vb::GetProperty(hctl, "Text", &value), 364);
+}
+
+TEST_F(Events, HostMessagesWithoutAnAnswerGetTheHostsDefault) {
+    EXPECT_EQ(vb::SendControlMessage(hctl, HM_HELP, (IPROP_COUNT << 8) | HELPKIND_PROPERTY, 0), 0);
+    EXPECT_TRUE(vb::HelpWentToDefault());
+    vb::SendControlMessage(hctl, HM_HELP, (IPROP_TEXT << 8) | HELPKIND_PROPERTY, 0);
+    EXPECT_FALSE(vb::HelpWentToDefault()) << "the control answered itself";
+    EXPECT_EQ(vb::SendControlMessage(hctl, HM_METHOD, 3, 0), 0);
+    EXPECT_EQ(vb::SendControlMessage(hctl, HM_INITPROPPOPUP, IPROP_COUNT, 0), 0);
+    EXPECT_EQ(vb::SetProperty(hctl, "(Info)", std::string("x")), 0) << "nothing done";
+
+    LRESULT popup = vb::SendControlMessage(hctl, HM_INITPROPPOPUP, IPROP_INFO, 0);
+    ASSERT_NE(popup, 0);
+    EXPECT_EQ(popup, Seen().popup);
+    EXPECT_TRUE(IsWindowVisible(Seen().popup)) << "the host shows the control's popup";
+}
+
+TEST_F(Events, FormPassesSettingsChangesToEveryControl) {
+    HCTL other = Create("Fake2");
+    Seen().log.clear();
+    static const char kSection[] = "intl";
+    SendMessage(vb::FormWindow(), WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(kSection));
+    int colours[] = {COLOR_WINDOW};
+    COLORREF values[] = {RGB(1, 2, 3)};
+    SetSysColors(1, colours, values);
+    std::vector<std::pair<HWND, UINT>> got;
+    for (const Logged& m : Seen().log) {
+        if (m.msg == WM_WININICHANGE) {
+            EXPECT_EQ(m.lp, reinterpret_cast<LPARAM>(kSection));
+        }
+        if (m.msg == WM_WININICHANGE || m.msg == WM_SYSCOLORCHANGE)
+            got.emplace_back(m.hwnd, m.msg);
+    }
+    HWND second = vb::ControlWindow(other);
+    EXPECT_EQ(got, (std::vector<std::pair<HWND, UINT>>{{hwnd, WM_WININICHANGE},
+                                                       {second, WM_WININICHANGE},
+                                                       {hwnd, WM_SYSCOLORCHANGE},
+                                                       {second, WM_SYSCOLORCHANGE}}));
+}
+
+} // namespace
+} // namespace fake
