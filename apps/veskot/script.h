@@ -1,0 +1,17 @@
+// script.h - the headless script runner of `veskot script`: reads a script of commands that
+// load the library, create DateEdit controls, drive them with properties, keys, mouse and
+// time, and print what they show. Offers RunScript.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace veskot {
+
+// Runs the script read from in; sourceName names it in error messages ("NAME:LINE: message"
+// on err). Output lines go to out. Returns the exit status: 0, or 1 when the script itself
+// is wrong (the run stops at that line). Leaves the host and the Windows stand-in reset.
+int RunScript(std::istream& in, const std::string& sourceName, std::ostream& out,
+              std::ostream& err);
+
+} // namespace veskot

@@ -1,0 +1,245 @@
+// scriptwords.cpp - the lexical level of the script language: words, property values,
+// numbers, and the printed form of values and texts.
+#include "scriptwords.h"
+
+#include "winhost.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace veskot {
+
+namespace {
+
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + ('a' - 'A')) : a[i];
+        char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + ('a' - 'A')) : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Reads a quoted word starting at the quote at line[*pos]; leaves *pos behind the closing quote.
+bool ReadQuoted(std::string_view line, size_t* pos, std::string* text, std::string* error) {
+    size_t i = *pos + 1;
+    while (i < line.size()) {
+        char ch = line[i];
+        if (ch == '"') {
+            *pos = i + 1;
+            return true;
+        }
+        if (ch == '\\') {
+            if (i + 1 >= line.size())
+                break;
+            char next = line[i + 1];
+            if (next != '"' && next != '\\') {
+                *error = std::string("unknown escape \\") + next +
+                         " in a quoted word (only \\\" and \\\\)";
+                return false;
+            }
+            *text += next;
+            i += 2;
+            continue;
+        }
+        *text += ch;
+        ++i;
+    }
+    *error = "unterminated quoted word";
+    return false;
+}
+
+// The &H notation of Basic: up to four digits make an Integer (&HFFFF is -1), more digits or
+// a trailing & a Long (&H8000000F& is -2147483633).
+bool ParseHex(std::string_view text, int32_t* value, std::string* error) {
+    std::string_view digits = text.substr(2);
+    bool isLong = !digits.empty() && digits.back() == '&';
+    if (isLong)
+        digits.remove_suffix(1);
+    uint32_t bits = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), bits, 16);
+    if (digits.empty() || end != digits.data() + digits.size() || ec != std::errc()) {
+        *error = ec == std::errc::result_out_of_range
+                     ? "hexadecimal value " + std::string(text) + " does not fit in 32 bits"
+                     : "malformed hexadecimal value " + std::string(text);
+        return false;
+    }
+    if (!isLong && digits.size() <= 4)
+        *value = static_cast<int16_t>(static_cast<uint16_t>(bits));
+    else
+        *value = static_cast<int32_t>(bits);
+    return true;
+}
+
+// Whether text is [+-]digits[.digits][(e|E)[+-]digits] with at least one digit before the
+// exponent; *isReal tells whether it has a '.' or an exponent.
+bool IsNumberSyntax(std::string_view text, bool* isReal) {
+    size_t i = 0;
+    const auto digitRun = [&] {
+        size_t start = i;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    size_t mantissa = digitRun();
+    *isReal = false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digitRun();
+        *isReal = true;
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digitRun() == 0)
+            return false;
+        *isReal = true;
+    }
+    return i == text.size();
+}
+
+} // namespace
+
+bool SplitWords(std::string_view line, std::vector<Word>* words, std::string* error) {
+    words->clear();
+    if (line.find('\0') != std::string_view::npos) {
+        *error = "NUL byte in the line";
+        return false;
+    }
+    size_t pos = 0;
+    for (;;) {
+        while (pos < line.size() && IsBlank(line[pos]))
+            ++pos;
+        if (pos >= line.size() || line[pos] == '#')
+            return true;
+        Word word;
+        if (line[pos] == '"') {
+            word.quoted = true;
+            if (!ReadQuoted(line, &pos, &word.text, error))
+                return false;
+            if (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') {
+                *error = "a quoted word must be followed by a blank";
+                return false;
+            }
+        } else {
+            size_t start = pos;
+            while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') {
+                if (line[pos] == '"') {
+                    *error = "a quote inside a word (quote the whole word)";
+                    return false;
+                }
+                ++pos;
+            }
+            word.text = line.substr(start, pos - start);
+        }
+        words->push_back(std::move(word));
+    }
+}
+
+bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
+    const std::string& text = word.text;
+    if (word.quoted) {
+        bool lossless = true;
+        std::string bytes = win::Utf8ToCp1252(text, &lossless);
+        if (!lossless) {
+            *error = "text " + QuoteText(text) + " has characters outside code page 1252";
+            return false;
+        }
+        *value = std::move(bytes);
+        return true;
+    }
+    if (EqualsIgnoringCase(text, "True") || EqualsIgnoringCase(text, "False")) {
+        *value = EqualsIgnoringCase(text, "True");
+        return true;
+    }
+    if (text.size() >= 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h')) {
+        int32_t number = 0;
+        if (!ParseHex(text, &number, error))
+            return false;
+        *value = number;
+        return true;
+    }
+    bool isReal = false;
+    if (!IsNumberSyntax(text, &isReal)) {
+        *error = "malformed value " + text + " (a text is written in double quotes)";
+        return false;
+    }
+    // from_chars takes a '-' but no '+'.
+    std::string_view digits = text;
+    if (digits.front() == '+')
+        digits.remove_prefix(1);
+    const char* first = digits.data();
+    const char* last = digits.data() + digits.size();
+    if (isReal) {
+        double real = 0;
+        auto [end, ec] = std::from_chars(first, last, real);
+        if (end != last || ec != std::errc() || std::fabs(real) > FLT_MAX) {
+            *error = "real " + text + " is out of the range of a Single";
+            return false;
+        }
+        *value = static_cast<float>(real);
+        return true;
+    }
+    int64_t number = 0;
+    auto [end, ec] = std::from_chars(first, last, number);
+    if (end != last || ec != std::errc() || number < INT32_MIN || number > INT32_MAX) {
+        *error = "integer " + text + " does not fit in 32 bits";
+        return false;
+    }
+    *value = static_cast<int32_t>(number);
+    return true;
+}
+
+bool ParseInteger(std::string_view text, int64_t min, int64_t max, int64_t* value) {
+    int64_t number = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || end != text.data() + text.size() || ec != std::errc() || number < min ||
+        number > max)
+        return false;
+    *value = number;
+    return true;
+}
+
+std::string FormatValue(const vb::Value& value) {
+    if (const auto* number = std::get_if<int32_t>(&value))
+        return std::to_string(*number);
+    if (const auto* real = std::get_if<float>(&value)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(*real));
+        return buffer;
+    }
+    if (const auto* flag = std::get_if<bool>(&value))
+        return *flag ? "True" : "False";
+    return QuoteText(win::Cp1252ToUtf8(std::get<std::string>(value)));
+}
+
+std::string QuoteText(std::string_view text) {
+    std::string quoted = "\"";
+    for (char ch : text) {
+        if (ch == '"' || ch == '\\')
+            quoted += '\\';
+        quoted += ch;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+} // namespace veskot

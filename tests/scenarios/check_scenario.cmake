@@ -1,0 +1,66 @@
+# check_scenario.cmake - runs one scenario script (cmake -DVESKOT=... -DSCRIPT=... -DWORKDIR=...
+# -P) in WORKDIR and compares its standard output, exit status and standard error with the
+# expected files next to the script; a differing output is shown as a unified diff.
+get_filename_component(dir ${SCRIPT} DIRECTORY)
+get_filename_component(name ${SCRIPT} NAME)
+
+execute_process(
+  COMMAND ${VESKOT} script ${SCRIPT}
+  WORKING_DIRECTORY ${WORKDIR}
+  OUTPUT_VARIABLE actual
+  ERROR_VARIABLE errors
+  RESULT_VARIABLE status)
+# Error messages name the script by the path it was given; expectations name it bare.
+string(REPLACE "${dir}/" "" errors "${errors}")
+
+set(expected_status 0)
+if(EXISTS ${SCRIPT}.status)
+  file(STRINGS ${SCRIPT}.status expected_status LIMIT_COUNT 1)
+endif()
+set(expected_errors "")
+if(EXISTS ${SCRIPT}.err)
+  file(READ ${SCRIPT}.err expected_errors)
+endif()
+
+set(failed FALSE)
+
+# Shows how text differs from the expected file, with the actual text kept in WORKDIR.
+function(show_difference expected_file text suffix)
+  set(actual_file ${WORKDIR}/${name}${suffix}.actual)
+  file(WRITE ${actual_file} "${text}")
+  find_program(DIFF diff)
+  if(DIFF AND EXISTS ${expected_file})
+    execute_process(COMMAND ${DIFF} -u --label ${name}${suffix} --label actual
+                            ${expected_file} ${actual_file})
+  else()
+    message("actual ${suffix} (kept in ${actual_file}):\n${text}")
+  endif()
+endfunction()
+
+if(NOT EXISTS ${SCRIPT}.out)
+  message("missing expected output ${name}.out")
+  show_difference(${SCRIPT}.out "${actual}" .out)
+  set(failed TRUE)
+else()
+  file(READ ${SCRIPT}.out expected)
+  if(NOT actual STREQUAL expected)
+    message("standard output differs from ${name}.out:")
+    show_difference(${SCRIPT}.out "${actual}" .out)
+    set(failed TRUE)
+  endif()
+endif()
+
+if(NOT status STREQUAL expected_status)
+  message("exit status ${status}, expected ${expected_status}")
+  set(failed TRUE)
+endif()
+
+if(NOT errors STREQUAL expected_errors)
+  message("standard error differs from the expected:")
+  show_difference(${SCRIPT}.err "${errors}" .err)
+  set(failed TRUE)
+endif()
+
+if(failed)
+  message(FATAL_ERROR "scenario ${name} failed")
+endif()

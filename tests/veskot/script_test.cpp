@@ -1,0 +1,122 @@
+// script_test.cpp - what the script runner does with a wrong script: the message naming the
+// line, exit status 1, and nothing run after that line; and that a property error is not a
+// script error.
+#include "script.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunText(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = veskot::RunScript(in, "t.vsk", out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(RunScript, StopsAtAWrongLineAndNamesIt) {
+    struct Case {
+        const char* script;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"bogus", "t.vsk:1: unknown command bogus\n"},
+        {"\"load\"", "t.vsk:1: unknown command load\n"},
+        {"# comment\n\nload Form1.frm", "t.vsk:3: form files are not supported\n"},
+        {"save Form1.frm", "t.vsk:1: form files are not supported\n"},
+        {"load\nload", "t.vsk:2: the library is already loaded\n"},
+        {"new Date1", "t.vsk:1: no library is loaded (a load command must come first)\n"},
+        {"mode run", "t.vsk:1: no library is loaded (a load command must come first)\n"},
+        {"load\nnew Date1\nget Date2.Text", "t.vsk:3: no control named Date2\n"},
+        {"load\nnew Date1\nget Date1", "t.vsk:3: expected NAME.PROPERTY, not Date1\n"},
+        {"load\nnew Date1\nset Date1.Text",
+         "t.vsk:3: wrong arguments; usage: set NAME.PROPERTY VALUE\n"},
+        {"load\nnew Date1\nset Date1.Text abc",
+         "t.vsk:3: malformed value abc (a text is written in double quotes)\n"},
+        {"load\nnew Date1 0 0 200", "t.vsk:2: wrong arguments; usage: new NAME [X Y W H]\n"},
+        {"load\nnew Date1 0 0 -5 24", "t.vsk:2: W must be an integer from 0 to 32767, not -5\n"},
+        {"load\nnew 1Date", "t.vsk:2: a control name is a letter, then letters, digits or _ (at "
+                            "most 40), not 1Date\n"},
+        {"load\nmode design",
+         "t.vsk:2: design mode exists only in the design environment (runtime 0 before load)\n"},
+        {"load\nnew Date1\nkey Date1 PGUP",
+         "t.vsk:3: unknown key PGUP (UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE BACK F1, a "
+         "letter or a digit)\n"},
+        {"load\nnew Date1\nmouse Date1 down 1 1 held",
+         "t.vsk:3: only a move can be marked held; usage: mouse NAME down|up|move X Y [held]\n"},
+        {"load\nnew Date1\ntype Date1 \"\xC4\x81\"",
+         "t.vsk:3: text \"\xC4\x81\" has characters outside code page 1252\n"},
+        {"load\nnew Date1\non Date1.Change bogus", "t.vsk:3: unknown command bogus\n"},
+        {"load\nnew Date1\non Date1.Change get",
+         "t.vsk:3: wrong arguments; usage: get NAME.PROPERTY\n"},
+        {"clock 2024-02-30 10:00:00", "t.vsk:1: the clock cannot show 2024-02-30 10:00:00\n"},
+        {"clock 2024-2-3 10:00:00", "t.vsk:1: wrong arguments; usage: clock YYYY-MM-DD HH:MM:SS\n"},
+        {"hostversion 300", "t.vsk:1: host version must be written 0xNNNN, not 300\n"},
+        {"runtime 2", "t.vsk:1: the run-time flag must be an integer from 0 to 1, not 2\n"},
+        {"wait 3600001", "t.vsk:1: MS must be an integer from 0 to 3600000, not 3600001\n"},
+        {"events maybe", "t.vsk:1: wrong arguments; usage: events on|off\n"},
+        {"ini intl sDate \"/", "t.vsk:1: unterminated quoted word\n"},
+        {"shot /nonexistent-folder/x.png", nullptr},
+    };
+    for (const Case& c : cases) {
+        Outcome run = RunText(std::string(c.script) + "\nbogus after the error");
+        EXPECT_EQ(run.status, 1) << c.script;
+        if (c.err != nullptr)
+            EXPECT_EQ(run.err, c.err) << c.script;
+        else
+            EXPECT_TRUE(run.err.starts_with("t.vsk:1: cannot write /nonexistent-folder/x.png: "))
+                << run.err;
+    }
+}
+
+TEST(RunScript, PrintsNothingAfterTheWrongLine) {
+    Outcome run = RunText("load\nnew Date1\nget Date1.Month\nbogus\nget Date1.Month\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "-1\n");
+}
+
+TEST(RunScript, GoesOnAfterAPropertyError) {
+    Outcome run = RunText("load\nnew Date1\nset Date1.DateSerial 1\nget Date1.Month\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.substr(0, 10), "error 383:");
+    EXPECT_TRUE(run.out.ends_with("\n-1\n")) << run.out;
+}
+
+TEST(RunScript, ReportsAWrongHandlerAtItsOnLine) {
+    Outcome run = RunText("load\nnew Date1\non Date1.Change set Date1.Text abc\nset Date1.Text "
+                          "\"1.1.2000\"\nget Date1.Year\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "t.vsk:3: malformed value abc (a text is written in double quotes) (in "
+                       "the handler of Date1.Change)\n");
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(RunScript, EndsHandlersThatRaiseEachOtherForever) {
+    Outcome run = RunText("load\nnew Date1\nnew Date2 0 30 200 24\non Date1.GotFocus focus Date2\n"
+                          "on Date2.GotFocus focus Date1\nfocus Date1\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("t.vsk:")) << run.err;
+    EXPECT_NE(run.err.find(": event handlers nested more than 8 deep (in the handler of "),
+              std::string::npos)
+        << run.err;
+}
+
+TEST(RunScript, RemovesAHandlerWithADash) {
+    Outcome run = RunText("load\nnew Date1\non Date1.Change get Date1.Year\non Date1.CHANGE -\n"
+                          "set Date1.Text \"1.1.2000\"\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+} // namespace
