@@ -80,6 +80,28 @@ LRESULT SetControlFont(HCTL hctl, HFONT hFont) {
     return 0;
 }
 
+// WM_PAINT: into the DC the message brings, or between BeginPaint and EndPaint.
+void Paint(HCTL hctl, HWND hwnd, HDC hdc) {
+    if (hdc != 0) {
+        PaintControl(hctl, hwnd, hdc);
+        return;
+    }
+    PAINTSTRUCT ps;
+    hdc = BeginPaint(hwnd, &ps);
+    PaintControl(hctl, hwnd, hdc);
+    EndPaint(hwnd, &ps);
+}
+
+// HM_METHOD 10 clears the value as an empty Text does.
+LRESULT Method(HCTL hctl, HWND hwnd, WPARAM wp, LPARAM lp) {
+    constexpr WPARAM METHOD_CLEAR = 10;
+    if (wp == METHOD_CLEAR) {
+        SetTextProperty(hctl, 0);
+        return 0;
+    }
+    return HostDefControlProc(hctl, hwnd, HM_METHOD, wp, lp);
+}
+
 void KeyDown(HCTL hctl, WPARAM vk) {
     switch (vk) {
     case VK_END: SelectLastField(hctl); break;
@@ -94,11 +116,14 @@ void KeyDown(HCTL hctl, WPARAM vk) {
 
 LRESULT DATECTLPROC(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_CREATE:
+    case WM_SIZE: LayoutControl(hctl, hwnd); break;
     case WM_SETFOCUS: FocusGained(hctl); break;
     case WM_KILLFOCUS: FocusLost(hctl); break;
     case WM_ENABLE: HostInvalidate(hctl, nullptr, FALSE); break;
     case WM_GETTEXT: return GetWindowTextOf(hctl, wp, reinterpret_cast<LPSTR>(lp));
     case WM_GETTEXTLENGTH: return GetWindowTextLengthOf(hctl);
+    case WM_PAINT: Paint(hctl, hwnd, wp); break;
     case WM_WININICHANGE: return SettingsChanged(hctl, reinterpret_cast<LPCSTR>(lp));
     case WM_SETFONT: return SetControlFont(hctl, wp);
     case WM_GETFONT: return DerefData(hctl)->hFont;
@@ -107,6 +132,7 @@ LRESULT DATECTLPROC(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case HM_INITIALIZE: InitializeControl(hctl); break;
     case HM_GETPROPERTY: return DateEditGetProperty(hctl, hwnd, wp, reinterpret_cast<LPVOID>(lp));
     case HM_SETPROPERTY: return DateEditSetProperty(hctl, hwnd, wp, static_cast<LONG>(lp));
+    case HM_METHOD: return Method(hctl, hwnd, wp, lp);
     default: break;
     }
     return HostDefControlProc(hctl, hwnd, msg, wp, lp);

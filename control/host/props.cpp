@@ -64,6 +64,16 @@ ERR SetAlignment(HCTL hctl, int16_t nValue) {
     return 0;
 }
 
+// No range test: any change, True (-1) after 1 included, lays the control out again.
+ERR SetShowButtons(HCTL hctl, HWND hwnd, int16_t nValue) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    if (nValue != pData->fShowButtons) {
+        pData->fShowButtons = nValue;
+        LayoutControl(hctl, hwnd);
+    }
+    return 0;
+}
+
 ERR SetTimeResolution(HCTL hctl, int16_t nValue) {
     if (nValue < 0 || nValue > 1)
         return ERR_INVPROPVAL;
@@ -114,10 +124,12 @@ ERR DateEditGetProperty(HCTL hctl, HWND hwnd, WORD iProp, LPVOID pValue) {
 ERR DateEditSetProperty(HCTL hctl, HWND hwnd, WORD iProp, LONG lValue) {
     int16_t nValue = static_cast<int16_t>(LOWORD(static_cast<DWORD>(lValue)));
     switch (iProp) {
+    case IPROP_TEXT: return SetTextProperty(hctl, static_cast<HSTR>(lValue));
     case IPROP_ALIGNMENT: return SetAlignment(hctl, nValue);
     case IPROP_FORMATOPTION: return SetFormatOption(hctl, nValue);
     case IPROP_TIMERESOLUTION: return SetTimeResolution(hctl, nValue);
     case IPROP_FORMAT: CompileFormat(hctl); return 0;
+    case IPROP_SHOWBUTTONS: return SetShowButtons(hctl, hwnd, nValue);
     case IPROP_LANGUAGE: SetLanguageProp(hctl); return 0;
     default: break;
     }

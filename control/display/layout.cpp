@@ -1,0 +1,106 @@
+// layout.cpp - the control's geometry: LayoutControl divides the client area into the text
+// area and the spin-button strip; MeasureFields gives every field the width of the widest
+// text it can show and places the run by Alignment.
+#include "dateedit.h"
+
+namespace {
+
+constexpr char kszTwoDigits[] = "00";
+constexpr char kszFourDigits[] = "0000";
+
+struct Extent {
+    int cx;
+    int cy;
+};
+
+Extent TextExtent(HDC hdc, LPCSTR psz) {
+    DWORD dw = GetTextExtent(hdc, psz, lstrlen(psz));
+    return {LOWORD(dw), HIWORD(dw)};
+}
+
+// The widest of a list of names (widths compared unsigned); the height goes with it.
+Extent WidestName(HDC hdc, LPCSTR (*pfnName)(int idBase, int i), int idBase, int cNames) {
+    Extent best = {0, 0};
+    for (int i = 0; i < cNames; ++i) {
+        Extent e = TextExtent(hdc, pfnName(idBase, i));
+        if (static_cast<unsigned>(e.cx) > static_cast<unsigned>(best.cx))
+            best = e;
+    }
+    return best;
+}
+
+LPCSTR AmPmName(int, int i) {
+    return GetAmPmString(i != 0);
+}
+
+Extent MeasureField(HDC hdc, const DATEEDITDATA* pData, const FIELDREC& field) {
+    switch (field.nKind) {
+    case FLD_DAY:
+    case FLD_DAY2:
+    case FLD_MONTH:
+    case FLD_MONTH2:
+    case FLD_YEAR_UNUSED:
+    case FLD_YEAR2:
+    case FLD_HOUR:
+    case FLD_HOUR2:
+    case FLD_HOUR12:
+    case FLD_HOUR12_2:
+    case FLD_MINUTE:
+    case FLD_MINUTE2:
+    case FLD_SECOND:
+    case FLD_SECOND2: return TextExtent(hdc, kszTwoDigits);
+    case FLD_YEAR4: return TextExtent(hdc, kszFourDigits);
+    case FLD_WDAY_ABBR: return WidestName(hdc, GetDayAbbr, pData->idLanguage, 7);
+    case FLD_WDAY_NAME: return WidestName(hdc, GetDayName, pData->idLanguage, 7);
+    case FLD_MONTH_ABBR: return WidestName(hdc, GetMonthAbbr, pData->idLanguage, 12);
+    case FLD_MONTH_NAME: return WidestName(hdc, GetMonthName, pData->idLanguage, 12);
+    case FLD_AMPM: return WidestName(hdc, AmPmName, 0, 2);
+    default: return TextExtent(hdc, field.szText);
+    }
+}
+
+} // namespace
+
+void LayoutControl(HCTL hctl, HWND hwnd) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    if (pData->fShowButtons) {
+        int half = (rc.right - rc.left) / 2;
+        int w = static_cast<int16_t>(((rc.bottom - rc.top) * 4) / 5);
+        if (w > half)
+            w = half;
+        if (w % 2 == 0)
+            w = w + 1;
+        int mid = (rc.top + rc.bottom) / 2;
+        SetRect(&pData->rcSpinUp, rc.right - w, rc.top, rc.right, mid);
+        SetRect(&pData->rcSpinDown, rc.right - w, rc.top + rc.bottom - mid, rc.right, rc.bottom);
+        SetRect(&pData->rcText, rc.left, rc.top, rc.right - w - 1, rc.bottom);
+    } else {
+        SetRectEmpty(&pData->rcSpinUp);
+        SetRectEmpty(&pData->rcSpinDown);
+        CopyRect(&pData->rcText, &rc);
+    }
+    InvalidateLayout(hctl);
+    HostInvalidate(hctl, nullptr, TRUE);
+}
+
+void MeasureFields(HCTL hctl, HDC hdc) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    int x = 2;
+    for (int i = 0; i < pData->cFields; ++i) {
+        FIELDREC& field = pData->aFields[i];
+        Extent e = MeasureField(hdc, pData, field);
+        SetRect(&field.rc, x, 2, x + e.cx, 2 + e.cy);
+        x = x + e.cx;
+    }
+    int dx = 0;
+    if (pData->nAlignment == 1)
+        dx = pData->rcText.right - x - 2;
+    else if (pData->nAlignment == 2)
+        dx = (pData->rcText.right - x) / 2;
+    if (dx != 0) {
+        for (int i = 0; i < pData->cFields; ++i)
+            OffsetRect(&pData->aFields[i].rc, dx, 0);
+    }
+}

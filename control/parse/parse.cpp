@@ -1,0 +1,454 @@
+// parse.cpp - reading free text into a date and time: SetTextProperty (the Text setter,
+// also the clearing method), ParseDateTimeText with its steps and forms, TrimBlanks and
+// GetCurrentDateTime.
+//
+// The parser works on a lower-cased working copy that always ends in a blank, through a
+// cursor that every step receives by reference; a step that fails leaves the cursor where
+// it was. Steps write the fields they read into the caller's local record.
+#include "dateedit.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr ERR ERR_INVALIDTEXT = 26500;
+constexpr int CCH_HOSTTEXT = 79;
+constexpr int CCH_WORK = 78;
+constexpr int CCH_WORD = 31;
+
+struct NameValue {
+    LPCSTR pszName;
+    int nValue;
+};
+
+constexpr NameValue kEnglishDayWords[] = {{"sun", 0}, {"mon", 1}, {"tue", 2}, {"wed", 3},
+                                          {"thu", 4}, {"fri", 5}, {"sat", 6}};
+constexpr NameValue kEnglishMonthWords[] = {{"jan", 0}, {"feb", 1}, {"mar", 2},  {"apr", 3},
+                                            {"may", 4}, {"jun", 5}, {"jul", 6},  {"aug", 7},
+                                            {"sep", 8}, {"oct", 9}, {"nov", 10}, {"dec", 11}};
+static_assert(sizeof kEnglishDayWords / sizeof kEnglishDayWords[0] == 7);
+static_assert(sizeof kEnglishMonthWords / sizeof kEnglishMonthWords[0] == 12);
+
+constexpr LPCSTR kDesignators[] = {"am ", "a ", "pm ", "p "}; // morning first
+constexpr LPCSTR kOrdinals[] = {"st ", "nd ", "rd ", "th "};
+
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsDateSeparator(char c) {
+    return c == '/' || c == '-' || c == '.';
+}
+char FoldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+}
+
+bool StartsWith(const char* p, LPCSTR pszPrefix) {
+    return std::strncmp(p, pszPrefix, std::strlen(pszPrefix)) == 0;
+}
+
+void SkipWhite(const char*& p) {
+    while (IsWhite(*p))
+        ++p;
+}
+
+// A decimal number with an optional sign, as the low 16 bits of its 32-bit value; digits
+// too many for 32 bits give all bits set. False, and the cursor unchanged, without digits.
+bool ReadNumber(const char*& p, int16_t* pnValue) {
+    const char* q = p;
+    SkipWhite(q);
+    bool fNegative = false;
+    if (*q == '+' || *q == '-') {
+        fNegative = *q == '-';
+        ++q;
+    }
+    if (!IsDigit(*q))
+        return false;
+    uint32_t ulValue = 0;
+    bool fOverflow = false;
+    for (; IsDigit(*q); ++q) {
+        uint64_t ull = static_cast<uint64_t>(ulValue) * 10 + static_cast<uint32_t>(*q - '0');
+        if (ull > 0xFFFFFFFFu)
+            fOverflow = true;
+        ulValue = static_cast<uint32_t>(ull);
+    }
+    if (fOverflow)
+        ulValue = 0xFFFFFFFFu;
+    else if (fNegative)
+        ulValue = 0u - ulValue;
+    *pnValue = static_cast<int16_t>(ulValue & 0xFFFF);
+    p = q;
+    return true;
+}
+
+// Whether a word begins with the whole of a name, ASCII letters compared without case.
+bool WordBeginsWith(const char* pszWord, LPCSTR pszName) {
+    if (pszName == nullptr || pszName[0] == 0)
+        return false;
+    for (; *pszName; ++pszName, ++pszWord) {
+        if (*pszWord == 0 || FoldAscii(*pszWord) != FoldAscii(*pszName))
+            return false;
+    }
+    return true;
+}
+
+// The names tried by a name step, in order: a fixed English list, then two lists of the
+// language (short names first).
+struct NameLists {
+    const NameValue* pEnglish;
+    int cEnglish;
+    LPCSTR (*pfnShort)(int idBase, int i);
+    LPCSTR (*pfnLong)(int idBase, int i);
+};
+
+// Matches the run of letters at the cursor against the names; on a match returns its
+// value and moves past the word.
+bool MatchName(const char*& p, const NameLists& lists, int idLanguage, int* pnValue) {
+    const char* q = p;
+    SkipWhite(q);
+    char szWord[CCH_WORD + 1];
+    int cch = 0;
+    while (cch < CCH_WORD && IsLetter(q[cch])) {
+        szWord[cch] = q[cch];
+        ++cch;
+    }
+    szWord[cch] = 0;
+    if (cch == 0)
+        return false;
+    int nValue = -1;
+    for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
+        if (WordBeginsWith(szWord, lists.pEnglish[i].pszName))
+            nValue = lists.pEnglish[i].nValue;
+    }
+    for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
+        if (WordBeginsWith(szWord, lists.pfnShort(idLanguage, i)))
+            nValue = i;
+    }
+    for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
+        if (WordBeginsWith(szWord, lists.pfnLong(idLanguage, i)))
+            nValue = i;
+    }
+    if (nValue < 0)
+        return false;
+    *pnValue = nValue;
+    p = q + cch;
+    return true;
+}
+
+constexpr NameLists kDayLists = {kEnglishDayWords, 7, GetDayAbbr, GetDayName};
+constexpr NameLists kMonthLists = {kEnglishMonthWords, 12, GetMonthAbbr, GetMonthName};
+
+struct Parser {
+    int idLanguage;
+    DATETIMEREC* pdt;
+};
+
+bool ParseDayName(const Parser& ps, const char*& p) {
+    int nDay;
+    if (!MatchName(p, kDayLists, ps.idLanguage, &nDay))
+        return false;
+    ps.pdt->nWeekday = static_cast<int16_t>(nDay);
+    SkipWhite(p);
+    if (*p == ',')
+        ++p;
+    return true;
+}
+
+bool ParseDay(const Parser& ps, const char*& p) {
+    const char* q = p;
+    int16_t n;
+    if (!ReadNumber(q, &n) || n < 1 || n > 31)
+        return false;
+    for (LPCSTR pszSuffix : kOrdinals) {
+        if (StartsWith(q, pszSuffix)) {
+            q += 3;
+            break;
+        }
+    }
+    ps.pdt->nDay = n;
+    p = q;
+    return true;
+}
+
+bool ParseMonth(const Parser& ps, const char*& p) {
+    int16_t n;
+    const char* q = p;
+    if (ReadNumber(q, &n)) {
+        if (n < 1 || n > 12)
+            return false;
+        ps.pdt->nMonth = static_cast<int16_t>(n - 1);
+        p = q;
+        return true;
+    }
+    int nMonth;
+    if (!MatchName(p, kMonthLists, ps.idLanguage, &nMonth))
+        return false;
+    ps.pdt->nMonth = static_cast<int16_t>(nMonth);
+    return true;
+}
+
+bool ParseYear(const Parser& ps, const char*& p) {
+    int16_t n;
+    if (!ReadNumber(p, &n))
+        return false;
+    int nYear = n;
+    if (nYear < 50)
+        nYear += 2000;
+    if (nYear < 100)
+        nYear += 1900;
+    ps.pdt->nYear = static_cast<int16_t>(nYear - 1900);
+    return true;
+}
+
+// A designator at the cursor turns the hour into 24-hour time: 0 for morning, 1 for
+// afternoon, -1 when there is none (the cursor then stays).
+int ReadDesignator(const char*& p) {
+    for (int i = 0; i < 4; ++i) {
+        if (StartsWith(p, kDesignators[i])) {
+            p += std::strlen(kDesignators[i]);
+            return i < 2 ? 0 : 1;
+        }
+    }
+    return -1;
+}
+
+int16_t ApplyDesignator(int nHour, int fAfternoon) {
+    if (fAfternoon == 0 && nHour == 12)
+        nHour = 0;
+    else if (fAfternoon == 1 && nHour < 12)
+        nHour += 12;
+    return static_cast<int16_t>(nHour);
+}
+
+bool ParseTime(const Parser& ps, const char*& p) {
+    const char* q = p;
+    int16_t nHour, nMinute, nSecond = 0;
+    if (!ReadNumber(q, &nHour) || nHour > 23)
+        return false;
+    if (*q == ':') {
+        ++q;
+        if (!ReadNumber(q, &nMinute) || nMinute > 59)
+            return false;
+        if (*q == ':') {
+            ++q;
+            if (!ReadNumber(q, &nSecond) || nSecond > 61)
+                return false;
+        }
+        SkipWhite(q);
+        ps.pdt->nHour = ApplyDesignator(nHour, ReadDesignator(q));
+        ps.pdt->nMinute = nMinute;
+        ps.pdt->nSecond = nSecond;
+        p = q;
+        return true;
+    }
+    SkipWhite(q);
+    int fAfternoon = ReadDesignator(q);
+    if (fAfternoon < 0)
+        return false; // a bare number is not a time
+    ps.pdt->nHour = ApplyDesignator(nHour, fAfternoon);
+    ps.pdt->nMinute = 0;
+    ps.pdt->nSecond = 0;
+    p = q;
+    return true;
+}
+
+void SetCurrentYear(const Parser& ps) {
+    DATETIMEREC dtNow = {};
+    GetCurrentDateTime(&dtNow);
+    ps.pdt->nYear = dtNow.nYear;
+}
+
+// 'Wed Jan 02 02:03:55 1980': all parts required, applied only when all are read.
+bool ParseTimestampForm(const Parser& ps, const char*& p) {
+    DATETIMEREC dtScratch = *ps.pdt;
+    Parser scratch = {ps.idLanguage, &dtScratch};
+    const char* q = p;
+    ParseDayName(scratch, q);
+    if (!ParseMonth(scratch, q) || !ParseDay(scratch, q) || !ParseTime(scratch, q) ||
+        !ParseYear(scratch, q))
+        return false;
+    ps.pdt->nSecond = dtScratch.nSecond;
+    ps.pdt->nMinute = dtScratch.nMinute;
+    ps.pdt->nHour = dtScratch.nHour;
+    ps.pdt->nDay = dtScratch.nDay;
+    ps.pdt->nMonth = dtScratch.nMonth;
+    ps.pdt->nYear = dtScratch.nYear;
+    p = q;
+    return true;
+}
+
+// Day first and month first: the two components, a separator, then the year (defaulted
+// to this year after a date separator, required after a blank).
+bool ParseTwoPartForm(const Parser& ps, const char*& p, bool fDayFirst) {
+    const char* q = p;
+    ParseDayName(ps, q);
+    if (!(fDayFirst ? ParseDay(ps, q) : ParseMonth(ps, q)))
+        return false;
+    SkipWhite(q);
+    char chSeparator = ' ';
+    if (IsDateSeparator(*q))
+        chSeparator = *q++;
+    if (!(fDayFirst ? ParseMonth(ps, q) : ParseDay(ps, q)))
+        return false;
+    if (chSeparator != ' ') {
+        if (*q == chSeparator) {
+            ++q;
+            if (!ParseYear(ps, q))
+                return false;
+        } else {
+            SetCurrentYear(ps);
+        }
+    } else {
+        if (*q == ' ')
+            ++q;
+        if (!ParseYear(ps, q))
+            return false;
+    }
+    p = q;
+    return true;
+}
+
+bool ParseDayFirstForm(const Parser& ps, const char*& p) {
+    return ParseTwoPartForm(ps, p, true);
+}
+bool ParseMonthFirstForm(const Parser& ps, const char*& p) {
+    return ParseTwoPartForm(ps, p, false);
+}
+
+// Year, month, then the day; a text that ends after the month means its first day.
+bool ParseYearFirstForm(const Parser& ps, const char*& p) {
+    const char* q = p;
+    ParseDayName(ps, q);
+    if (!ParseYear(ps, q))
+        return false;
+    SkipWhite(q);
+    char chSeparator = ' ';
+    if (IsDateSeparator(*q))
+        chSeparator = *q++;
+    if (!ParseMonth(ps, q))
+        return false;
+    if (*q == chSeparator) {
+        ++q;
+        if (!ParseDay(ps, q))
+            return false;
+    } else {
+        ps.pdt->nDay = 1;
+    }
+    p = q;
+    return true;
+}
+
+using FormProc = bool (*)(const Parser&, const char*&);
+
+} // namespace
+
+void TrimBlanks(LPSTR psz) {
+    int cch = lstrlen(psz);
+    while (cch > 0 && psz[cch - 1] == ' ')
+        psz[--cch] = 0;
+    int iFirst = 0;
+    while (psz[iFirst] == ' ')
+        ++iFirst;
+    if (iFirst > 0)
+        std::memmove(psz, psz + iFirst, static_cast<size_t>(cch - iFirst + 1));
+}
+
+void GetCurrentDateTime(DATETIMEREC* pdt) {
+    DOSDATE date;
+    DOSTIME time;
+    DosGetDate(&date);
+    DosGetTime(&time);
+    pdt->nSecond = time.second;
+    pdt->nMinute = time.minute;
+    pdt->nHour = time.hour;
+    pdt->nDay = date.day;
+    pdt->nMonth = static_cast<int16_t>(date.month - 1);
+    pdt->nYear = static_cast<int16_t>(date.year - 1900);
+    pdt->nWeekday = date.dayofweek;
+    pdt->nDst = -1;
+}
+
+BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* pResult) {
+    while (IsWhite(*pszText))
+        ++pszText;
+    char szWork[CCH_WORK + 2 + 1];
+    int cch = 0;
+    for (; cch < CCH_WORK && pszText[cch]; ++cch) {
+        char c = pszText[cch];
+        szWork[cch] = IsWhite(c) ? ' ' : FoldAscii(c);
+    }
+    szWork[cch++] = ' ';
+    szWork[cch] = 0;
+
+    DATETIMEREC dt = {};
+    Parser ps = {idLanguage, &dt};
+    const char* p = szWork;
+    if (!ParseTimestampForm(ps, p)) {
+        bool fTime = ParseTime(ps, p);
+        static constexpr FormProc kOrders[3][3] = {
+            /* 0 month-day-year */ {ParseMonthFirstForm, ParseDayFirstForm, ParseYearFirstForm},
+            /* 1 day-month-year */ {ParseDayFirstForm, ParseMonthFirstForm, ParseYearFirstForm},
+            /* 2 year-month-day */ {ParseYearFirstForm, ParseDayFirstForm, ParseMonthFirstForm},
+        };
+        bool fDate = false;
+        if (iDate >= 0 && iDate <= 2) {
+            for (FormProc pfnForm : kOrders[iDate]) {
+                if ((fDate = pfnForm(ps, p)))
+                    break;
+            }
+        }
+        if (fDate && !fTime)
+            ParseTime(ps, p);
+        if (!fDate) {
+            if (!fTime)
+                return FALSE;
+            DATETIMEREC dtNow = {};
+            GetCurrentDateTime(&dtNow);
+            dt.nDay = dtNow.nDay;
+            dt.nMonth = dtNow.nMonth;
+            dt.nYear = dtNow.nYear;
+        }
+    }
+    NormaliseDateTime(&dt);
+    *pResult = dt;
+    return TRUE;
+}
+
+ERR SetTextProperty(HCTL hctl, HSTR hstrText) {
+    char szText[CCH_HOSTTEXT + 1] = "";
+    if (hstrText != 0) {
+        HostCopyString(hstrText, szText, CCH_HOSTTEXT);
+        TrimBlanks(szText);
+    }
+    DATEEDITDATA* pData = DerefData(hctl);
+    DATETIMEREC dt = {};
+    int16_t fHasValue = 0;
+    ERR err = 0;
+    if (szText[0] == 0) {
+        if (!pData->fHasValue)
+            return 0;
+    } else if (lstrcmpi(szText, "now") == 0) {
+        GetCurrentDateTime(&dt);
+        fHasValue = 1;
+    } else if (ParseDateTimeText(szText, pData->iDate, pData->idLanguage, &dt)) {
+        fHasValue = 1;
+    } else {
+        char szMessage[128];
+        wsprintf(szMessage, "Invalid date/time text: %s", static_cast<LPCSTR>(szText));
+        HostSetErrorMessage(ERR_INVALIDTEXT, szMessage);
+        dt = DATETIMEREC{};
+        err = ERR_INVALIDTEXT;
+    }
+    pData = DerefData(hctl);
+    pData->dtValue = dt;
+    pData->fHasValue = fHasValue;
+    RECT rcText = pData->rcText;
+    HostInvalidate(hctl, &rcText, TRUE);
+    RenderFields(hctl);
+    return err;
+}

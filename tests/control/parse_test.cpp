@@ -1,0 +1,152 @@
+// The Text parser: free text read in each date order, with the clock fixed so that "today"
+// and "this year" are known, as a table of text, order and the date and time it yields.
+#include "dateedit.h"
+#include "winhost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ParseCase {
+    const char* text;
+    int order; // iDate: 0 month-day-year, 1 day-month-year, 2 year-month-day
+    bool ok;
+    int year, month, day, hour, minute, second; // month 1-12
+};
+
+// The clock reads Tuesday 22 December 2026 12:34:56 throughout.
+constexpr int kYear = 2026, kMonth = 12, kDay = 22;
+constexpr ParseCase FAILS(const char* text, int order = 1) {
+    return {text, order, false, 0, 0, 0, 0, 0, 0};
+}
+
+const ParseCase kCases[] = {
+    {"25/12/1995", 1, true, 1995, 12, 25, 0, 0, 0},
+    {"12/25/1995", 1, true, 1995, 12, 25, 0, 0, 0},
+    {"01/02/1995", 0, true, 1995, 1, 2, 0, 0, 0},
+    {"01/02/1995", 1, true, 1995, 2, 1, 0, 0, 0},
+    {"01/02/1995", 2, true, 1995, 2, 1, 0, 0, 0},
+    {"95-12-25", 0, true, 1995, 12, 25, 0, 0, 0},
+    {"25/12", 1, true, kYear, 12, 25, 0, 0, 0},
+    {"25/12 1995", 1, true, kYear, 12, 25, 0, 0, 0},
+    {"25 12 1995", 1, true, 1995, 12, 25, 0, 0, 0},
+    FAILS("25 12"),
+    FAILS("25 dec"),
+    {"25/dec", 1, true, kYear, 12, 25, 0, 0, 0},
+    {"25th December 1995", 1, true, 1995, 12, 25, 0, 0, 0},
+    {"25-dec-1995", 1, true, 1995, 12, 25, 0, 0, 0},
+    {"25dec1995", 1, true, 1995, 12, 25, 0, 0, 0},
+    {"Dec 25 1995", 1, true, 1995, 12, 25, 0, 0, 0},
+    {"Monday, Dec 25 1995", 1, true, 1995, 12, 25, 0, 0, 0},
+    FAILS("Dec 25, 1995"),
+    FAILS("25th of December 1995"),
+    {"Friday 25/12/1995", 1, true, 1995, 12, 25, 0, 0, 0},
+    FAILS("Sunday"),
+    {"Wed Jan 02 02:03:55 1980", 1, true, 1980, 1, 2, 2, 3, 55},
+    {"10:30", 1, true, kYear, kMonth, kDay, 10, 30, 0},
+    {"10:30 pm", 1, true, kYear, kMonth, kDay, 22, 30, 0},
+    {"10:30pm", 1, true, kYear, kMonth, kDay, 22, 30, 0},
+    {"10 pm", 1, true, kYear, kMonth, kDay, 22, 0, 0},
+    {"10p", 1, true, kYear, kMonth, kDay, 22, 0, 0},
+    {"12:15 am", 1, true, kYear, kMonth, kDay, 0, 15, 0},
+    {"12:15 pm", 1, true, kYear, kMonth, kDay, 12, 15, 0},
+    {"10:30 p.m.", 1, true, kYear, kMonth, kDay, 10, 30, 0},
+    FAILS("10", 0),
+    FAILS("10", 1),
+    FAILS("10", 2),
+    {"10.30", 0, true, kYear, 10, 30, 0, 0, 0},
+    FAILS("24:00"),
+    {"23:59:61", 1, true, kYear, kMonth, kDay + 1, 0, 0, 1},
+    {"10:30 25/12/1995", 1, true, 1995, 12, 25, 10, 30, 0},
+    {"25/12/1995 10:30", 1, true, 1995, 12, 25, 10, 30, 0},
+    {"31/2/1995", 1, true, 1995, 3, 3, 0, 0, 0},
+    {"1/1/49", 1, true, 2049, 1, 1, 0, 0, 0},
+    {"1/1/50", 1, true, 1950, 1, 1, 0, 0, 0},
+    {"1/1/1899", 1, true, 1900, 1, 1, 0, 0, 0},
+    {"31/12/2100", 1, true, 2099, 12, 31, 0, 0, 0},
+    {"25/12/1995 anything", 1, true, 1995, 12, 25, 0, 0, 0},
+    {"1995/12", 2, true, 1995, 12, 1, 0, 0, 0}, // a year and month: its first day
+    {"  \t25/12/1995\t", 1, true, 1995, 12, 25, 0, 0, 0},
+    FAILS("", 1),
+    FAILS("garbage", 1),
+    FAILS("25/12/1995", 3), // an unknown date order reads no dates at all
+};
+
+class ParseTest : public testing::Test {
+protected:
+    void SetUp() override {
+        win::Reset();
+        win::UseVirtualClock(true);
+        ASSERT_TRUE(win::SetLocalDateTime({2026, 12, 22, 12, 34, 56}));
+        g_hInstance = win::LoadModule(&VeskotResources);
+    }
+    void TearDown() override { win::Reset(); }
+};
+
+TEST_F(ParseTest, FreeTextInEachDateOrder) {
+    for (const ParseCase& c : kCases) {
+        SCOPED_TRACE(std::string("'") + c.text + "' order " + std::to_string(c.order));
+        DATETIMEREC dt = {7, 7, 7, 7, 7, 7, 7, 7, 7};
+        BOOL ok = ParseDateTimeText(c.text, c.order, 120, &dt);
+        ASSERT_EQ(ok != 0, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(dt.nYear, 7) << "a failed parse leaves the result alone";
+            continue;
+        }
+        EXPECT_EQ(dt.nYear + 1900, c.year);
+        EXPECT_EQ(dt.nMonth + 1, c.month);
+        EXPECT_EQ(dt.nDay, c.day);
+        EXPECT_EQ(dt.nHour, c.hour);
+        EXPECT_EQ(dt.nMinute, c.minute);
+        EXPECT_EQ(dt.nSecond, c.second);
+        DATETIMEREC again = dt;
+        NormaliseDateTime(&again);
+        EXPECT_EQ(again.nWeekday, dt.nWeekday) << "the result is normalised";
+    }
+}
+
+TEST_F(ParseTest, NamesOfTheLanguageAndDayNamesThatLookLikeMonths) {
+    DATETIMEREC dt = {};
+    ASSERT_TRUE(ParseDateTimeText("25 Dezember 1995", 1, 280, &dt)); // German
+    EXPECT_EQ(dt.nMonth, 11);
+    // Dutch: the short day name "ma" begins "maart", so a leading "maart" is a day name.
+    ASSERT_FALSE(ParseDateTimeText("maart 5 1995", 0, 80, &dt));
+    ASSERT_TRUE(ParseDateTimeText("5 maart 1995", 1, 80, &dt));
+    EXPECT_EQ(dt.nMonth, 2);
+    // Letters outside ASCII end a word: "März" is read as "m" and matches nothing.
+    EXPECT_FALSE(ParseDateTimeText("5 M\xE4rz 1995", 1, 280, &dt));
+}
+
+TEST_F(ParseTest, NumbersKeepTheLow16BitsOfTheir32BitValue) {
+    DATETIMEREC dt = {};
+    // 65561 is 25 in 16 bits; more digits than 32 bits hold give -1, which no day takes.
+    ASSERT_TRUE(ParseDateTimeText("65561/12/1995", 1, 120, &dt));
+    EXPECT_EQ(dt.nDay, 25);
+    EXPECT_FALSE(ParseDateTimeText("99999999999/12/1995", 1, 120, &dt));
+}
+
+TEST_F(ParseTest, OnlyTheFirst78CharactersAreRead) {
+    std::string text = "25/12/1995" + std::string(68, ' ') + "10:30";
+    DATETIMEREC dt = {};
+    ASSERT_TRUE(ParseDateTimeText(text.c_str(), 1, 120, &dt));
+    EXPECT_EQ(dt.nHour, 0) << "the time lies beyond the working copy";
+    std::string longer(500, '9');
+    EXPECT_FALSE(ParseDateTimeText(longer.c_str(), 1, 120, &dt));
+}
+
+TEST(TrimBlanks, RemovesLeadingAndTrailingBlanksOnly) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"  now  ", "now"}, {"\tnow ", "\tnow"}, {"   ", ""}, {"", ""}, {"a b", "a b"}};
+    for (const auto& c : cases) {
+        char buf[32];
+        lstrcpy(buf, c.in);
+        TrimBlanks(buf);
+        EXPECT_STREQ(buf, c.out) << "'" << c.in << "'";
+    }
+}
+
+} // namespace
