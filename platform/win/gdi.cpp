@@ -538,6 +538,31 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         }
         lines.push_back(line);
     }
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
+        // Lines wider than the rectangle break at blanks; a word wider than it stands alone.
+        const int limit = rect->right - rect->left;
+        std::vector<std::string> wrapped;
+        for (const std::string& line : lines) {
+            std::string current;
+            size_t i = 0;
+            while (i <= line.size()) {
+                size_t end = line.find(' ', i);
+                if (end == std::string::npos)
+                    end = line.size();
+                std::string word = line.substr(i, end - i);
+                std::string candidate = current.empty() ? word : current + " " + word;
+                if (!current.empty() && TextWidth(dc->font, candidate) > limit) {
+                    wrapped.push_back(current);
+                    current = word;
+                } else {
+                    current = candidate;
+                }
+                i = end + 1;
+            }
+            wrapped.push_back(current);
+        }
+        lines.swap(wrapped);
+    }
     const int lineHeight = FaceOf(dc->font).metrics().height;
     const int total = lineHeight * static_cast<int>(lines.size());
     int y = rect->top;

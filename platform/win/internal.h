@@ -18,5 +18,7 @@ void ResetDateTime();
 void ResetProfile();
 void ResetWindows();
 void ResetGdi();
+void ResetDialogs();
+void ResetHelp();
 
 } // namespace win::detail

@@ -23,8 +23,11 @@ void PaintFrame(Window& w, bool active) {
     int border = GetSystemMetrics(SM_CXBORDER);
     // The frame band around the client area (and the title bar).
     if (in.left > border) {
+        // A dialog's frame takes the caption colour while it is active.
         RECT band{0, 0, static_cast<int16_t>(w.width), static_cast<int16_t>(w.height)};
-        FillRect(hdc, &band, active ? COLOR_ACTIVEBORDER + 1 : COLOR_INACTIVEBORDER + 1);
+        int color = w.modalFrame ? (active ? COLOR_ACTIVECAPTION : COLOR_INACTIVEBORDER)
+                                 : (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+        FillRect(hdc, &band, static_cast<HBRUSH>(color + 1));
     }
     // Outer line, one border wide.
     RECT edges[4] = {

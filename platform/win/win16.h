@@ -444,6 +444,7 @@ constexpr UINT DT_BOTTOM = 0x0008;
 constexpr UINT DT_SINGLELINE = 0x0020;
 constexpr UINT DT_NOCLIP = 0x0100;
 constexpr UINT DT_CALCRECT = 0x0400;
+constexpr UINT DT_WORDBREAK = 0x0010;
 constexpr UINT DT_NOPREFIX = 0x0800;
 
 constexpr int FW_DONTCARE = 0;
@@ -634,17 +635,92 @@ struct RESBITMAP {
     int16_t colors;
     const BYTE* pixels;
 };
+// An icon: 32 x 32 or smaller, palette indices with 255 for a transparent pixel.
+struct RESICON {
+    UINT id;
+    int16_t width;
+    int16_t height;
+    const COLORREF* palette;
+    const BYTE* pixels;
+};
+constexpr BYTE RES_TRANSPARENT = 255;
+// A dialog template in dialog units; an item's text "#N" names icon N for SS_ICON.
+struct RESDLGITEM {
+    int16_t id;
+    LPCSTR className; // "BUTTON" or "STATIC"
+    DWORD style;
+    int16_t x, y, cx, cy;
+    LPCSTR text;
+};
+struct RESDIALOG {
+    UINT id;
+    DWORD style;
+    int16_t x, y, cx, cy;
+    LPCSTR caption;
+    int16_t pointSize;
+    LPCSTR faceName;
+    const RESDLGITEM* items;
+    UINT cItems;
+};
 struct MODULERESOURCES {
     LPCSTR moduleName;
     const RESSTRING* strings;
     UINT cStrings;
     const RESBITMAP* bitmaps;
     UINT cBitmaps;
+    const RESICON* icons;
+    UINT cIcons;
+    const RESDIALOG* dialogs;
+    UINT cDialogs;
 };
 
 // Copies at most size - 1 characters of string resource id and a zero; returns the
 // characters copied, 0 (and an empty text) when the module has no such string.
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+
+HICON LoadIcon(HINSTANCE instance, UINT id);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
+
+// ---------------------------------------------------------------------------------------
+// USER: dialog boxes and help
+// ---------------------------------------------------------------------------------------
+
+using DLGPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
+
+constexpr DWORD DS_SETFONT = 0x40;
+constexpr DWORD DS_MODALFRAME = 0x80;
+constexpr DWORD BS_PUSHBUTTON = 0x00;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x01;
+constexpr DWORD SS_LEFT = 0x00;
+constexpr DWORD SS_CENTER = 0x01;
+constexpr DWORD SS_RIGHT = 0x02;
+constexpr DWORD SS_ICON = 0x03;
+constexpr WORD BN_CLICKED = 0;
+constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr UINT DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr UINT DLGC_BUTTON = 0x2000;
+constexpr UINT DLGC_STATIC = 0x0100;
+constexpr WORD CTLCOLOR_MSGBOX = 0;
+constexpr WORD CTLCOLOR_BTN = 3;
+constexpr WORD CTLCOLOR_DLG = 4;
+constexpr WORD CTLCOLOR_STATIC = 6;
+
+// Runs a modal dialog from the module's template: returns what EndDialog was given, or -1
+// when the template is missing or the dialog cannot be made.
+int DialogBox(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc);
+void EndDialog(HWND dialog, int result);
+HWND GetDlgItem(HWND dialog, int id);
+void SetDlgItemText(HWND dialog, int id, LPCSTR text);
+int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
+BOOL IsDialogMessage(HWND dialog, MSG* msg);
+DWORD GetDialogBaseUnits();
+// The dialog procedure's default processing.
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
+BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data);
 
 // ---------------------------------------------------------------------------------------
 // KERNEL: profile (WIN.INI) and the DOS clock

@@ -336,7 +336,9 @@ Window* FindWindow(HWND hwnd) {
 Insets WindowInsets(const Window& w) {
     Insets in;
     int frame = 0;
-    if (w.style & WS_THICKFRAME)
+    if (w.modalFrame)
+        frame = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (w.style & WS_THICKFRAME)
         frame = GetSystemMetrics(SM_CXFRAME);
     else if ((w.style & WS_CAPTION) == WS_DLGFRAME)
         frame = GetSystemMetrics(SM_CXDLGFRAME);
@@ -467,6 +469,8 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
 
 void Reset() {
     detail::ResetWindows();
+    detail::ResetDialogs();
+    detail::ResetHelp();
     detail::ResetGdi();
     detail::ResetProfile();
     detail::ResetDateTime();
@@ -525,6 +529,10 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
                   int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
     auto& u = User();
     auto cls = u.classes.find(Lower(className));
+    if (cls == u.classes.end()) {
+        RegisterSystemClasses();
+        cls = u.classes.find(Lower(className));
+    }
     if (cls == u.classes.end())
         return 0;
     if ((style & WS_CHILD) && FindWindow(parent) == nullptr)
@@ -1173,6 +1181,8 @@ void EndPaint(HWND, const PAINTSTRUCT* ps) {
 }
 
 HDC GetDC(HWND hwnd) {
+    if (hwnd == 0)
+        return CreateWindowDc(0, 0, 0, Region()); // the screen: measures, draws nowhere
     Window* w = FindWindow(hwnd);
     if (w == nullptr)
         return 0;

@@ -51,6 +51,7 @@ struct Window {
     Region update;                           // client coordinates
     bool erasePending = false;
     bool destroying = false;
+    bool modalFrame = false; // a dialog's thick frame (DS_MODALFRAME)
 };
 
 Window* FindWindow(HWND hwnd);
@@ -60,6 +61,9 @@ Box ClientBox(const Window& w); // the client area in surface coordinates
 const std::vector<HWND>& TopLevelWindows();
 // The screen position of a window's surface (0, 0).
 POINT SurfaceOrigin(const Window& w);
+// The window classes of the system: BUTTON, STATIC and the dialog class (dialog.cpp).
+void RegisterSystemClasses();
+extern const char kDialogClass[];
 
 // ---- Device contexts (gdi.cpp) --------------------------------------------------------
 

@@ -105,12 +105,42 @@ bool WritePng(const std::string& path, const Image& image, std::string* error);
 // Reads an 8-bit RGB or RGBA PNG (alpha dropped), for comparing pictures in tests.
 bool ReadPng(const std::string& path, Image* image, std::string* error);
 
+// ---- Presenter ------------------------------------------------------------------------
+
+// Shows the screen in a real window, every pixel scale x scale, and makes GetMessage take
+// the real keyboard and mouse (an idle hook); closing the window ends GetMessage's loop.
+// Returns false with a message when no window can be opened.
+bool OpenPresenter(const std::string& title, int scale, std::string* error);
+void ClosePresenter();
+// The video driver in use ("x11", "offscreen", "dummy" ...), empty before OpenPresenter.
+std::string PresenterDriver();
+
 // ---- Message boxes --------------------------------------------------------------------
 
 // Answers MessageBox. Without a presenter MessageBox answers the default button of the style.
 using MessageBoxPresenter =
     std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT style)>;
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// ---- Dialogs and help -----------------------------------------------------------------
+
+// Told when a modal dialog has opened (result unused) and when it has closed with a result.
+using DialogObserver = std::function<void(HWND dialog, bool opened, int result)>;
+void SetDialogObserver(DialogObserver observer);
+// The innermost modal dialog running now, 0 when none.
+HWND CurrentDialog();
+// Windows Help: a help file is a text of topics, each `topic CONTEXT "TITLE"` followed by
+// its text ('#' lines are comments). WinHelp with HELP_CONTEXT opens the topic in a help
+// window of its own. Returns false with a message when the source has no topic or a bad line.
+bool RegisterHelpFile(const std::string& name, const std::string& source, std::string* error);
+// Told of every WinHelp call: the file, the command and its data, and whether a topic opened.
+using HelpObserver =
+    std::function<void(const std::string& file, UINT command, DWORD data, bool shown)>;
+void SetHelpObserver(HelpObserver observer);
+// The help window and the topic it shows (0 and an empty title when none).
+HWND HelpWindow();
+std::string HelpTopicTitle();
+std::string HelpTopicText(const std::string& file, DWORD context);
 
 // ---- GDI bookkeeping ------------------------------------------------------------------
 
