@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr UINT IDT_SPINDELAY = 1;
+constexpr UINT IDT_SPINREPEAT = 2;
+
 // HM_INITIALIZE: a zeroed record with no field selected, TimeStep 1 and the date order.
 void InitializeControl(HCTL hctl) {
     DATEEDITDATA* pData = DerefData(hctl);
@@ -92,14 +95,55 @@ void Paint(HCTL hctl, HWND hwnd, HDC hdc) {
     EndPaint(hwnd, &ps);
 }
 
-// HM_METHOD 10 clears the value as an empty Text does.
+// HM_METHOD 5 releases both spin buttons; 10 clears the value as an empty Text does.
 LRESULT Method(HCTL hctl, HWND hwnd, WPARAM wp, LPARAM lp) {
+    constexpr WPARAM METHOD_RELEASE = 5;
     constexpr WPARAM METHOD_CLEAR = 10;
     if (wp == METHOD_CLEAR) {
         SetTextProperty(hctl, 0);
         return 0;
     }
+    if (wp == METHOD_RELEASE)
+        TrackMouse(hctl, hwnd, 0, 0, 0);
     return HostDefControlProc(hctl, hwnd, HM_METHOD, wp, lp);
+}
+
+// Spin-button auto-repeat: the first tick of the 250 ms delay starts the 100 ms repeat;
+// every tick steps while a button is held.
+void Timer(HCTL hctl, HWND hwnd, WPARAM idTimer) {
+    if (idTimer == IDT_SPINDELAY) {
+        KillTimer(hwnd, IDT_SPINDELAY);
+        SetTimer(hwnd, IDT_SPINREPEAT, 100, nullptr);
+    }
+    DATEEDITDATA* pData = DerefData(hctl);
+    if (pData->fUpPressed)
+        StepField(hctl, 1);
+    else if (pData->fDownPressed)
+        StepField(hctl, -1);
+}
+
+int16_t PointX(LPARAM lp) {
+    return static_cast<int16_t>(LOWORD(static_cast<DWORD>(lp)));
+}
+int16_t PointY(LPARAM lp) {
+    return static_cast<int16_t>(HIWORD(static_cast<DWORD>(lp)));
+}
+
+// A press steps a spin button at once and starts the delay; the pointer is captured until
+// the release, so a release outside the window still lets the button go.
+void ButtonDown(HCTL hctl, HWND hwnd, LPARAM lp) {
+    TrackMouse(hctl, hwnd, PointX(lp), PointY(lp), 1);
+    SetTimer(hwnd, IDT_SPINDELAY, 250, nullptr);
+    SetFocus(hwnd);
+    SetCapture(hwnd);
+}
+
+void ButtonUp(HCTL hctl, HWND hwnd, LPARAM lp) {
+    TrackMouse(hctl, hwnd, PointX(lp), PointY(lp), 0);
+    KillTimer(hwnd, IDT_SPINDELAY);
+    KillTimer(hwnd, IDT_SPINREPEAT);
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
 }
 
 void KeyDown(HCTL hctl, WPARAM vk) {
@@ -108,6 +152,8 @@ void KeyDown(HCTL hctl, WPARAM vk) {
     case VK_HOME: SelectFirstField(hctl); break;
     case VK_LEFT: MoveField(hctl, -1); break;
     case VK_RIGHT: MoveField(hctl, 1); break;
+    case VK_UP: StepField(hctl, 1); break;
+    case VK_DOWN: StepField(hctl, -1); break;
     default: break;
     }
 }
@@ -128,6 +174,12 @@ LRESULT DATECTLPROC(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFONT: return SetControlFont(hctl, wp);
     case WM_GETFONT: return DerefData(hctl)->hFont;
     case WM_KEYDOWN: KeyDown(hctl, wp); break;
+    case WM_CHAR: TypeChar(hctl, static_cast<char>(LOBYTE(wp))); break;
+    case WM_TIMER: Timer(hctl, hwnd, wp); break;
+    case WM_MOUSEMOVE: TrackMouse(hctl, hwnd, PointX(lp), PointY(lp), wp & MK_LBUTTON); break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: ButtonDown(hctl, hwnd, lp); break;
+    case WM_LBUTTONUP: ButtonUp(hctl, hwnd, lp); break;
     case HM_CREATED: ControlCreated(hctl); break;
     case HM_INITIALIZE: InitializeControl(hctl); break;
     case HM_GETPROPERTY: return DateEditGetProperty(hctl, hwnd, wp, reinterpret_cast<LPVOID>(lp));
