@@ -7,4 +7,7 @@ namespace veskot {
 
 vb::Library DateEditLibrary();
 
+// Makes the help file of the library, VESKOT.HLP, known to the Windows Help stand-in.
+void RegisterHelp();
+
 } // namespace veskot

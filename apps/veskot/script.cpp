@@ -159,6 +159,8 @@ public:
 
     int Run(std::istream& in);
     void OnEvent(HCTL hctl, const std::string& event);
+    void OnDialog(bool opened, int result);
+    void OnHelp(const std::string& file, UINT command, DWORD data);
     int OnMessageBox(const std::string& text, const std::string& caption);
 
 private:
@@ -179,6 +181,7 @@ private:
         std::string handler;
     };
 
+    bool Step();
     static const Command& FindCommand(const Word& name);
     static void CheckArgs(const Command& command, size_t count);
     void Execute(const std::vector<Word>& words, const Frame& frame);
@@ -230,6 +233,8 @@ private:
     static const std::array<Command, 29> kCommands;
 
     std::string source_;
+    std::istream* in_ = nullptr;
+    int number_ = 0; // lines read so far
     std::ostream& out_;
     std::ostream& err_;
     WORD hostVersion_ = kDefaultHostVersion;
@@ -278,32 +283,54 @@ const std::array<Runner::Command, 29> Runner::kCommands = {{
 // ---- Running --------------------------------------------------------------------------
 
 int Runner::Run(std::istream& in) {
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
-            line.erase(0, 3); // a UTF-8 byte order mark
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::vector<Word> words;
-        std::string error;
-        Frame frame{number, ""};
-        if (!SplitWords(line, &words, &error)) {
-            Report(frame, error);
-            return 1;
-        }
-        if (words.empty())
-            continue;
-        Execute(words, frame);
-        if (failed_)
-            return 1;
+    in_ = &in;
+    // A modal loop (the About box) that waits for input runs the next commands itself.
+    win::SetIdleHook([this](uint32_t) { return Step(); });
+    while (Step()) {
     }
+    win::SetIdleHook(nullptr);
+    if (failed_)
+        return 1;
     if (in.bad()) {
         err_ << source_ << ": cannot read the script\n";
         return 1;
     }
     return 0;
+}
+
+// Reads and runs the next command; false at the end of the script or after an error.
+bool Runner::Step() {
+    std::string line;
+    while (!failed_ && std::getline(*in_, line)) {
+        ++number_;
+        if (number_ == 1 && line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3); // a UTF-8 byte order mark
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<Word> words;
+        std::string error;
+        Frame frame{number_, ""};
+        if (!SplitWords(line, &words, &error)) {
+            Report(frame, error);
+            failed_ = true;
+            return false;
+        }
+        if (words.empty())
+            continue;
+        Execute(words, frame);
+        return !failed_;
+    }
+    return false;
+}
+
+void Runner::OnDialog(bool opened, int result) {
+    if (!opened)
+        out_ << "dialog closed " << result << '\n';
+}
+
+void Runner::OnHelp(const std::string& file, UINT command, DWORD data) {
+    if (command == HELP_CONTEXT)
+        out_ << "help " << QuoteText(win::Cp1252ToUtf8(file)) << " context " << data << '\n';
 }
 
 const Runner::Command& Runner::FindCommand(const Word& name) {
@@ -652,15 +679,43 @@ void Runner::About(Args args) {
         out_ << "popup none\n";
         return;
     }
+    // The host shows the popup, which opens the About box once the queue is pumped.
     ShowWindow(popup, SW_SHOW);
-    win::PumpMessages();
     out_ << "popup shown\n";
 }
 
-// The modal dialog open now. The Windows stand-in has no dialog boxes yet, so none can be
-// open; its caption and items are to be printed here once it has.
+// The modal dialog open now: its caption and screen rectangle, then each item with its
+// rectangle in the dialog's client area, all in pixels.
 void Runner::Dialog(Args) {
-    out_ << "dialog none\n";
+    HWND dialog = win::CurrentDialog();
+    if (dialog == 0) {
+        out_ << "dialog none\n";
+        return;
+    }
+    auto text = [](HWND hwnd) {
+        char buffer[256];
+        GetWindowText(hwnd, buffer, sizeof buffer);
+        return QuoteText(win::Cp1252ToUtf8(buffer));
+    };
+    auto box = [](int x, int y, int w, int h) {
+        return std::to_string(x) + ',' + std::to_string(y) + ',' + std::to_string(w) + ',' +
+               std::to_string(h);
+    };
+    RECT rc;
+    GetWindowRect(dialog, &rc);
+    out_ << "dialog " << text(dialog) << ' '
+         << box(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top) << '\n';
+    POINT origin{0, 0};
+    ClientToScreen(dialog, &origin);
+    for (HWND item = GetWindow(dialog, GW_CHILD); item != 0; item = GetWindow(item, GW_HWNDNEXT)) {
+        char className[32];
+        GetClassName(item, className, sizeof className);
+        GetWindowRect(item, &rc);
+        out_ << static_cast<int16_t>(GetWindowWord(item, GWW_ID)) << ' ' << className << ' '
+             << text(item) << ' '
+             << box(rc.left - origin.x, rc.top - origin.y, rc.right - rc.left, rc.bottom - rc.top)
+             << '\n';
+    }
 }
 
 void Runner::Help(Args args) {
@@ -671,9 +726,8 @@ void Runner::Help(Args args) {
     PrintHelpOutcome();
 }
 
-// What became of the last HM_HELP. The host's own help prints `help default`. A topic the
-// control opens goes to Windows Help, which has no stand-in yet: once it has, print the file
-// and context it was asked to show here, as `help "FILE" context N`.
+// What became of the last HM_HELP: a topic the control opened was printed as Windows Help
+// was asked for it (OnHelp); the host's own help prints `help default`.
 void Runner::PrintHelpOutcome() {
     if (vb::HelpWentToDefault())
         out_ << "help default\n";
@@ -772,8 +826,16 @@ public:
                                              UINT) { return runner->OnMessageBox(text, caption); });
         vb::SetEventSink(
             [runner](HCTL hctl, const std::string& event) { runner->OnEvent(hctl, event); });
+        win::SetDialogObserver(
+            [runner](HWND, bool opened, int result) { runner->OnDialog(opened, result); });
+        win::SetHelpObserver([runner](const std::string& file, UINT command, DWORD data, bool) {
+            runner->OnHelp(file, command, data);
+        });
+        RegisterHelp();
     }
     ~Session() {
+        win::SetHelpObserver(nullptr);
+        win::SetDialogObserver(nullptr);
         vb::SetEventSink(nullptr);
         win::SetMessageBoxPresenter(nullptr);
         vb::Reset();

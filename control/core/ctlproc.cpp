@@ -184,7 +184,9 @@ LRESULT DATECTLPROC(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case HM_INITIALIZE: InitializeControl(hctl); break;
     case HM_GETPROPERTY: return DateEditGetProperty(hctl, hwnd, wp, reinterpret_cast<LPVOID>(lp));
     case HM_SETPROPERTY: return DateEditSetProperty(hctl, hwnd, wp, static_cast<LONG>(lp));
+    case HM_INITPROPPOPUP: return ShowAboutPopup(hctl, hwnd, wp);
     case HM_METHOD: return Method(hctl, hwnd, wp, lp);
+    case HM_HELP: return ShowHelp(hctl, hwnd, wp);
     default: break;
     }
     return HostDefControlProc(hctl, hwnd, msg, wp, lp);

@@ -226,6 +226,13 @@ int16_t StepField(HCTL hctl, int nDirection); // > 0 up, else down
 void TrackMouse(HCTL hctl, HWND hwnd, int x, int y, int fDown);
 int16_t TypeChar(HCTL hctl, char ch);
 
+// ---- About box and help (host/about.cpp) ----------------------------------------------
+
+LRESULT ABOUTPOPUPWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+BOOL ABOUTDLGPROC(HWND hdlg, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT ShowAboutPopup(HCTL hctl, HWND hwnd, WPARAM iProp); // HM_INITPROPPOPUP
+LRESULT ShowHelp(HCTL hctl, HWND hwnd, WPARAM wp);          // HM_HELP
+
 // ---- Properties (host/props.cpp) ------------------------------------------------------
 
 ERR DateEditGetProperty(HCTL hctl, HWND hwnd, WORD iProp, LPVOID pValue);

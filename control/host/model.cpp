@@ -9,8 +9,6 @@
 
 HINSTANCE g_hInstance = 0;
 
-LRESULT ABOUTPOPUPWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-
 namespace {
 
 BOOL fPopupClassRegistered = FALSE;

@@ -18,7 +18,10 @@ void PaintFrame(Window& w, bool active) {
     detail::Insets in = detail::WindowInsets(w);
     if (in.left == 0 && in.top == 0)
         return;
-    HDC hdc = detail::CreateWindowDc(w.handle, 0, 0, detail::Region(Box{0, 0, w.width, w.height}));
+    // The frame never paints over the client area: that belongs to the window itself.
+    detail::Region frame(Box{0, 0, w.width, w.height});
+    frame.subtract(detail::Region(detail::ClientBox(w)));
+    HDC hdc = detail::CreateWindowDc(w.handle, 0, 0, frame);
     HBRUSH frameBrush = COLOR_WINDOWFRAME + 1;
     int border = GetSystemMetrics(SM_CXBORDER);
     // The frame band around the client area (and the title bar).

@@ -482,6 +482,14 @@ void ClientToScreen(HWND hwnd, LPPOINT point);
 void ScreenToClient(HWND hwnd, LPPOINT point);
 HWND WindowFromPoint(POINT screenPoint);
 HWND GetParent(HWND hwnd);
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_CHILD = 5;
+// Children in the order they were made: GW_CHILD the first, GW_HWNDNEXT the next sibling.
+HWND GetWindow(HWND hwnd, UINT relation);
+int GetClassName(HWND hwnd, LPSTR buffer, int size);
 BOOL IsChild(HWND parent, HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);

@@ -412,6 +412,10 @@ void PumpMessages() {
             PostQuitMessage(msg.wParam);
             return;
         }
+        // Inside a modal dialog its keyboard (Enter, Escape, Tab) applies, as in its loop.
+        HWND dialog = CurrentDialog();
+        if (dialog != 0 && IsDialogMessage(dialog, &msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
@@ -777,6 +781,37 @@ HWND GetParent(HWND hwnd) {
     return w ? w->parent : 0;
 }
 
+HWND GetWindow(HWND hwnd, UINT relation) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr)
+        return 0;
+    if (relation == GW_CHILD)
+        return w->children.empty() ? 0 : w->children.front();
+    const std::vector<HWND>* siblings = &User().topLevels;
+    if (!IsTopLevel(*w)) {
+        Window* p = FindWindow(w->parent);
+        if (p == nullptr)
+            return 0;
+        siblings = &p->children;
+    }
+    auto it = std::find(siblings->begin(), siblings->end(), hwnd);
+    switch (relation) {
+    case GW_HWNDFIRST: return siblings->front();
+    case GW_HWNDLAST: return siblings->back();
+    case GW_HWNDNEXT: return it + 1 < siblings->end() ? *(it + 1) : 0;
+    case GW_HWNDPREV: return it != siblings->begin() ? *(it - 1) : 0;
+    default: return 0;
+    }
+}
+
+int GetClassName(HWND hwnd, LPSTR buffer, int size) {
+    Window* w = FindWindow(hwnd);
+    if (w == nullptr || buffer == nullptr || size <= 0)
+        return 0;
+    lstrcpyn(buffer, w->className.c_str(), size);
+    return lstrlen(buffer);
+}
+
 BOOL IsChild(HWND parent, HWND hwnd) {
     return parent != hwnd && InTree(parent, hwnd) ? TRUE : FALSE;
 }
@@ -1009,7 +1044,11 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
                 *msg = MSG{0, WM_QUIT, 0, 0, TickNow(), u.cursor};
                 return FALSE;
             }
-            continue;
+            // Whatever the hook did, the caller sees a message: a loop that waits for a
+            // state (a dialog's end) looks at it again before the hook runs once more.
+            if (!FetchMessage(msg, hwnd, first, last, true))
+                *msg = MSG{0, WM_NULL, 0, 0, TickNow(), u.cursor};
+            return msg->message == WM_QUIT ? FALSE : TRUE;
         }
         if (win::IsVirtualClock() || wait == UINT32_MAX) {
             // Nothing can arrive: no input source and no timer that time will bring.
