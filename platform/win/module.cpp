@@ -48,8 +48,10 @@ HINSTANCE LoadModule(const MODULERESOURCES* resources) {
 }
 
 void FreeModule(HINSTANCE instance) {
-    if (Modules().erase(instance))
+    if (Modules().erase(instance)) {
+        detail::ForgetModuleClasses(instance);
         detail::FreeHandle(instance);
+    }
 }
 
 const MODULERESOURCES* ModuleResources(HINSTANCE instance) {

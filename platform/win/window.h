@@ -61,6 +61,8 @@ Box ClientBox(const Window& w); // the client area in surface coordinates
 const std::vector<HWND>& TopLevelWindows();
 // The screen position of a window's surface (0, 0).
 POINT SurfaceOrigin(const Window& w);
+// Forgets the window classes a module registered, when the module is freed.
+void ForgetModuleClasses(HINSTANCE instance);
 // The window classes of the system: BUTTON, STATIC and the dialog class (dialog.cpp).
 void RegisterSystemClasses();
 extern const char kDialogClass[];
