@@ -254,7 +254,7 @@ const std::array<Runner::Command, 29> Runner::kCommands = {{
     {"clock", 2, 2, &Runner::Clock, "clock YYYY-MM-DD HH:MM:SS"},
     {"hostversion", 1, 1, &Runner::HostVersion, "hostversion 0xNNNN"},
     {"runtime", 1, 1, &Runner::Runtime, "runtime 0|1"},
-    {"load", 0, 1, &Runner::Load, "load"},
+    {"load", 0, 1, &Runner::Load, "load [FORM]"},
     {"new", 1, 5, &Runner::New, "new NAME [X Y W H]"},
     {"set", 2, 2, &Runner::Set, "set NAME.PROPERTY VALUE"},
     {"get", 1, 1, &Runner::Get, "get NAME.PROPERTY"},
@@ -277,7 +277,7 @@ const std::array<Runner::Command, 29> Runner::kCommands = {{
     {"state", 1, 1, &Runner::State, "state NAME"},
     {"pixel", 3, 3, &Runner::Pixel, "pixel NAME X Y"},
     {"shot", 1, 2, &Runner::Shot, "shot FILE.png [NAME]"},
-    {"save", 0, kAny, &Runner::Save, "save FORM"},
+    {"save", 1, 1, &Runner::Save, "save FORM"},
 }};
 
 // ---- Running --------------------------------------------------------------------------
@@ -528,13 +528,26 @@ void Runner::Runtime(Args args) {
     runtime_ = Number(args[0], 0, 1, "the run-time flag") == 1;
 }
 
+// `load` loads the library; `load FORM` loads it when it is not loaded yet, then the form,
+// which replaces the controls there are. The form's path is taken as given, from the working
+// directory when relative.
 void Runner::Load(Args args) {
-    if (!args.empty())
-        throw ScriptError("form files are not supported");
-    if (vb::IsLoaded())
+    if (args.empty() && vb::IsLoaded())
         throw ScriptError("the library is already loaded");
-    if (!vb::LoadLibrary(DateEditLibrary(), hostVersion_, runtime_))
+    if (!vb::IsLoaded() && !vb::LoadLibrary(DateEditLibrary(), hostVersion_, runtime_)) {
         out_ << "error VBINITCC failed\n";
+        return;
+    }
+    if (args.empty())
+        return;
+    std::string error;
+    if (!vb::LoadForm(args[0].text, &error))
+        throw ScriptError(error);
+    // Handlers of controls that went with the old form go with them.
+    std::vector<HCTL> alive = vb::Controls();
+    std::erase_if(handlers_, [&](const auto& item) {
+        return std::find(alive.begin(), alive.end(), item.first.first) == alive.end();
+    });
 }
 
 void Runner::New(Args args) {
@@ -810,8 +823,11 @@ void Runner::Shot(Args args) {
         throw ScriptError("cannot write " + args[0].text + ": " + error);
 }
 
-void Runner::Save(Args) {
-    throw ScriptError("form files are not supported");
+void Runner::Save(Args args) {
+    RequireLibrary();
+    std::string error;
+    if (!vb::SaveForm(args[0].text, &error))
+        throw ScriptError(error);
 }
 
 // Installs the runner as the host's event sink and message box presenter for one run, and

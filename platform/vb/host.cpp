@@ -1,6 +1,7 @@
 // host.cpp - the custom-control host's core: loading libraries and registering their models,
-// design and run mode, the form window, creating and destroying controls with their moving
-// instance records, and the Host… operations on records, mode, flags and invalidation.
+// design and run mode, the form window and its properties, creating and destroying controls
+// with their moving instance records, and the Host… operations on records, mode, flags and
+// invalidation.
 #include "internal.h"
 #include "winhost.h"
 
@@ -12,10 +13,6 @@ namespace detail {
 namespace {
 
 constexpr char kFormClass[] = "VbHostForm";
-constexpr int kFormX = 20;
-constexpr int kFormY = 20;
-constexpr int kFormClientWidth = 480;
-constexpr int kFormClientHeight = 360;
 constexpr size_t kMaxNameLength = 40;
 
 bool SameName(const std::string& a, const char* b) {
@@ -61,27 +58,18 @@ bool IsUsableModel(const MODEL* model) {
 }
 
 ModelEntry* FindModel(const std::string& className) {
-    for (auto& entry : State().models) {
+    HostState& s = State();
+    for (auto& entry : s.models) {
         if (SameName(className, entry->model->pszClassName))
             return entry.get();
     }
-    return nullptr;
+    return SameName(className, s.label.model->pszClassName) ? &s.label : nullptr;
 }
 
-bool IsValidName(const std::string& name) {
-    if (name.empty() || name.size() > kMaxNameLength)
-        return false;
-    auto letter = [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); };
-    auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
-    if (!letter(name[0]))
-        return false;
-    return std::all_of(name.begin(), name.end(),
-                       [&](char ch) { return letter(ch) || digit(ch) || ch == '_'; });
-}
-
+// A control on its way out (destroyed once it is free) no longer holds its name.
 bool NameInUse(const std::string& name, HCTL except) {
     for (const auto& [handle, c] : State().controls) {
-        if (handle != except && !c->destroying && SameName(name, c->name.c_str()))
+        if (handle != except && IsAlive(*c) && SameName(name, c->name.c_str()))
             return true;
     }
     return false;
@@ -143,8 +131,38 @@ void FreeRecordStrings(const Control& c) {
     }
 }
 
+HBRUSH FormBrush() {
+    HostState& s = State();
+    COLORREF color = ResolveColor(s.formProps.backColor);
+    if (s.formBrush == 0 || s.formBrushColor != color) {
+        if (s.formBrush != 0)
+            DeleteObject(s.formBrush);
+        s.formBrush = CreateSolidBrush(color);
+        s.formBrushColor = color;
+    }
+    return s.formBrush;
+}
+
+// Moves the form window to its position and sizes it so that the client area has the form's
+// client size: the frame and the caption come on top.
+void PlaceForm(HWND form) {
+    const FormProps& props = State().formProps;
+    RECT window, client;
+    GetWindowRect(form, &window);
+    GetClientRect(form, &client);
+    MoveWindow(form, props.x, props.y,
+               props.clientWidth + (window.right - window.left) - client.right,
+               props.clientHeight + (window.bottom - window.top) - client.bottom, TRUE);
+}
+
 LRESULT FormWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        FillRect(static_cast<HDC>(wp), &client, FormBrush());
+        return 1;
+    }
     case WM_CTLCOLOR:
         if (Control* c = FindByWindow(LOWORD(static_cast<uint32_t>(lp)))) {
             HDC hdc = static_cast<HDC>(wp);
@@ -199,33 +217,6 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return result;
 }
 
-bool EnsureForm() {
-    HostState& s = State();
-    if (s.form != 0)
-        return true;
-    WNDCLASS wc{};
-    if (!GetClassInfo(0, kFormClass, &wc)) {
-        wc.lpfnWndProc = FormWndProc;
-        wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kFormClass;
-        if (!RegisterClass(&wc))
-            return false;
-    }
-    HWND form = CreateWindow(kFormClass, "Form1", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, kFormX,
-                             kFormY, kFormClientWidth, kFormClientHeight, 0, 0, 0, nullptr);
-    if (form == 0)
-        return false;
-    // The size asked for is the client area: add the frame and the caption.
-    RECT window, client;
-    GetWindowRect(form, &window);
-    GetClientRect(form, &client);
-    MoveWindow(form, kFormX, kFormY, kFormClientWidth + (window.right - window.left) - client.right,
-               kFormClientHeight + (window.bottom - window.top) - client.bottom, FALSE);
-    ShowWindow(form, SW_SHOW);
-    s.form = form;
-    return true;
-}
-
 bool EnsureWindowClass(ModelEntry& entry) {
     if (entry.windowClassRegistered)
         return true;
@@ -239,6 +230,39 @@ bool EnsureWindowClass(ModelEntry& entry) {
 }
 
 } // namespace
+
+bool EnsureForm() {
+    HostState& s = State();
+    if (s.form != 0)
+        return true;
+    WNDCLASS wc{};
+    if (!GetClassInfo(0, kFormClass, &wc)) {
+        wc.lpfnWndProc = FormWndProc;
+        wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kFormClass;
+        if (!RegisterClass(&wc))
+            return false;
+    }
+    const FormProps& props = s.formProps;
+    HWND form =
+        CreateWindow(kFormClass, props.caption.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                     props.x, props.y, props.clientWidth, props.clientHeight, 0, 0, 0, nullptr);
+    if (form == 0)
+        return false;
+    PlaceForm(form);
+    ShowWindow(form, SW_SHOW);
+    s.form = form;
+    return true;
+}
+
+void ApplyFormProps() {
+    HWND form = State().form;
+    if (form == 0)
+        return;
+    SetWindowText(form, State().formProps.caption.c_str());
+    PlaceForm(form);
+    InvalidateRect(form, nullptr, TRUE);
+}
 
 HostState& State() {
     static HostState state;
@@ -265,8 +289,24 @@ bool IsAlive(const Control& c) {
     return !c.destroying && !c.destroyPending;
 }
 
+bool IsValidControlName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxNameLength)
+        return false;
+    auto letter = [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); };
+    auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    if (!letter(name[0]))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [&](char ch) { return letter(ch) || digit(ch) || ch == '_'; });
+}
+
+const MODEL* FindModelOf(const std::string& className) {
+    ModelEntry* entry = FindModel(className);
+    return entry ? entry->model : nullptr;
+}
+
 ERR RenameControl(Control& c, const std::string& name) {
-    if (!IsValidName(name) || NameInUse(name, c.handle))
+    if (!IsValidControlName(name) || NameInUse(name, c.handle))
         return ERR_INVPROPVAL;
     c.name = name;
     return 0;
@@ -319,6 +359,81 @@ void DestroyNow(HCTL hctl) {
     std::erase(s.creationOrder, hctl);
     std::erase(s.tabOrder, hctl);
     s.controls.erase(hctl);
+}
+
+void DestroyAllControls() {
+    std::vector<HCTL> controls = State().creationOrder;
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+        DestroyControl(*it);
+}
+
+std::unique_ptr<Control> NewControl(const MODEL& model, const FormProps& form) {
+    auto c = std::make_unique<Control>();
+    c->model = &model;
+    c->borderStyle = (model.flWndStyle & WS_BORDER) ? 1 : 0;
+    if (&model == &LabelModel()) {
+        c->backColor = form.backColor;
+        c->foreColor = form.foreColor;
+        c->tabStop = false;
+    }
+    return c;
+}
+
+HCTL CreatePrepared(std::unique_ptr<Control> prepared, const CreationStep& storeSaved,
+                    const CreationStep& afterCreated, std::string* error) {
+    auto fail = [error](const std::string& message) {
+        if (error != nullptr)
+            *error = message;
+        return HCTL{0};
+    };
+    HostState& s = State();
+    ModelEntry* entry = prepared->model ? FindModel(prepared->model->pszClassName) : nullptr;
+    if (entry == nullptr || entry->model != prepared->model)
+        return fail("the control class is not registered");
+    const std::string ctlName = prepared->name;
+    if (!IsValidControlName(ctlName))
+        return fail("\"" + ctlName + "\" is not a valid control name");
+    if (NameInUse(ctlName, 0))
+        return fail("a control named \"" + ctlName + "\" already exists");
+
+    Control* c = prepared.get();
+    c->handle = s.nextControl++;
+    c->recordSize = c->model->cbInstance;
+    c->record = std::make_unique<uint8_t[]>(std::max<size_t>(c->recordSize, 1)); // zeroed
+    HCTL hctl = c->handle;
+    s.controls.emplace(hctl, std::move(prepared));
+    s.creationOrder.push_back(hctl);
+    s.tabOrder.push_back(hctl);
+
+    ControlUse use(hctl);
+    auto abandon = [&](const std::string& message) {
+        DestroyControl(hctl);
+        return fail(message);
+    };
+    std::string stepError;
+    if (c->model->flModel & MODEL_INITMSG)
+        CallControl(*c, 0, HM_INITIALIZE, 0, 0);
+    StoreDefaults(*c);
+    if (storeSaved && !storeSaved(*c, &stepError))
+        return abandon(stepError);
+    CallControl(*c, 0, HM_CREATED, 0, 0);
+    if (!IsAlive(*c))
+        return fail("\"" + ctlName + "\" was unloaded while it was created");
+    if (!EnsureForm() || !EnsureWindowClass(*entry))
+        return abandon("the window of \"" + ctlName + "\" cannot be created");
+    c->id = s.nextWindowId++;
+    HWND hwnd = CreateWindow(c->model->pszClassName, "", ControlWindowStyle(*c), c->x, c->y,
+                             c->width, c->height, s.form, c->id, entry->instance,
+                             reinterpret_cast<LPVOID>(static_cast<uintptr_t>(hctl)));
+    if (hwnd == 0 || !IsAlive(*c))
+        return abandon("the window of \"" + ctlName + "\" cannot be created");
+    c->font = MakeFont(*c);
+    SendMessage(hwnd, WM_SETFONT, c->font, 0);
+    if (afterCreated && !afterCreated(*c, &stepError))
+        return abandon(stepError);
+    if (!IsAlive(*c))
+        return fail("\"" + ctlName + "\" was unloaded while it was created");
+    return hctl;
 }
 
 } // namespace detail
@@ -380,6 +495,8 @@ void Reset() {
         DestroyNow(*it);
     if (s.form != 0)
         DestroyWindow(s.form);
+    if (s.formBrush != 0)
+        DeleteObject(s.formBrush);
     std::vector<LoadedLibrary> libraries = s.libraries;
     for (auto it = libraries.rbegin(); it != libraries.rend(); ++it) {
         if (it->library.exitProc != nullptr)
@@ -424,58 +541,20 @@ HCTL CreateControl(const std::string& className, const std::string& name, int x,
             *error = message;
         return HCTL{0};
     };
-    HostState& s = State();
     ModelEntry* entry = FindModel(className);
     if (entry == nullptr)
         return fail("unknown control class \"" + className + "\"");
     std::string ctlName = name.empty() ? DefaultName(*entry->model) : name;
-    if (!IsValidName(ctlName))
-        return fail("\"" + ctlName + "\" is not a valid control name");
-    if (NameInUse(ctlName, 0))
-        return fail("a control named \"" + ctlName + "\" already exists");
     if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX || width < 0 ||
         width > INT16_MAX || height < 0 || height > INT16_MAX)
         return fail("invalid position or size for \"" + ctlName + "\"");
-
-    auto owned = std::make_unique<Control>();
-    Control* c = owned.get();
-    c->handle = s.nextControl++;
-    c->model = entry->model;
+    std::unique_ptr<Control> c = NewControl(*entry->model, State().formProps);
     c->name = ctlName;
-    c->recordSize = entry->model->cbInstance;
-    c->record = std::make_unique<uint8_t[]>(std::max<size_t>(c->recordSize, 1)); // zeroed
     c->x = x;
     c->y = y;
     c->width = width;
     c->height = height;
-    c->borderStyle = (entry->model->flWndStyle & WS_BORDER) ? 1 : 0;
-    HCTL hctl = c->handle;
-    s.controls.emplace(hctl, std::move(owned));
-    s.creationOrder.push_back(hctl);
-    s.tabOrder.push_back(hctl);
-
-    ControlUse use(hctl);
-    if (c->model->flModel & MODEL_INITMSG)
-        CallControl(*c, 0, HM_INITIALIZE, 0, 0);
-    StoreDefaults(*c);
-    CallControl(*c, 0, HM_CREATED, 0, 0);
-    if (!IsAlive(*c))
-        return fail("\"" + ctlName + "\" was unloaded while it was created");
-    if (!EnsureForm() || !EnsureWindowClass(*entry)) {
-        DestroyControl(hctl);
-        return fail("the window of \"" + ctlName + "\" cannot be created");
-    }
-    c->id = s.nextWindowId++;
-    HWND hwnd = CreateWindow(c->model->pszClassName, "", ControlWindowStyle(*c), x, y, width,
-                             height, s.form, c->id, entry->instance,
-                             reinterpret_cast<LPVOID>(static_cast<uintptr_t>(hctl)));
-    if (hwnd == 0 || !IsAlive(*c)) {
-        DestroyControl(hctl);
-        return fail("the window of \"" + ctlName + "\" cannot be created");
-    }
-    c->font = MakeFont(*c);
-    SendMessage(hwnd, WM_SETFONT, c->font, 0);
-    return hctl;
+    return CreatePrepared(std::move(c), nullptr, nullptr, error);
 }
 
 void DestroyControl(HCTL hctl) {

@@ -1,10 +1,12 @@
 // internal.h - what the host's own files share and nobody else sees: the host state (loaded
-// libraries, registered models, controls with their moving records and standard property
-// values), the control-use guard, and the helpers of strings, values and standard properties.
+// libraries, registered models, the form, controls with their moving records and standard
+// property values), the control-use guard, and the helpers of creation, strings, values,
+// record fields, standard properties and the host's own Label class.
 #pragma once
 
 #include "vbhost.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +80,7 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int32_t kSysColorFlag = static_cast<int32_t>(0x80000000u);
 constexpr int32_t kDefaultBackColor = kSysColorFlag | COLOR_WINDOW;
 constexpr int32_t kDefaultForeColor = kSysColorFlag | COLOR_WINDOWTEXT;
+constexpr int32_t kDefaultFormBackColor = kSysColorFlag | COLOR_BTNFACE;
 
 // ---- State ----------------------------------------------------------------------------
 
@@ -124,17 +127,34 @@ struct Control {
     bool destroying = false;
 };
 
+// The form's own properties: its window's screen position and client size in pixels.
+struct FormProps {
+    std::string name = "Form1";
+    std::string caption = "Form1";
+    int x = 20, y = 20;
+    int clientWidth = 480, clientHeight = 360;
+    int32_t backColor = kDefaultFormBackColor;
+    int32_t foreColor = kDefaultForeColor;
+};
+
+// The host's own Label class (label.cpp).
+const MODEL& LabelModel();
+
 struct HostState {
     bool runtime = true;
     WORD mode = MODE_RUN;
     std::vector<LoadedLibrary> libraries;
     std::vector<std::unique_ptr<ModelEntry>> models;
+    ModelEntry label{&LabelModel(), 0, false}; // always there, not from a library
     std::map<HCTL, std::unique_ptr<Control>> controls;
     std::vector<HCTL> creationOrder;
     std::vector<HCTL> tabOrder; // position = TabIndex
     HCTL nextControl = 1;
     WORD nextWindowId = 1;
     HWND form = 0;
+    FormProps formProps;
+    HBRUSH formBrush = 0;
+    COLORREF formBrushColor = 0;
     EventSink sink;
     bool helpWentToDefault = false;
 };
@@ -145,6 +165,9 @@ Control* Find(HCTL hctl);
 Control* FindByWindow(HWND hwnd);
 bool IsAlive(const Control& c); // neither destroyed nor waiting to be
 bool ModelHasStdProp(const MODEL& model, int n);
+bool IsValidControlName(const std::string& name);
+// The model of a class name: a library's or the host's own Label; null when unknown.
+const MODEL* FindModelOf(const std::string& className);
 
 // Marks a control busy for the guard's lifetime; a DestroyControl meanwhile is carried out
 // when the outermost guard ends, so no host or control code works on a freed control.
@@ -166,6 +189,22 @@ void MoveRecord(Control& c);
 // Hands the event to the sink (Basic code), then moves the record.
 void RaiseEvent(HCTL hctl, const char* name);
 void DestroyNow(HCTL hctl);
+
+// A control that is not created yet, with the defaults of its model: the standard properties
+// as a new control has them (a Label takes the colours of the form described by form).
+std::unique_ptr<Control> NewControl(const MODEL& model, const FormProps& form);
+// Work done while a control is created; false with a message stops the creation.
+using CreationStep = std::function<bool(Control& c, std::string* error)>;
+// Creates a prepared control (model, name, position and standard properties set) in the
+// host's order: record, HM_INITIALIZE, defaults, storeSaved, HM_CREATED, window, font, then
+// afterCreated. A failed step destroys the control; returns 0 with a message.
+HCTL CreatePrepared(std::unique_ptr<Control> prepared, const CreationStep& storeSaved,
+                    const CreationStep& afterCreated, std::string* error);
+// Destroys every control (those in use once they are free again).
+void DestroyAllControls();
+// Creates the form window from the form's properties, or brings the existing one up to date.
+bool EnsureForm();
+void ApplyFormProps();
 // A new name in design mode: 380 when it is no valid name or another control has it.
 ERR RenameControl(Control& c, const std::string& name);
 
@@ -191,9 +230,20 @@ std::string ToText(const Value& value);
 // A Single as Basic's Str$ prints it, without the blank before a positive number.
 std::string SingleText(float value);
 
+// ---- Record fields (properties.cpp) ---------------------------------------------------
+
+// The stored value of a custom property at its record position: words sign-extended.
+int32_t ReadRecordValue(const Control& c, const PROPINFO& info);
+void WriteRecordValue(Control& c, const PROPINFO& info, int32_t value);
+// The Basic value of 32 bits of a property type; a string handed over (owned) is freed.
+Value DecodeValue(DWORD type, int32_t raw, bool owned);
+
 // ---- Standard properties (standard.cpp) -----------------------------------------------
 
-ERR SetStandard(Control& c, int n, const Value& value);
+// Who sets a standard property: Basic code, or a form file being loaded (which may also set
+// what run mode refuses, BorderStyle).
+enum class SetBy { Code, Form };
+ERR SetStandard(Control& c, int n, const Value& value, SetBy by = SetBy::Code);
 ERR GetStandard(const Control& c, int n, Value* value);
 // The style of a new control window from the model and the standard properties.
 DWORD ControlWindowStyle(const Control& c);
@@ -201,5 +251,10 @@ HFONT MakeFont(const Control& c);
 // The brush of the control's BackColor, made (again) when the colour changed.
 HBRUSH ControlBrush(Control& c);
 COLORREF ForeColorOf(const Control& c);
+// A Basic colour: &H00BBGGRR&, or &H800000NN& for system colour NN.
+bool IsValidColor(int32_t color);
+COLORREF ResolveColor(int32_t color);
+// Twips (a number) to whole pixels, 380 outside the 16-bit range (or below 0 for sizes).
+ERR ToTwipsPixels(const Value& value, bool allowNegative, int* pixels);
 
 } // namespace vb::detail

@@ -1,7 +1,8 @@
 // properties.cpp - properties by name as Basic code sets and reads them: the look-up in the
 // model's property list, and the custom properties through the record (PF_SETDATA,
 // PF_GETDATA) or the control (HM_SETPROPERTY, HM_GETPROPERTY). Offers SetProperty and
-// GetProperty; the standard properties are in standard.cpp.
+// GetProperty, and the record fields and value decoding that form files share; the standard
+// properties are in standard.cpp.
 #include "internal.h"
 
 #include <cstring>
@@ -33,7 +34,9 @@ bool IsWord(DWORD type) {
     return type == PTYPE_SHORT || type == PTYPE_BOOL || type == PTYPE_ENUM;
 }
 
-int32_t ReadField(const Control& c, const PROPINFO& info) {
+} // namespace
+
+int32_t ReadRecordValue(const Control& c, const PROPINFO& info) {
     if (IsWord(info.fl & PTYPE_MASK)) {
         int16_t word;
         std::memcpy(&word, c.record.get() + info.offData, 2);
@@ -44,7 +47,7 @@ int32_t ReadField(const Control& c, const PROPINFO& info) {
     return value;
 }
 
-void WriteField(Control& c, const PROPINFO& info, int32_t value) {
+void WriteRecordValue(Control& c, const PROPINFO& info, int32_t value) {
     if (IsWord(info.fl & PTYPE_MASK)) {
         auto word = static_cast<int16_t>(value);
         std::memcpy(c.record.get() + info.offData, &word, 2);
@@ -52,6 +55,8 @@ void WriteField(Control& c, const PROPINFO& info, int32_t value) {
         std::memcpy(c.record.get() + info.offData, &value, 4);
     }
 }
+
+namespace {
 
 // The value as 32 bits for the record and HM_SETPROPERTY (words sign-extended, a real as
 // its bits); texts stay in *text.
@@ -76,9 +81,9 @@ ERR Encode(DWORD type, const Value& value, int32_t* raw, std::string* text) {
     }
 }
 
-// The Basic value of 32 bits of the type. A string handed over by the control (owned) is
-// freed once read.
-Value Decode(DWORD type, int32_t raw, bool owned) {
+} // namespace
+
+Value DecodeValue(DWORD type, int32_t raw, bool owned) {
     switch (type) {
     case PTYPE_SHORT:
     case PTYPE_ENUM: return int32_t{static_cast<int16_t>(raw)};
@@ -106,6 +111,8 @@ Value Decode(DWORD type, int32_t raw, bool owned) {
     }
 }
 
+namespace {
+
 ERR SetCustom(Control& c, const PropRef& ref, const Value& value) {
     const PROPINFO& info = *ref.info;
     DWORD type = info.fl & PTYPE_MASK;
@@ -128,8 +135,8 @@ ERR SetCustom(Control& c, const PropRef& ref, const Value& value) {
             temporary = fresh;
     }
     if (info.fl & PF_SETDATA) {
-        auto old = static_cast<uint32_t>(ReadField(c, info));
-        WriteField(c, info, raw);
+        auto old = static_cast<uint32_t>(ReadRecordValue(c, info));
+        WriteRecordValue(c, info, raw);
         if (type == PTYPE_HSTR)
             FreeString(old);
         else if (type == PTYPE_HSZ)
@@ -162,11 +169,11 @@ ERR GetCustom(Control& c, const PropRef& ref, Value* value) {
         } else {
             std::memcpy(&raw, buffer, 4);
         }
-        *value = Decode(type, raw, true);
+        *value = DecodeValue(type, raw, true);
         return 0;
     }
     if (info.fl & PF_GETDATA) {
-        *value = Decode(type, ReadField(c, info), false);
+        *value = DecodeValue(type, ReadRecordValue(c, info), false);
         return 0;
     }
     return ERR_WRITEONLY;

@@ -67,36 +67,12 @@ template <size_t N> const char* NameOf(const NamedNumber (&table)[N], int n) {
     return nullptr;
 }
 
-// A Basic colour: &H00BBGGRR&, or &H800000NN& for system colour NN.
-bool IsValidColor(int32_t color) {
-    uint32_t bits = static_cast<uint32_t>(color);
-    if (bits & 0x80000000u)
-        return (bits & 0x7FFFFF00u) == 0 && (bits & 0xFF) <= COLOR_BTNHIGHLIGHT;
-    return (bits & 0xFF000000u) == 0;
-}
-
-COLORREF ResolveColor(int32_t color) {
-    uint32_t bits = static_cast<uint32_t>(color);
-    return (bits & 0x80000000u) ? GetSysColor(static_cast<int>(bits & 0xFF)) : bits & 0x00FFFFFF;
-}
-
 ERR ToBool(const Value& value, bool* out) {
     int16_t n = 0;
     ERR err = ToInt16(value, &n);
     if (err == 0)
         *out = n != 0;
     return err;
-}
-
-ERR ToTwipsPixels(const Value& value, bool allowNegative, int* pixels) {
-    float twips = 0;
-    if (ERR err = ToSingle(value, &twips))
-        return err;
-    double p = std::nearbyint(static_cast<double>(twips) / kTwipsPerPixel);
-    if (p < (allowNegative ? INT16_MIN : 0) || p > INT16_MAX)
-        return ERR_INVPROPVAL;
-    *pixels = static_cast<int>(p);
-    return 0;
 }
 
 void MoveControlWindow(const Control& c) {
@@ -159,6 +135,29 @@ ERR SetRanged(const Value& value, int16_t low, int16_t high, int16_t* field) {
 
 } // namespace
 
+bool IsValidColor(int32_t color) {
+    uint32_t bits = static_cast<uint32_t>(color);
+    if (bits & 0x80000000u)
+        return (bits & 0x7FFFFF00u) == 0 && (bits & 0xFF) <= COLOR_BTNHIGHLIGHT;
+    return (bits & 0xFF000000u) == 0;
+}
+
+COLORREF ResolveColor(int32_t color) {
+    uint32_t bits = static_cast<uint32_t>(color);
+    return (bits & 0x80000000u) ? GetSysColor(static_cast<int>(bits & 0xFF)) : bits & 0x00FFFFFF;
+}
+
+ERR ToTwipsPixels(const Value& value, bool allowNegative, int* pixels) {
+    float twips = 0;
+    if (ERR err = ToSingle(value, &twips))
+        return err;
+    double p = std::nearbyint(static_cast<double>(twips) / kTwipsPerPixel);
+    if (p < (allowNegative ? INT16_MIN : 0) || p > INT16_MAX)
+        return ERR_INVPROPVAL;
+    *pixels = static_cast<int>(p);
+    return 0;
+}
+
 const char* StdPropName(int n) {
     return NameOf(kStdProps, n);
 }
@@ -200,8 +199,8 @@ COLORREF ForeColorOf(const Control& c) {
     return ResolveColor(c.foreColor);
 }
 
-ERR SetStandard(Control& c, int n, const Value& value) {
-    bool runMode = State().mode == MODE_RUN;
+ERR SetStandard(Control& c, int n, const Value& value, SetBy by) {
+    bool runMode = State().mode == MODE_RUN && by == SetBy::Code;
     switch (n) {
     case STDPROP_NAME:
         if (runMode)

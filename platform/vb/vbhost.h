@@ -1,6 +1,7 @@
 // vbhost.h - the custom-control host stand-in as the veskot command and tests drive it: the
 // library's loading, the form and its controls, properties with Visual Basic semantics,
-// events, design and run mode. It implements the Host… operations of hostapi.h.
+// events, design and run mode, form files and the host's own Label class. It implements the
+// Host… operations of hostapi.h.
 #pragma once
 
 #include "hostapi.h"
@@ -74,6 +75,20 @@ void SetEventSink(EventSink sink);
 LRESULT SendControlMessage(HCTL hctl, UINT msg, WPARAM wp, LPARAM lp);
 // Whether the last HM_HELP ended in the host's own help (default processing).
 bool HelpWentToDefault();
+
+// Form files: a text form in the style of Basic's own (VERSION 2.00, Begin Form NAME, one
+// Begin CLASS NAME ... End a control, End). Loading reads and checks the whole file first: a
+// wrong line gives "FILE:LINE: message" and changes nothing. Then it replaces the form and
+// its controls, each created in the host's order with the file's values stored in place of
+// the defaults. An unreadable file gives a message naming its path. LoadFormText reads a form
+// from a text, named name in messages.
+bool LoadForm(const std::string& path, std::string* error);
+bool LoadFormText(const std::string& text, const std::string& name, std::string* error);
+// Saving writes the form, then every control in creation order: the standard properties that
+// differ from a new control's (position, size and TabIndex always) and every saved custom
+// property, in model order. It fails with a message for a text a form file cannot hold.
+bool SaveForm(const std::string& path, std::string* error);
+bool SaveFormText(std::string* text, std::string* error);
 
 // The instance record as it stands now (for state dumps in tests and scripts).
 const void* ControlRecord(HCTL hctl);

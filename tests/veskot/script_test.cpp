@@ -32,8 +32,9 @@ TEST(RunScript, StopsAtAWrongLineAndNamesIt) {
     const Case cases[] = {
         {"bogus", "t.vsk:1: unknown command bogus\n"},
         {"\"load\"", "t.vsk:1: unknown command load\n"},
-        {"# comment\n\nload Form1.frm", "t.vsk:3: form files are not supported\n"},
-        {"save Form1.frm", "t.vsk:1: form files are not supported\n"},
+        {"# comment\n\nload Form1.frm",
+         "t.vsk:3: cannot read Form1.frm: No such file or directory\n"},
+        {"save Form1.frm", "t.vsk:1: no library is loaded (a load command must come first)\n"},
         {"load\nload", "t.vsk:2: the library is already loaded\n"},
         {"new Date1", "t.vsk:1: no library is loaded (a load command must come first)\n"},
         {"mode run", "t.vsk:1: no library is loaded (a load command must come first)\n"},
