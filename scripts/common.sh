@@ -7,8 +7,9 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     libfreetype-dev libfontconfig-dev fontconfig libpng-dev
-    libgtest-dev libcli11-dev
+    libgtest-dev libcli11-dev libsdl2-dev
     xfonts-75dpi fonts-dejavu-core
+    xvfb xauth xdotool
 )
 
 # Installs every missing package (as root), or names the command to run (otherwise).
@@ -29,10 +30,16 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# build DIR [CMAKE OPTIONS...]: configures (once) and builds the folder DIR under the root.
+# build DIR [CMAKE OPTIONS...]: configures and builds the folder DIR under the root.
 build() {
     local dir="$ROOT/$1"
     shift
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir"
+}
+
+# build_target DIR TARGET: builds one target of the folder DIR (configured as by build).
+build_target() {
+    cmake -S "$ROOT" -B "$ROOT/$1" -G Ninja >/dev/null
+    cmake --build "$ROOT/$1" --target "$2"
 }

@@ -1,6 +1,8 @@
 // main.cpp - the veskot command: parses the command line with CLI11 and runs the chosen
-// subcommand; `veskot script FILE|-` runs a headless script.
+// subcommand: `demo` (the demo form, in a window or as a headless tour), `run FORM` (a form
+// in a window) and `script FILE|-` (a headless script).
 #include "script.h"
+#include "window.h"
 
 #include <CLI/CLI.hpp>
 
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+
+extern const char kDemoForm[]; // examples/demo.frm, embedded by the build
 
 namespace {
 
@@ -23,7 +27,9 @@ dispatched until none is left.
   wininichange [SECTION|-]        broadcast WM_WININICHANGE
   clock YYYY-MM-DD HH:MM:SS       fix the local date and time
   hostversion 0xNNNN, runtime 0|1 for the next load
-  load                            load the library (prints "error ..." if refused)
+  load [FORM]                     load the library (prints "error ..." if refused), then the
+                                  form file, which replaces the controls there are
+  save FORM                       write the form file
   new NAME [X Y W H]              create a DateEdit (default 0 0 200 24)
   set NAME.PROP VALUE             True/False, numbers, &H.., "texts"
   get NAME.PROP                   print the value
@@ -53,6 +59,19 @@ int RunScriptFile(const std::string& file) {
     return veskot::RunScript(in, file, std::cout, std::cerr);
 }
 
+int RunDemo(bool headless, const std::string& png, veskot::WindowOptions options) {
+    if (!headless && veskot::DisplayAvailable()) {
+        options.formText = kDemoForm;
+        options.formName = "demo.frm";
+        options.onLoad = veskot::SetDemoValues;
+        int status = veskot::RunWindow(options, std::cout, std::cerr);
+        if (status == 0)
+            return 0;
+        std::cerr << "veskot: no window; running the headless tour instead\n";
+    }
+    return veskot::RunDemoTour(kDemoForm, png, std::cout, std::cerr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,9 +87,41 @@ int main(int argc, char** argv) {
     script->add_option("FILE", file, "the script (UTF-8), or - for standard input")->required();
     script->footer(kScriptFooter);
 
+    bool headless = false;
+    std::string png = "demo.png";
+    veskot::WindowOptions demoWindow;
+    CLI::App* demo = app.add_subcommand(
+        "demo", "Show the demo form: in a window when there is a display, else a headless tour "
+                "that prints what a user would see and writes demo.png");
+    demo->add_flag("--headless", headless, "the tour even when there is a display");
+    demo->add_option("--png", png, "where the tour writes the screen")->capture_default_str();
+    demo->add_option("--scale", demoWindow.scale, "every screen pixel N x N in the window")
+        ->check(CLI::Range(1, 8))
+        ->capture_default_str();
+    demo->add_option("--exit-after", demoWindow.exitAfterMs, "close the window after MS ms")
+        ->check(CLI::Range(0, 60000));
+    demo->add_option("--shot", demoWindow.shotPath, "write what the window shows when it closes");
+
+    veskot::WindowOptions run;
+    CLI::App* runCommand =
+        app.add_subcommand("run", "Show a form in a window: real keyboard, mouse and timers");
+    runCommand->add_option("FORM", run.formPath, "the form file")->required();
+    runCommand->add_option("--ini", run.iniPath, "the WIN.INI file (default: an empty one)");
+    runCommand->add_flag("--design", run.design, "open it in the design environment");
+    runCommand->add_option("--scale", run.scale, "every screen pixel N x N")
+        ->check(CLI::Range(1, 8))
+        ->capture_default_str();
+    runCommand->add_option("--exit-after", run.exitAfterMs, "close by itself after MS ms")
+        ->check(CLI::Range(0, 60000));
+    runCommand->add_option("--shot", run.shotPath, "write what the window shows when it closes");
+
     CLI11_PARSE(app, argc, argv);
 
     if (*script)
         return RunScriptFile(file);
+    if (*demo)
+        return RunDemo(headless, png, demoWindow);
+    if (*runCommand)
+        return veskot::RunWindow(run, std::cout, std::cerr);
     return 0;
 }

@@ -388,6 +388,11 @@ void ResetWindows() {
     std::swap(u, fresh);
 }
 
+void ForgetModuleClasses(HINSTANCE instance) {
+    std::erase_if(User().classes,
+                  [instance](const auto& entry) { return entry.second.wc.hInstance == instance; });
+}
+
 bool NextTimerDue(uint32_t limit, uint32_t* due) {
     bool any = false;
     for (const Timer& t : User().timers) {

@@ -114,6 +114,8 @@ bool OpenPresenter(const std::string& title, int scale, std::string* error);
 void ClosePresenter();
 // The video driver in use ("x11", "offscreen", "dummy" ...), empty before OpenPresenter.
 std::string PresenterDriver();
+// What the window shows now, read back from it, one pixel a screen pixel.
+bool ReadPresented(Image* image);
 
 // ---- Message boxes --------------------------------------------------------------------
 

@@ -1,0 +1,295 @@
+// window.cpp - `veskot run` and `veskot demo`: the form in a real window (the presenter of
+// the Windows stand-in), a status line with what each Change reports, Tab between the
+// controls; and the demo's headless tour for machines without a display.
+#include "window.h"
+
+#include "library.h"
+#include "vbhost.h"
+#include "winhost.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace veskot {
+namespace {
+
+constexpr char kStatusClass[] = "VeskotStatus";
+constexpr int kStatusHeight = 22;
+constexpr int kMargin = 20;
+
+std::string& StatusText() {
+    static std::string text;
+    return text;
+}
+
+HWND& StatusWindow() {
+    static HWND hwnd = 0;
+    return hwnd;
+}
+
+LRESULT StatusProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_PAINT)
+        return DefWindowProc(hwnd, msg, wp, lp);
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    FillRect(hdc, &rc, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    SetBkMode(hdc, TRANSPARENT);
+    HFONT font =
+        CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    HGDIOBJ old = SelectObject(hdc, font);
+    InflateRect(&rc, -4, 0);
+    DrawText(hdc, StatusText().c_str(), -1, &rc,
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+std::string TextOf(HCTL hctl, const char* property) {
+    vb::Value value;
+    if (vb::GetProperty(hctl, property, &value) != 0)
+        return "?";
+    if (const auto* text = std::get_if<std::string>(&value))
+        return "\"" + win::Cp1252ToUtf8(*text) + "\"";
+    if (const auto* n = std::get_if<int32_t>(&value))
+        return std::to_string(*n);
+    if (const auto* f = std::get_if<float>(&value)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.7g", *f);
+        return buffer;
+    }
+    return std::get<bool>(value) ? "True" : "False";
+}
+
+// What a Change reports: the control's text and serial numbers.
+std::string ChangeReport(HCTL hctl) {
+    return vb::ControlName(hctl) + ": Text " + TextOf(hctl, "Text") + "  DateSerial " +
+           TextOf(hctl, "DateSerial") + "  TimeSerial " + TextOf(hctl, "TimeSerial");
+}
+
+bool IsDateEdit(HCTL hctl) {
+    const MODEL* model = vb::ControlModel(hctl);
+    return model != nullptr && std::string(model->pszClassName) == "DateEdit";
+}
+
+// Tab and Shift+Tab move the focus through the controls that take it, in TabIndex order.
+bool MoveFocusByTab(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB)
+        return false;
+    std::vector<std::pair<int, HWND>> stops;
+    for (HCTL hctl : vb::Controls()) {
+        HWND hwnd = vb::ControlWindow(hctl);
+        vb::Value tabStop, tabIndex;
+        bool takesFocus = hwnd != 0 && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) &&
+                          vb::GetProperty(hctl, "TabStop", &tabStop) == 0 &&
+                          std::get_if<bool>(&tabStop) && std::get<bool>(tabStop) &&
+                          vb::GetProperty(hctl, "TabIndex", &tabIndex) == 0;
+        if (takesFocus)
+            stops.emplace_back(std::get<int32_t>(tabIndex), hwnd);
+    }
+    if (stops.empty())
+        return false;
+    std::sort(stops.begin(), stops.end());
+    size_t n = stops.size(), current = n;
+    for (size_t i = 0; i < n; ++i) {
+        if (stops[i].second == GetFocus())
+            current = i;
+    }
+    bool backward = GetKeyState(VK_SHIFT) < 0;
+    size_t next = current == n ? 0 : backward ? (current + n - 1) % n : (current + 1) % n;
+    SetFocus(stops[next].second);
+    return true;
+}
+
+bool LoadTheForm(const WindowOptions& options, std::ostream& err) {
+    std::string error;
+    bool ok = options.formPath.empty()
+                  ? vb::LoadFormText(options.formText, options.formName, &error)
+                  : vb::LoadForm(options.formPath, &error);
+    if (!ok)
+        err << "veskot: " << error << '\n';
+    return ok;
+}
+
+bool LoadLibraryAndIni(const WindowOptions& options, std::ostream& err) {
+    if (!options.iniPath.empty()) {
+        std::string error;
+        if (!win::UseProfileFile(options.iniPath, &error)) {
+            err << "veskot: " << error << '\n';
+            return false;
+        }
+    }
+    RegisterHelp();
+    if (!vb::LoadLibrary(DateEditLibrary(), 0x0300, !options.design)) {
+        err << "veskot: the library refused to load\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DisplayAvailable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err) {
+    vb::Reset();
+    win::UseVirtualClock(false);
+    win::SetMessageBoxPresenter(nullptr);
+    if (!LoadLibraryAndIni(options, err))
+        return 1;
+    vb::SetEventSink([&out](HCTL hctl, const std::string& event) {
+        if (event != "Change" || !IsDateEdit(hctl))
+            return;
+        StatusText() = ChangeReport(hctl);
+        out << StatusText() << std::endl;
+        if (IsWindow(StatusWindow()))
+            InvalidateRect(StatusWindow(), nullptr, TRUE);
+    });
+    if (!LoadTheForm(options, err)) {
+        vb::Reset();
+        return 1;
+    }
+    if (options.onLoad)
+        options.onLoad();
+
+    // The screen: the form with a margin, and the status line under it.
+    RECT form;
+    GetWindowRect(vb::FormWindow(), &form);
+    win::SetScreenSize(form.right + kMargin, form.bottom + kMargin + kStatusHeight);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = StatusProc;
+    wc.lpszClassName = kStatusClass;
+    RegisterClass(&wc);
+    StatusWindow() =
+        CreateWindow(kStatusClass, "", WS_POPUP | WS_BORDER | WS_VISIBLE, form.left,
+                     form.bottom + 4, form.right - form.left, kStatusHeight, 0, 0, 0, nullptr);
+    if (StatusText().empty())
+        StatusText() = "Change reports appear here.";
+    ShowWindow(vb::FormWindow(), SW_SHOW); // the form is the active window
+
+    std::string error;
+    if (!win::OpenPresenter("VESKOT - " + std::string(options.design ? "design" : "run"),
+                            options.scale, &error)) {
+        err << "veskot: " << error << '\n';
+        vb::Reset();
+        return 1;
+    }
+    out << "window open (video driver " << win::PresenterDriver() << ")" << std::endl;
+    if (options.exitAfterMs >= 0)
+        SetTimer(0, 0, static_cast<UINT>(std::min(options.exitAfterMs, 60000)),
+                 [](HWND, UINT, UINT, DWORD) { PostQuitMessage(0); });
+
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0)) {
+        if (MoveFocusByTab(msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    int status = 0;
+    if (!options.shotPath.empty()) {
+        win::Image shown;
+        if (!win::ReadPresented(&shown) || !win::WritePng(options.shotPath, shown, &error)) {
+            err << "veskot: cannot write " << options.shotPath << ": " << error << '\n';
+            status = 1;
+        }
+    }
+    win::ClosePresenter();
+    vb::SetEventSink(nullptr);
+    vb::Reset();
+    StatusWindow() = 0;
+    return status;
+}
+
+void SetDemoValues() {
+    static const char* const kTexts[] = {"12/25/1995 9:05:07 pm", "24.12.1995", "10:07",
+                                         "1 January 2000"};
+    size_t i = 0;
+    for (HCTL hctl : vb::Controls()) {
+        if (IsDateEdit(hctl) && i < std::size(kTexts))
+            vb::SetProperty(hctl, "Text", std::string(kTexts[i++]));
+    }
+}
+
+int RunDemoTour(const std::string& formText, const std::string& pngPath, std::ostream& out,
+                std::ostream& err) {
+    vb::Reset();
+    win::UseVirtualClock(true);
+    WindowOptions options;
+    options.formText = formText;
+    options.formName = "demo.frm";
+    if (!LoadLibraryAndIni(options, err) || !LoadTheForm(options, err))
+        return 1;
+    std::vector<HCTL> controls;
+    for (HCTL hctl : vb::Controls()) {
+        if (IsDateEdit(hctl))
+            controls.push_back(hctl);
+    }
+    auto show = [&](const std::string& action) {
+        win::PumpMessages();
+        out << action << '\n';
+        for (HCTL hctl : controls)
+            out << "    " << vb::ControlName(hctl) << "  " << TextOf(hctl, "Text") << '\n';
+    };
+    auto key = [](HCTL hctl, int vk) {
+        HWND hwnd = vb::ControlWindow(hctl);
+        PostMessage(hwnd, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+        win::PumpMessages();
+        PostMessage(hwnd, WM_KEYUP, static_cast<WPARAM>(vk), static_cast<LPARAM>(0xC0000001u));
+        win::PumpMessages();
+    };
+    auto type = [](HCTL hctl, const char* text) {
+        for (const char* p = text; *p; ++p)
+            PostMessage(vb::ControlWindow(hctl), WM_CHAR, static_cast<uint8_t>(*p), 1);
+        win::PumpMessages();
+    };
+    if (controls.size() < 4) {
+        err << "veskot: the demo form needs four DateEdit controls\n";
+        return 1;
+    }
+    SetDemoValues();
+    show("The demo form opens and Basic assigns the texts \"12/25/1995 9:05:07 pm\", "
+         "\"24.12.1995\", \"10:07\" and \"1 January 2000\":");
+    SetFocus(vb::ControlWindow(controls[0]));
+    key(controls[0], VK_HOME);
+    key(controls[0], VK_RIGHT);
+    key(controls[0], VK_UP);
+    show("In the first control, Home, Right and Up step the day.");
+    SetFocus(vb::ControlWindow(controls[1]));
+    key(controls[1], VK_HOME);
+    type(controls[1], "mo");
+    show("In the German control the user types \"mo\" into the weekday: the next Montag.");
+    HWND timeWindow = vb::ControlWindow(controls[2]);
+    RECT client;
+    GetClientRect(timeWindow, &client);
+    POINT up{static_cast<int16_t>(client.right - 4), 3};
+    ClientToScreen(timeWindow, &up);
+    SetFocus(timeWindow);
+    key(controls[2], VK_END);
+    key(controls[2], VK_LEFT);
+    win::InjectMouse(WM_LBUTTONDOWN, up, MK_LBUTTON);
+    win::AdvanceClock(1000);
+    win::InjectMouse(WM_LBUTTONUP, up, 0);
+    show("On the time control (TimeStep 15) the upper spin button is held for one second: "
+         "nine steps of 15 minutes.");
+    std::string error;
+    if (!win::WritePng(pngPath, win::ComposeScreen(), &error)) {
+        err << "veskot: cannot write " << pngPath << ": " << error << '\n';
+        return 1;
+    }
+    out << "The screen is in " << pngPath << ".\n";
+    vb::Reset();
+    return 0;
+}
+
+} // namespace veskot

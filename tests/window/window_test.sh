@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The demo form in a real window under Xvfb, driven by xdotool: the window opens and shows
+# what the headless screen shows for the same form and values; a click on the first
+# control's day and a held spin button change its value on screen.
+#   window_test.sh VESKOT PNG_REGION_EQUAL DEMO_FORM
+set -euo pipefail
+veskot=$1
+equal=$2
+form=$3
+# The window's system libraries (X11, D-Bus, loaded by SDL) keep memory to the end of the
+# process; the leak check belongs to the rest of the suite, not to them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The form's client area on the screen (the host places the form at 20,20: one pixel of
+# border and a 19-pixel title bar) and Date1's place in it, from the form file's twips.
+twips() { grep -m1 -E "^\s*$1\s*=" "$2" | sed -E 's/.*=\s*//; s/[^0-9-].*//'; }
+client_w=$(( $(twips ClientWidth "$form") / 15 ))
+client_h=$(( $(twips ClientHeight "$form") / 15 ))
+date1=$(sed -n '/Begin DateEdit Date1/,/End/p' "$form")
+left=$(( $(twips Left <(echo "$date1")) / 15 ))
+top=$(( $(twips Top <(echo "$date1")) / 15 ))
+width=$(( $(twips Width <(echo "$date1")) / 15 ))
+x0=21
+y0=40
+
+# The headless screen of the same form with the demo's start values.
+cat > "$work/reference.vsk" <<SCRIPT
+load $form
+set Date1.Text "12/25/1995 9:05:07 pm"
+set Date2.Text "24.12.1995"
+set Time1.Text "10:07"
+set Date3.Text "1 January 2000"
+shot $work/reference.png
+SCRIPT
+"$veskot" script "$work/reference.vsk"
+
+run_in_window() { # SECONDS-TO-LIVE SHOT [xdotool actions after the window appears...]
+    local life=$1 shot=$2
+    shift 2
+    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+        "$0" demo --scale 1 --exit-after "$1" --shot "$2" > "$3" 2>&1 &
+        pid=$!
+        for _ in $(seq 200); do
+            xdotool search --name "VESKOT" > /dev/null 2>&1 && break
+            sleep 0.05
+        done
+        wid=$(xdotool search --name "VESKOT" | head -n 1)
+        sleep 0.2
+        shift 3
+        [ $# -gt 0 ] && eval "$@"
+        wait $pid' "$veskot" "$life" "$shot" "$work/out.txt" "$@"
+}
+
+echo "== the window opens and shows the headless screen"
+run_in_window 1500 "$work/opened.png"
+grep -q "window open" "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
+grep "window open" "$work/out.txt"
+"$equal" "$work/opened.png" "$work/reference.png" $x0 $y0 $client_w $client_h
+
+echo "== a click and a held spin button change the value on screen"
+day_x=$(( x0 + left + 1 + 40 ))          # the day field of "Mon 25/12/95 ..."
+spin_x=$(( x0 + left + width - 8 ))      # the upper spin button
+field_y=$(( y0 + top + 6 ))
+spin_y=$(( y0 + top + 4 ))
+run_in_window 6000 "$work/changed.png" \
+    "xdotool mousemove --window \$wid $day_x $field_y click 1; sleep 0.3;" \
+    "xdotool mousemove --window \$wid $spin_x $spin_y mousedown 1; sleep 1; xdotool mouseup 1"
+cat "$work/out.txt"
+# The click selects the day and the held button steps it at least three times (the press,
+# after 250 ms, then every 100 ms).
+[ "$(grep -c '^Date1: Text "' "$work/out.txt")" -ge 5 ] || { echo "too few steps"; exit 1; }
+if "$equal" "$work/changed.png" "$work/opened.png" $((x0 + left)) $((y0 + top)) $width 20 > /dev/null; then
+    echo "the first control looks the same after the clicks"
+    exit 1
+fi
+echo "window test passed"
