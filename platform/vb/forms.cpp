@@ -184,7 +184,7 @@ struct CustomValue {
     int line = 0;
 };
 
-struct ControlSpec {
+struct ParsedControl {
     int line = 0; // of its Begin
     std::unique_ptr<Control> control;
     std::optional<int16_t> tabIndex;
@@ -192,9 +192,9 @@ struct ControlSpec {
     std::vector<std::string> given; // property names seen, to refuse one given twice
 };
 
-struct FormSpec {
+struct ParsedForm {
     FormProps props;
-    std::vector<ControlSpec> controls;
+    std::vector<ParsedControl> controls;
 };
 
 // A line that is wrong: the message goes out with the file and the line.
@@ -205,7 +205,7 @@ struct LineError {
 
 class Parser {
 public:
-    Parser(std::string_view text, FormSpec* spec) : text_(text), spec_(spec) {}
+    Parser(std::string_view text, ParsedForm* parsed) : text_(text), parsed_(parsed) {}
 
     std::optional<LineError> Parse() {
         size_t pos = 0;
@@ -282,8 +282,8 @@ private:
         std::string name(words[2]);
         if (!IsValidControlName(name))
             return Error("\"" + name + "\" is not a valid form name");
-        spec_->props.name = name;
-        spec_->props.caption = name;
+        parsed_->props.name = name;
+        parsed_->props.caption = name;
         formLine_ = number_;
         state_ = State::InForm;
         return std::nullopt;
@@ -305,16 +305,16 @@ private:
             return Error("unknown control class " + className);
         if (!IsValidControlName(name))
             return Error("\"" + name + "\" is not a valid control name");
-        bool taken = SameText(name, spec_->props.name);
-        for (const ControlSpec& other : spec_->controls)
+        bool taken = SameText(name, parsed_->props.name);
+        for (const ParsedControl& other : parsed_->controls)
             taken = taken || SameText(name, other.control->name);
         if (taken)
             return Error("the name " + name + " is already in use on this form");
-        if (spec_->controls.size() >= kMaxControls)
+        if (parsed_->controls.size() >= kMaxControls)
             return Error("a form holds at most " + std::to_string(kMaxControls) + " controls");
-        control_ = ControlSpec{};
+        control_ = ParsedControl{};
         control_.line = number_;
-        control_.control = NewControl(*model, spec_->props);
+        control_.control = NewControl(*model, parsed_->props);
         control_.control->name = name;
         state_ = State::InControl;
         return std::nullopt;
@@ -324,7 +324,7 @@ private:
         if (Words(line).size() != 1)
             return Error("text after End");
         if (state_ == State::InControl) {
-            spec_->controls.push_back(std::move(control_));
+            parsed_->controls.push_back(std::move(control_));
             state_ = State::InForm;
         } else {
             state_ = State::Done;
@@ -425,7 +425,7 @@ private:
     }
 
     std::optional<LineError> FormProperty(const std::string& name, const Token& token) {
-        if (!spec_->controls.empty())
+        if (!parsed_->controls.empty())
             return Error("the form's properties come before its controls");
         const NamedFormProp* prop = nullptr;
         for (const NamedFormProp& p : kFormProps) {
@@ -440,7 +440,7 @@ private:
         std::string why;
         if (!ValueOf(prop->kind, token, &value, &why))
             return BadValue(token, prop->name, why);
-        FormProps& props = spec_->props;
+        FormProps& props = parsed_->props;
         ERR err = 0;
         switch (prop->prop) {
         case FP_CAPTION: props.caption = std::get<std::string>(value); break;
@@ -566,12 +566,12 @@ private:
     }
 
     std::string_view text_;
-    FormSpec* spec_;
+    ParsedForm* parsed_;
     int number_ = 0;
     State state_ = State::Version;
     int formLine_ = 0;
     std::vector<std::string> formGiven_;
-    ControlSpec control_;
+    ParsedControl control_;
 };
 
 std::string Located(const std::string& source, int line, const std::string& message) {
@@ -644,10 +644,10 @@ bool AnnounceSaved(Control& c, const std::vector<CustomValue>& values, int* fail
 
 // Replaces the form and its controls with those of the description. A control that cannot be
 // created leaves no control behind.
-bool CreateForm(FormSpec& spec, const std::string& source, std::string* error) {
+bool CreateForm(ParsedForm& parsed, const std::string& source, std::string* error) {
     HostState& s = State();
     DestroyAllControls();
-    s.formProps = spec.props;
+    s.formProps = parsed.props;
     bool existed = s.form != 0;
     if (!EnsureForm()) {
         *error = source + ": the form window cannot be created";
@@ -656,7 +656,7 @@ bool CreateForm(FormSpec& spec, const std::string& source, std::string* error) {
     if (existed)
         ApplyFormProps();
     std::vector<std::pair<int16_t, HCTL>> tabIndices;
-    for (ControlSpec& cs : spec.controls) {
+    for (ParsedControl& cs : parsed.controls) {
         int failedLine = 0;
         std::string stepError;
         auto store = [&](Control& c, std::string* message) {
@@ -824,13 +824,13 @@ bool WriteControl(Writer& w, HCTL hctl) {
 bool Load(std::string_view text, const std::string& source, std::string* error) {
     std::string ignored;
     std::string& message = error ? *error : ignored;
-    FormSpec spec;
-    Parser parser(text, &spec);
+    ParsedForm parsed;
+    Parser parser(text, &parsed);
     if (auto lineError = parser.Parse()) {
         message = Located(source, lineError->line, lineError->message);
         return false;
     }
-    return CreateForm(spec, source, &message);
+    return CreateForm(parsed, source, &message);
 }
 
 } // namespace
