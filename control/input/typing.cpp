@@ -98,38 +98,29 @@ bool NameMatches(LPCSTR pszName, const char* pszTyped, int n) {
     return true;
 }
 
-void TypeDayNumber(Entry& e, char ch, int v) {
-    DATETIMEREC dtNow = e.pData->dtValue;
-    NormaliseDateTime(&dtNow);
-    if (v >= 1 && v <= DaysInMonth(dtNow.nMonth, dtNow.nYear)) {
-        e.dt.nDay = static_cast<int16_t>(v);
-        NormaliseDateTime(&e.dt);
-        Store(e);
-        return;
+// Day and month numbers: v stands when it names one (1 to nMax); otherwise the entry
+// restarts with the digit alone, and a leading "0" is discarded.
+void TypeBoundedNumber(Entry& e, char ch, int v, int nMax, int16_t DATETIMEREC::*field, int nBase) {
+    if (v < 1 || v > nMax) {
+        ClearTyped(e.pData);
+        if (ch == '0')
+            return;
+        Restart(e, ch);
+        v = ch - '0';
     }
-    ClearTyped(e.pData);
-    if (ch == '0')
-        return;
-    Restart(e, ch);
-    e.dt.nDay = static_cast<int16_t>(ch - '0');
+    e.dt.*field = static_cast<int16_t>(v - nBase);
     NormaliseDateTime(&e.dt);
     Store(e);
 }
 
+void TypeDayNumber(Entry& e, char ch, int v) {
+    DATETIMEREC dtNow = e.pData->dtValue;
+    NormaliseDateTime(&dtNow);
+    TypeBoundedNumber(e, ch, v, DaysInMonth(dtNow.nMonth, dtNow.nYear), &DATETIMEREC::nDay, 0);
+}
+
 void TypeMonthNumber(Entry& e, char ch, int v) {
-    if (v >= 1 && v <= 12) {
-        e.dt.nMonth = static_cast<int16_t>(v - 1);
-        NormaliseDateTime(&e.dt);
-        Store(e);
-        return;
-    }
-    ClearTyped(e.pData);
-    if (ch == '0')
-        return;
-    Restart(e, ch);
-    e.dt.nMonth = static_cast<int16_t>(ch - '1');
-    NormaliseDateTime(&e.dt);
-    Store(e);
+    TypeBoundedNumber(e, ch, v, 12, &DATETIMEREC::nMonth, 1);
 }
 
 void TypeYear(Entry& e, char ch, int v, int n) {
