@@ -670,28 +670,30 @@ BOOL LineTo(HDC hdc, int x, int y) {
     return TRUE;
 }
 
+namespace {
+// The surface pixel at a logical point, or null outside the surface or the clip.
+uint32_t* PixelAt(Dc& dc, int x, int y) {
+    Surface* s = TargetOf(dc);
+    int dx = x + dc.originX, dy = y + dc.originY;
+    if (s == nullptr || dx < 0 || dy < 0 || dx >= s->width || dy >= s->height ||
+        !dc.clip.contains(dx, dy))
+        return nullptr;
+    return &s->pixels[static_cast<size_t>(dy) * s->width + dx];
+}
+} // namespace
+
 COLORREF GetPixel(HDC hdc, int x, int y) {
     Dc* dc = FindDc(hdc);
-    if (dc == nullptr)
-        return CLR_INVALID;
-    Surface* s = TargetOf(*dc);
-    int dx = x + dc->originX, dy = y + dc->originY;
-    if (s == nullptr || dx < 0 || dy < 0 || dx >= s->width || dy >= s->height ||
-        !dc->clip.contains(dx, dy))
-        return CLR_INVALID;
-    return ToColorRef(s->pixels[static_cast<size_t>(dy) * s->width + dx]);
+    uint32_t* pixel = dc ? PixelAt(*dc, x, y) : nullptr;
+    return pixel ? ToColorRef(*pixel) : CLR_INVALID;
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     Dc* dc = FindDc(hdc);
-    if (dc == nullptr)
+    uint32_t* pixel = dc ? PixelAt(*dc, x, y) : nullptr;
+    if (pixel == nullptr)
         return CLR_INVALID;
-    Surface* s = TargetOf(*dc);
-    int dx = x + dc->originX, dy = y + dc->originY;
-    if (s == nullptr || dx < 0 || dy < 0 || dx >= s->width || dy >= s->height ||
-        !dc->clip.contains(dx, dy))
-        return CLR_INVALID;
-    Plot(*dc, *s, dx, dy, ToPixel(color));
+    *pixel = ToPixel(color);
     return color & 0x00FFFFFF;
 }
 
