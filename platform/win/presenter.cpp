@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,16 @@ bool OpenPresenter(const std::string& title, int scale, std::string* error) {
         return false;
     }
     p.initialised = true;
+    // Without a display SDL falls back to a driver that shows nothing; that is no window
+    // unless the user asked for that driver (SDL_VIDEODRIVER).
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(chosen && *chosen)) {
+        if (error)
+            *error = "no display for a window (SDL would use its " + driver + " driver)";
+        ClosePresenter();
+        return false;
+    }
     p.scale = std::clamp(scale, 1, 8);
     p.width = GetSystemMetrics(SM_CXSCREEN);
     p.height = GetSystemMetrics(SM_CYSCREEN);
