@@ -3,6 +3,7 @@
 // controls; and the demo's headless tour for machines without a display.
 #include "window.h"
 
+#include "designer.h"
 #include "library.h"
 #include "vbhost.h"
 #include "winhost.h"
@@ -144,9 +145,16 @@ bool DisplayAvailable() {
 int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err) {
     vb::Reset();
     win::UseVirtualClock(false);
-    win::SetMessageBoxPresenter(nullptr);
-    if (!LoadLibraryAndIni(options, err))
+    // Message boxes open on the screen; scripts keep the stand-in's answer without one.
+    win::SetMessageBoxPresenter(win::ShowMessageBoxDialog);
+    auto fail = [] {
+        CloseDesigner();
+        win::SetMessageBoxPresenter(nullptr);
+        vb::Reset();
         return 1;
+    };
+    if (!LoadLibraryAndIni(options, err))
+        return fail();
     vb::SetEventSink([&out](HCTL hctl, const std::string& event) {
         if (event != "Change" || !IsDateEdit(hctl))
             return;
@@ -155,17 +163,24 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
         if (IsWindow(StatusWindow()))
             InvalidateRect(StatusWindow(), nullptr, TRUE);
     });
-    if (!LoadTheForm(options, err)) {
-        vb::Reset();
-        return 1;
-    }
+    if (!LoadTheForm(options, err))
+        return fail();
     if (options.onLoad)
         options.onLoad();
 
-    // The screen: the form with a margin, and the status line under it.
+    // In the design environment the toolbox stands left of the form and the property window
+    // right of it.
+    std::string error;
+    if (options.design && !OpenDesigner(&error)) {
+        err << "veskot: " << error << '\n';
+        return fail();
+    }
+    // The screen: the form (and the designer's windows) with a margin, the status line under.
     RECT form;
     GetWindowRect(vb::FormWindow(), &form);
-    win::SetScreenSize(form.right + kMargin, form.bottom + kMargin + kStatusHeight);
+    RECT used = options.design ? DesignerBounds() : form;
+    win::SetScreenSize(used.right + kMargin,
+                       std::max<int>(used.bottom, form.bottom + kStatusHeight) + kMargin);
     WNDCLASS wc{};
     wc.lpfnWndProc = StatusProc;
     wc.lpszClassName = kStatusClass;
@@ -177,12 +192,10 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
         StatusText() = "Change reports appear here.";
     ShowWindow(vb::FormWindow(), SW_SHOW); // the form is the active window
 
-    std::string error;
     if (!win::OpenPresenter("VESKOT - " + std::string(options.design ? "design" : "run"),
                             options.scale, &error)) {
         err << "veskot: " << error << '\n';
-        vb::Reset();
-        return 1;
+        return fail();
     }
     out << "window open (video driver " << win::PresenterDriver() << ")" << std::endl;
     if (options.exitAfterMs >= 0)
@@ -191,7 +204,7 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
 
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
-        if (MoveFocusByTab(msg))
+        if (options.design ? DesignerTakesMessage(msg) : MoveFocusByTab(msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
@@ -205,6 +218,8 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
         }
     }
     win::ClosePresenter();
+    CloseDesigner();
+    win::SetMessageBoxPresenter(nullptr);
     vb::SetEventSink(nullptr);
     vb::Reset();
     StatusWindow() = 0;

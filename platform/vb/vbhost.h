@@ -60,6 +60,22 @@ std::string ControlName(HCTL hctl);
 HWND ControlWindow(HCTL hctl);
 const MODEL* ControlModel(HCTL hctl);
 
+// A property as the design environment lists it: its index in the model's list, its name,
+// the type in the low byte with the handling flags (PF_NOSHOW for what the property window
+// leaves out; the host's standard properties included), and the texts of the values 0, 1 ...
+// of an enumeration or a Boolean ("False", "True").
+struct PropertyDesc {
+    WORD index;
+    std::string name;
+    DWORD flags;
+    std::vector<std::string> valueTexts;
+    bool standard;
+};
+// A model's properties in model order (ControlModel gives a control's); empty for null.
+std::vector<PropertyDesc> ModelProperties(const MODEL* model);
+// The module that registered a model (its resources hold the toolbox bitmaps), 0 when none.
+HINSTANCE ModelInstance(const MODEL* model);
+
 // Properties by name, as Basic code sets and reads them. Errors are Visual Basic error
 // numbers (380, 382, 383, 438, 6 Overflow, 13 Type mismatch ...) or the control's own.
 ERR SetProperty(HCTL hctl, const std::string& name, const Value& value);

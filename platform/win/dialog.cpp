@@ -346,8 +346,6 @@ HWND CurrentDialog() {
     return stack.empty() ? 0 : stack.back();
 }
 
-
-
 } // namespace win
 
 using namespace win::detail;

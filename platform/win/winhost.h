@@ -29,6 +29,9 @@ void Reset();
 HINSTANCE LoadModule(const MODULERESOURCES* resources);
 void FreeModule(HINSTANCE instance);
 const MODULERESOURCES* ModuleResources(HINSTANCE instance);
+// Draws bitmap resource id of the module with its top left corner at x, y, pixel by pixel.
+// Returns false when the module has no such bitmap.
+bool DrawResourceBitmap(HDC hdc, int x, int y, HINSTANCE instance, UINT id);
 
 // ---- Clock ----------------------------------------------------------------------------
 
@@ -123,6 +126,11 @@ bool ReadPresented(Image* image);
 using MessageBoxPresenter =
     std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT style)>;
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+// A presenter that shows a real modal box on the screen (a dialog built from the style, with
+// Enter for the default button and Escape for Cancel, or OK in a box with only OK) and
+// answers the button pressed.
+int ShowMessageBoxDialog(HWND owner, const std::string& text, const std::string& caption,
+                         UINT style);
 
 // ---- Dialogs and help -----------------------------------------------------------------
 
