@@ -55,8 +55,8 @@ LRESULT HelpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetTextColor(hdc, RGB(0, 0, 128));
         DrawText(hdc, h.title.c_str(), -1, &rc, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         rc.top = static_cast<int16_t>(rc.top + 22);
-        HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
-                                "MS Sans Serif");
+        HFONT font =
+            CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
         HGDIOBJ old = SelectObject(hdc, font);
         SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
         DrawText(hdc, h.text.c_str(), -1, &rc, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
@@ -87,8 +87,8 @@ void ShowTopic(const std::string& file, const Topic& topic) {
         wc.lpfnWndProc = HelpProc;
         wc.lpszClassName = kHelpClass;
         RegisterClass(&wc);
-        h.window = CreateWindow(kHelpClass, "", WS_OVERLAPPEDWINDOW, 60, 40, 480, 320, 0, 0, 0,
-                                nullptr);
+        h.window =
+            CreateWindow(kHelpClass, "", WS_OVERLAPPEDWINDOW, 60, 40, 480, 320, 0, 0, 0, nullptr);
     }
     std::string caption = file + " - " + topic.title;
     SetWindowText(h.window, caption.c_str());
@@ -148,10 +148,16 @@ bool RegisterHelpFile(const std::string& name, const std::string& source, std::s
     return true;
 }
 
-void SetHelpObserver(HelpObserver observer) { Help().observer = std::move(observer); }
+void SetHelpObserver(HelpObserver observer) {
+    Help().observer = std::move(observer);
+}
 
-HWND HelpWindow() { return IsWindow(Help().window) ? Help().window : 0; }
-std::string HelpTopicTitle() { return HelpWindow() ? Help().title : std::string(); }
+HWND HelpWindow() {
+    return IsWindow(Help().window) ? Help().window : 0;
+}
+std::string HelpTopicTitle() {
+    return HelpWindow() ? Help().title : std::string();
+}
 
 std::string HelpTopicText(const std::string& file, DWORD context) {
     auto& files = Help().files;
