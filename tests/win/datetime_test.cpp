@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <ctime>
 #include <string>
 
@@ -125,11 +127,16 @@ TEST_F(DateTimeTest, RefusesImpossibleSettingsAndKeepsTheCurrentOne) {
     }
 }
 
-// The system clock's local time, read between two readings of time().
+// The system clock's local time, read between two readings of the same clock (time() may
+// use a coarser clock that lags a whole second at the turn of one).
+time_t Now() {
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
+
 void ExpectSystemTime() {
-    const time_t before = time(nullptr);
+    const time_t before = Now();
     const Reading r = Read();
-    const time_t after = time(nullptr);
+    const time_t after = Now();
     std::tm tm{};
     tm.tm_year = r.year - 1900;
     tm.tm_mon = r.month - 1;
