@@ -196,6 +196,22 @@ void SetPressed(HWND hwnd, bool pressed) {
     }
 }
 
+// BUTTON and STATIC keep their font in the window's extra bytes.
+LRESULT FontMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_GETFONT)
+        return FontOf(hwnd);
+    SetWindowWord(hwnd, kFontWord, wp);
+    if (lp)
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT SetTextAndRepaint(HWND hwnd, WPARAM wp, LPARAM lp) {
+    LRESULT r = DefWindowProc(hwnd, WM_SETTEXT, wp, lp);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return r;
+}
+
 void ButtonClicked(HWND hwnd) {
     HWND parent = GetParent(hwnd);
     if (parent)
@@ -207,11 +223,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: PaintButton(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
-        SetWindowWord(hwnd, kFontWord, wp);
-        if (lp)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return FontOf(hwnd);
+    case WM_GETFONT: return FontMessage(hwnd, msg, wp, lp);
     case WM_GETDLGCODE:
         return DLGC_BUTTON |
                ((GetWindowLong(hwnd, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON
@@ -252,11 +264,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wp, lp);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return r;
-    }
+    case WM_SETTEXT: return SetTextAndRepaint(hwnd, wp, lp);
     default: return DefWindowProc(hwnd, msg, wp, lp);
     }
 }
@@ -295,17 +303,9 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: PaintStatic(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
-        SetWindowWord(hwnd, kFontWord, wp);
-        if (lp)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return FontOf(hwnd);
+    case WM_GETFONT: return FontMessage(hwnd, msg, wp, lp);
     case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wp, lp);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return r;
-    }
+    case WM_SETTEXT: return SetTextAndRepaint(hwnd, wp, lp);
     default: return DefWindowProc(hwnd, msg, wp, lp);
     }
 }
