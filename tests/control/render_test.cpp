@@ -120,4 +120,29 @@ TEST_F(HostedControl, ChangeHandlerThatRendersAgainRaisesNoSecondChange) {
     EXPECT_EQ(DisplayText(), "30:21");
 }
 
+TEST_F(HostedControl, ChangeHandlerSettingFormatOrLanguageGetsNoNestedChange) {
+    struct Case {
+        const char* pszProperty;
+        const char* pszValue;
+        const char* pszShown;
+    } cases[] = {{"Format", "dddd", "Sunday"}, {"Language", "deu", "So"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszProperty);
+        SetProp("Language", std::string("English"));
+        SetFormat("ddd");
+        SetValue(1995, 1, 1, 0, 0, 0);
+        SetProp("DataChanged", false);
+        cChanges_ = 0;
+        onChange_ = [&] { SetProp(c.pszProperty, std::string(c.pszValue)); };
+        SetProp("Text", std::string("1/1/1995"));
+        onChange_ = nullptr;
+        EXPECT_EQ(cChanges_, 1);
+        EXPECT_EQ(DisplayText(), c.pszShown);
+        EXPECT_EQ(int{Data()->fInChange}, 0);
+        vb::Value changed;
+        ASSERT_EQ(vb::GetProperty(hctl_, "DataChanged", &changed), 0);
+        EXPECT_EQ(changed, vb::Value(true));
+    }
+}
+
 } // namespace
