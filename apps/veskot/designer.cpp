@@ -4,6 +4,8 @@
 // properties.
 #include "designer.h"
 
+#include "scriptwords.h"
+
 #include "winhost.h"
 
 #include <algorithm>
@@ -154,23 +156,18 @@ std::string ValueText(HCTL hctl, const vb::PropertyDesc& p) {
     vb::Value value;
     if (vb::GetProperty(hctl, p.name, &value) != 0)
         return "";
-    char buffer[32];
+    if (const auto* text = std::get_if<std::string>(&value))
+        return *text; // shown as it stands, in code page 1252
     if (const auto* n = std::get_if<int32_t>(&value)) {
         if (*n >= 0 && static_cast<size_t>(*n) < p.valueTexts.size())
             return p.valueTexts[static_cast<size_t>(*n)];
         if (IsColor(p)) {
+            char buffer[16];
             std::snprintf(buffer, sizeof buffer, "&H%08X&", static_cast<uint32_t>(*n));
             return buffer;
         }
-        return std::to_string(*n);
     }
-    if (const auto* f = std::get_if<float>(&value)) {
-        std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(*f));
-        return buffer;
-    }
-    if (const auto* b = std::get_if<bool>(&value))
-        return *b ? "True" : "False";
-    return std::get<std::string>(value);
+    return FormatValue(value);
 }
 
 // The value a typed text stands for: one of the row's value texts by its number (or the

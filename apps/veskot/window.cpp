@@ -5,6 +5,7 @@
 
 #include "designer.h"
 #include "library.h"
+#include "scriptwords.h"
 #include "vbhost.h"
 #include "winhost.h"
 
@@ -52,20 +53,10 @@ LRESULT StatusProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
 }
 
+// A property as Basic would print it (UTF-8), "?" when it cannot be read.
 std::string TextOf(HCTL hctl, const char* property) {
     vb::Value value;
-    if (vb::GetProperty(hctl, property, &value) != 0)
-        return "?";
-    if (const auto* text = std::get_if<std::string>(&value))
-        return "\"" + win::Cp1252ToUtf8(*text) + "\"";
-    if (const auto* n = std::get_if<int32_t>(&value))
-        return std::to_string(*n);
-    if (const auto* f = std::get_if<float>(&value)) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.7g", *f);
-        return buffer;
-    }
-    return std::get<bool>(value) ? "True" : "False";
+    return vb::GetProperty(hctl, property, &value) == 0 ? FormatValue(value) : "?";
 }
 
 // What a Change reports: the control's text and serial numbers.
@@ -158,8 +149,9 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     vb::SetEventSink([&out](HCTL hctl, const std::string& event) {
         if (event != "Change" || !IsDateEdit(hctl))
             return;
-        StatusText() = ChangeReport(hctl);
-        out << StatusText() << std::endl;
+        std::string report = ChangeReport(hctl);
+        out << report << std::endl;
+        StatusText() = win::Utf8ToCp1252(report); // the window draws code page 1252
         if (IsWindow(StatusWindow()))
             InvalidateRect(StatusWindow(), nullptr, TRUE);
     });
