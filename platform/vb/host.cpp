@@ -335,10 +335,34 @@ LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return c.model->pfnCtlProc(c.handle, hwnd, msg, wp, lp);
 }
 
+RecordBlock::RecordBlock(size_t size)
+    : block_(std::make_unique<uint8_t[]>(size + 2 * kGuardSize)), size_(size) {
+    std::memset(block_.get(), kGuardByte, kGuardSize);
+    std::memset(block_.get() + kGuardSize + size, kGuardByte, kGuardSize);
+}
+
+RecordBlock RecordBlock::Copy() const {
+    RecordBlock copy;
+    if (block_) {
+        copy.block_ = std::make_unique<uint8_t[]>(size_ + 2 * kGuardSize);
+        copy.size_ = size_;
+        std::memcpy(copy.block_.get(), block_.get(), size_ + 2 * kGuardSize);
+    }
+    return copy;
+}
+
+bool RecordBlock::GuardsIntact() const {
+    if (!block_)
+        return true;
+    for (size_t i = 0; i < kGuardSize; ++i) {
+        if (block_[i] != kGuardByte || block_[kGuardSize + size_ + i] != kGuardByte)
+            return false;
+    }
+    return true;
+}
+
 void MoveRecord(Control& c) {
-    auto fresh = std::make_unique<uint8_t[]>(std::max<size_t>(c.recordSize, 1));
-    std::memcpy(fresh.get(), c.record.get(), c.recordSize);
-    c.record = std::move(fresh); // frees the old block
+    c.record = c.record.Copy(); // frees the old block
 }
 
 void DestroyNow(HCTL hctl) {
@@ -399,7 +423,7 @@ HCTL CreatePrepared(std::unique_ptr<Control> prepared, const CreationStep& store
     Control* c = prepared.get();
     c->handle = s.nextControl++;
     c->recordSize = c->model->cbInstance;
-    c->record = std::make_unique<uint8_t[]>(std::max<size_t>(c->recordSize, 1)); // zeroed
+    c->record = RecordBlock(c->recordSize); // zeroed
     HCTL hctl = c->handle;
     s.controls.emplace(hctl, std::move(prepared));
     s.creationOrder.push_back(hctl);
@@ -607,6 +631,19 @@ const void* ControlRecord(HCTL hctl) {
 size_t ControlRecordSize(HCTL hctl) {
     Control* c = Find(hctl);
     return c ? c->recordSize : 0;
+}
+
+int OwnedGdiObjects() {
+    const HostState& s = State();
+    int count = s.formBrush != 0 ? 1 : 0;
+    for (const auto& [handle, c] : s.controls)
+        count += (c->brush != 0 ? 1 : 0) + (c->font != 0 ? 1 : 0);
+    return count;
+}
+
+bool RecordGuardsIntact(HCTL hctl) {
+    Control* c = Find(hctl);
+    return c == nullptr || c->record.GuardsIntact();
 }
 
 } // namespace vb

@@ -95,11 +95,29 @@ struct ModelEntry {
     bool windowClassRegistered = false;
 };
 
+// An instance record in a block of its own with guard bytes on both sides, so that a write
+// beside the record shows in the guards even where no sanitizer watches. Zeroed when made;
+// a copy takes the guards as they are, so damage stays visible until it is checked.
+class RecordBlock {
+public:
+    RecordBlock() = default;
+    explicit RecordBlock(size_t size);
+    uint8_t* get() const { return block_ ? block_.get() + kGuardSize : nullptr; }
+    RecordBlock Copy() const;
+    bool GuardsIntact() const;
+
+private:
+    static constexpr size_t kGuardSize = 16;
+    static constexpr uint8_t kGuardByte = 0xA5;
+    std::unique_ptr<uint8_t[]> block_;
+    size_t size_ = 0;
+};
+
 struct Control {
     HCTL handle = 0;
     const MODEL* model = nullptr;
     std::string name;
-    std::unique_ptr<uint8_t[]> record; // moved to a fresh block whenever Basic code may run
+    RecordBlock record; // moved to a fresh block whenever Basic code may run
     size_t recordSize = 0;
     HWND hwnd = 0;
     WORD id = 0;

@@ -109,6 +109,12 @@ bool SaveFormText(std::string* text, std::string* error);
 // The instance record as it stands now (for state dumps in tests and scripts).
 const void* ControlRecord(HCTL hctl);
 size_t ControlRecordSize(HCTL hctl);
+// Whether the guard bytes on both sides of the record are untouched (true for no control): a
+// write beside the record, by the control or the host, shows here.
+bool RecordGuardsIntact(HCTL hctl);
+// The GDI objects the host keeps for the form and its controls (brushes, fonts), made when
+// first needed: what a paint may leave alive.
+int OwnedGdiObjects();
 
 // The next HostCreateString fails (returns 0), to test the out-of-memory path.
 void FailNextStringCreation();

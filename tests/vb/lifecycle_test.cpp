@@ -183,6 +183,20 @@ TEST_F(Lifecycle, EventsAndInvalidationMoveTheRecord) {
     }
 }
 
+
+// A write just before or just behind the record lands in a guard, and the damage goes along
+// when the record moves.
+TEST_F(Lifecycle, GuardBytesShowAWriteBesideTheRecord) {
+    Load();
+    for (ptrdiff_t offset : {ptrdiff_t{-1}, static_cast<ptrdiff_t>(sizeof(FAKEDATA))}) {
+        HCTL hctl = Create();
+        EXPECT_TRUE(vb::RecordGuardsIntact(hctl));
+        static_cast<uint8_t*>(HostDerefControl(hctl))[offset] ^= 1;
+        HostInvalidate(hctl, nullptr, TRUE);
+        EXPECT_FALSE(vb::RecordGuardsIntact(hctl)) << offset;
+        vb::DestroyControl(hctl);
+    }
+}
 TEST_F(Lifecycle, InvalidateReachesTheControlWindow) {
     Load();
     HCTL hctl = Create();

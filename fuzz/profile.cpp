@@ -1,0 +1,94 @@
+// profile.cpp - fuzz target: the WIN.INI reader. The input is written to a file that the
+// profile functions then work on: its sections, keys and values are read as the control
+// reads them (a control's composite formats compiled again and painted), and a
+// written value reads back, also after the file is read again.
+#include "driver.h"
+#include "invariants.h"
+#include "vbhost.h"
+#include "winhost.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
+}
+
+// A file of this process's own in the temporary folder.
+const std::string& ProfilePath() {
+    static const std::string path = [] {
+        const char* dir = std::getenv("TMPDIR");
+        return std::string(dir && dir[0] ? dir : "/tmp") + "/veskot-fuzz-profile-" +
+               std::to_string(getpid()) + ".ini";
+    }();
+    return path;
+}
+
+void ExpectValue(const char* section, const char* key, const std::string& expected) {
+    char buffer[64];
+    GetProfileString(section, key, "(none)", buffer, sizeof buffer);
+    if (expected != buffer)
+        Fail(std::string("[") + section + "] " + key + " reads \"" + buffer + "\", not \"" +
+             expected + "\"");
+}
+
+// One control for the whole run: the settings reach it through WM_WININICHANGE.
+HCTL Control() {
+    static const HCTL hctl = [] {
+        if (!driver::StartHost(false))
+            std::abort();
+        HCTL h = driver::AddControl("Date1", 0, 0, 220, 26);
+        if (h == 0)
+            std::abort();
+        vb::SetProperty(h, "Format", std::string("dddd, ddddd dddddd ttttt"));
+        win::PumpMessages(); // the first paint makes the host's brush
+        return h;
+    }();
+    return hctl;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    HCTL hctl = Control();
+    const std::string& path = ProfilePath();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+        Fail("cannot write " + path);
+    std::string error;
+    if (!win::UseProfileFile(path, &error))
+        Fail("a readable file is refused: " + error);
+
+    // Every list and value, into buffers of exactly their size.
+    char sections[256];
+    GetProfileString(nullptr, nullptr, "", sections, sizeof sections);
+    char keys[256];
+    GetProfileString("intl", nullptr, "", keys, sizeof keys);
+    for (const char* key = keys; *key != '\0'; key += std::strlen(key) + 1) {
+        char value[16];
+        GetProfileString("intl", key, "", value, sizeof value);
+        GetProfileInt("intl", key, -1);
+    }
+
+    SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
+    vb::SetProperty(hctl, "Text", std::string("now"));
+    invariants::PumpChecked();
+    invariants::CheckAllControls();
+
+    if (!WriteProfileString("VeskotFuzz", "Written", "value 1"))
+        Fail("cannot write to the profile file");
+    ExpectValue("VeskotFuzz", "Written", "value 1");
+    if (!win::UseProfileFile(path, &error))
+        Fail("the rewritten file is refused: " + error);
+    ExpectValue("VeskotFuzz", "Written", "value 1");
+    win::UseMemoryProfile();
+    std::remove(path.c_str());
+    return 0;
+}

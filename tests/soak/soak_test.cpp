@@ -1,0 +1,68 @@
+// soak_test.cpp - a long run of random messages over sixteen controls with random formats
+// and languages, every invariant checked after every message. The seed is fixed, so a
+// failure (which names the seed and the message) can be run again; VESKOT_SOAK_SEED gives
+// another seed.
+#include "driver.h"
+#include "invariants.h"
+#include "vbhost.h"
+#include "winhost.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kDefaultSeed = 19950101;
+constexpr int kControls = 16;
+
+uint32_t Seed() {
+    const char* text = std::getenv("VESKOT_SOAK_SEED");
+    return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : kDefaultSeed;
+}
+
+TEST(Soak, RandomMessagesKeepEveryInvariant) {
+    const uint32_t seed = Seed();
+    std::mt19937 rng(seed);
+    auto next = [&rng] { return static_cast<uint8_t>(rng() >> 24); };
+    ASSERT_TRUE(driver::StartHost(true)) << "seed " << seed;
+
+    static constexpr std::array<const char*, 14> kLanguages = {
+        "Danish",    "Dutch",   "English",   "Finnish",    "French",  "French Canadian", "German",
+        "Icelandic", "Italian", "Norwegian", "Portuguese", "Spanish", "Swedish",         "default"};
+    std::vector<HCTL> controls;
+    for (int i = 0; i < kControls; ++i) {
+        HCTL hctl = driver::AddControl("Date" + std::to_string(i + 1), (i % 2) * 240, (i / 2) * 40,
+                                       220, 26);
+        ASSERT_NE(hctl, 0u);
+        vb::SetProperty(hctl, "Format", driver::MakeText(next));
+        vb::SetProperty(hctl, "Language", kLanguages[next() % kLanguages.size()]);
+        vb::SetProperty(hctl, "Text", next() & 1 ? "now" : "29/2/1996 23:59:59");
+        controls.push_back(hctl);
+    }
+    vb::SetMode(vb::MODE_RUN);
+    win::PumpMessages(); // the first paints make the brushes the host keeps
+
+    driver::Driver messages(controls, next, true);
+    const auto start = std::chrono::steady_clock::now();
+    std::string context;
+    for (int n = 0; n < SOAK_MESSAGES; ++n) {
+        context = "soak seed " + std::to_string(seed) + ", message " + std::to_string(n);
+        invariants::SetContext(context);
+        messages.Step();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("soak: %d messages over %d controls in %.1f s (seed %u)\n", SOAK_MESSAGES,
+                kControls, seconds, seed);
+    EXPECT_EQ(vb::Controls().size(), static_cast<size_t>(kControls));
+    vb::Reset();
+}
+
+} // namespace

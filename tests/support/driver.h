@@ -1,0 +1,53 @@
+// driver.h - random use of DateEdit controls from a stream of bytes, shared by the message
+// fuzz target (the fuzzer's input) and the soak test (a seeded generator): the host set up
+// with a virtual clock, then one message at a time decoded from the bytes — keys,
+// characters, mouse moves and presses, timer ticks, focus changes, property sets of any
+// property with any value, WIN.INI changes with their broadcast, design and run mode —
+// each followed by the message pump and the invariant checks.
+#pragma once
+
+#include "hostapi.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace driver {
+
+// Resets the host and the Windows stand-in, fixes the clock at 1 January 1995 12:00 (a
+// virtual tick clock), loads the library in the design environment (design: starts in
+// design mode) or as a finished program, and returns false when that fails.
+bool StartHost(bool designEnvironment);
+
+// A DateEdit control at a pixel position of the form; 0 on failure.
+HCTL AddControl(const std::string& name, int x, int y, int width, int height);
+
+// A text made of pieces that matter to the control (format tokens, names, numbers,
+// separators) and a few raw bytes, as many pieces as the byte source gives (at most 12).
+std::string MakeText(const std::function<uint8_t()>& next);
+
+// Decodes one message at a time from next() and sends it to the controls.
+class Driver {
+public:
+    Driver(std::vector<HCTL> controls, std::function<uint8_t()> next, bool designEnvironment);
+    // One message, then the pump and every invariant.
+    void Step();
+
+private:
+    HCTL PickControl();
+    void Key();
+    void Char();
+    void Mouse();
+    void Focus();
+    void SetProperty();
+    void GetProperty();
+    void ChangeIntl();
+    void WindowText();
+
+    std::vector<HCTL> controls_;
+    std::function<uint8_t()> next_;
+    bool designEnvironment_;
+};
+
+} // namespace driver

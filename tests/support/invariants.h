@@ -1,0 +1,26 @@
+// invariants.h - the statements that hold for every DateEdit control between any two
+// messages, checked by the fuzz targets and the soak test. A violation prints what broke,
+// with the context set by the caller (a seed, a message number), and aborts.
+#pragma once
+
+#include "hostapi.h"
+
+#include <string>
+
+namespace invariants {
+
+// A text printed with every violation, so that a run can be reproduced.
+void SetContext(const std::string& context);
+
+// The record of one control: guard bytes intact and, for a DateEdit control, the field list,
+// the selection, the texts, the value flag and the value's ranges.
+void CheckControl(HCTL hctl);
+// CheckControl for every control of the form.
+void CheckAllControls();
+
+// Empties the message queue (paints included) and checks that it left no GDI object or
+// device context alive that was not alive before (the host's own brushes and fonts aside),
+// released no DC dirty and had no DeleteObject refused.
+void PumpChecked();
+
+} // namespace invariants
