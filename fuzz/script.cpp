@@ -7,10 +7,25 @@
 #include <sstream>
 #include <string>
 
+namespace {
+
+// Whether a line names a command that writes a file, or has a '/' behind "load".
+bool WritesOrLoadsByPath(const std::string& text) {
+    if (text.find("shot") != std::string::npos || text.find("save") != std::string::npos)
+        return true;
+    for (size_t at = text.find("load"); at != std::string::npos; at = text.find("load", at + 1)) {
+        size_t end = text.find('\n', at);
+        if (text.find('/', at) < end)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    auto holds = [&text](const char* part) { return text.find(part) != std::string::npos; };
-    if (holds("shot") || holds("save") || (holds("load") && holds("/")))
+    if (WritesOrLoadsByPath(text))
         return -1; // not kept in the corpus
     std::istringstream in(text);
     std::ostringstream out, err;

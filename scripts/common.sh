@@ -10,6 +10,7 @@ PACKAGES=(
     libgtest-dev libcli11-dev libsdl2-dev
     xfonts-75dpi fonts-dejavu-core
     xvfb xauth xdotool
+    clang libclang-rt-14-dev
 )
 
 # Installs every missing package (as root), or names the command to run (otherwise).
@@ -42,4 +43,11 @@ build() {
 build_target() {
     cmake -S "$ROOT" -B "$ROOT/$1" -G Ninja >/dev/null
     cmake --build "$ROOT/$1" --target "$2"
+}
+
+# build_fuzz: configures build-fuzz with clang and builds the fuzz targets only.
+build_fuzz() {
+    cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DVESKOT_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$ROOT/build-fuzz" --target fuzz_targets
 }
