@@ -6,27 +6,16 @@
 #include "vbhost.h"
 #include "winhost.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-
-namespace {
-
-[[noreturn]] void Fail(const std::string& what, const std::string& detail) {
-    std::fprintf(stderr, "%s: %s\n", what.c_str(), detail.c_str());
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!driver::StartHost(true))
-        std::abort();
+        invariants::Violation("the host does not start");
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
     if (!vb::LoadFormText(text, "fuzz.frm", &error)) {
         if (error.rfind("fuzz.frm", 0) != 0)
-            Fail("a refused form's message names no file", error);
+            invariants::Violation("a refused form's message names no file: " + error);
         return 0;
     }
     invariants::PumpChecked();
@@ -36,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!vb::SaveFormText(&saved, &error))
         return 0; // a text the form file cannot hold is refused with a message
     if (!vb::LoadFormText(saved, "saved.frm", &error))
-        Fail("the saved form does not load", error + "\n" + saved);
+        invariants::Violation("the saved form does not load: " + error + "\n" + saved);
     invariants::CheckAllControls();
     if (!vb::SaveFormText(&again, &error) || again != saved)
-        Fail("the saved form saves differently", saved + "\n----\n" + again);
+        invariants::Violation("the saved form saves differently:\n" + saved + "\n----\n" + again);
     return 0;
 }

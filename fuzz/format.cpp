@@ -9,8 +9,6 @@
 #include "winhost.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,19 +18,6 @@ constexpr std::array<const char*, 8> kIntlKeys = {"sShortDate", "sLongDate", "sT
                                                   "iTlzero",    "s1159",     "s2359", "iDate"};
 
 constexpr std::array<const char*, 4> kLanguages = {"default", "German", "fra", "Icelandic"};
-
-HCTL Control() {
-    static const HCTL hctl = [] {
-        if (!driver::StartHost(true))
-            std::abort();
-        HCTL h = driver::AddControl("Date1", 0, 0, 220, 26);
-        if (h == 0)
-            std::abort();
-        win::PumpMessages(); // the first paint makes the host's brush
-        return h;
-    }();
-    return hctl;
-}
 
 std::vector<std::string> SplitAtNul(const uint8_t* data, size_t size) {
     std::vector<std::string> parts(1);
@@ -50,7 +35,7 @@ std::vector<std::string> SplitAtNul(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
-    HCTL hctl = Control();
+    HCTL hctl = driver::OneControl(true);
     const uint8_t flags = data[0];
     const std::vector<std::string> parts = SplitAtNul(data + 1, size - 1);
 
@@ -73,10 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InvalidateRect(vb::ControlWindow(hctl), nullptr, TRUE);
     invariants::PumpChecked();
     vb::Value shown;
-    if (vb::GetProperty(hctl, "Text", &shown) != 0) {
-        std::fprintf(stderr, "Text cannot be read back\n");
-        std::abort();
-    }
+    if (vb::GetProperty(hctl, "Text", &shown) != 0)
+        invariants::Violation("Text cannot be read back");
     char window[100];
     SendMessage(vb::ControlWindow(hctl), WM_GETTEXT, sizeof window,
                 reinterpret_cast<LPARAM>(window));

@@ -7,7 +7,6 @@
 #include "vbhost.h"
 #include "winhost.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -18,7 +17,7 @@ namespace {
 std::vector<HCTL> FreshControls() {
     static const bool started = driver::StartHost(true);
     if (!started)
-        std::abort();
+        invariants::Violation("the host does not start");
     for (HCTL hctl : vb::Controls())
         vb::DestroyControl(hctl);
     win::UseMemoryProfile();
@@ -29,7 +28,7 @@ std::vector<HCTL> FreshControls() {
                                   driver::AddControl("Date3", 230, 0, 90, 60)};
     for (HCTL hctl : controls) {
         if (hctl == 0)
-            std::abort();
+            invariants::Violation("no control");
     }
     win::PumpMessages(); // the first paints make the host's brushes
     return controls;

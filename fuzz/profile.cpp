@@ -16,11 +16,6 @@
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
-
 // A file of this process's own in the temporary folder.
 const std::string& ProfilePath() {
     static const std::string path = [] {
@@ -35,36 +30,21 @@ void ExpectValue(const char* section, const char* key, const std::string& expect
     char buffer[64];
     GetProfileString(section, key, "(none)", buffer, sizeof buffer);
     if (expected != buffer)
-        Fail(std::string("[") + section + "] " + key + " reads \"" + buffer + "\", not \"" +
-             expected + "\"");
-}
-
-// One control for the whole run: the settings reach it through WM_WININICHANGE.
-HCTL Control() {
-    static const HCTL hctl = [] {
-        if (!driver::StartHost(false))
-            std::abort();
-        HCTL h = driver::AddControl("Date1", 0, 0, 220, 26);
-        if (h == 0)
-            std::abort();
-        vb::SetProperty(h, "Format", std::string("dddd, ddddd dddddd ttttt"));
-        win::PumpMessages(); // the first paint makes the host's brush
-        return h;
-    }();
-    return hctl;
+        invariants::Violation(std::string("[") + section + "] " + key + " reads \"" + buffer +
+                              "\", not \"" + expected + "\"");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    HCTL hctl = Control();
+    HCTL hctl = driver::OneControl(false);
     const std::string& path = ProfilePath();
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
-        Fail("cannot write " + path);
+        invariants::Violation("cannot write " + path);
     std::string error;
     if (!win::UseProfileFile(path, &error))
-        Fail("a readable file is refused: " + error);
+        invariants::Violation("a readable file is refused: " + error);
 
     // Every list and value, into buffers of exactly their size.
     char sections[256];
@@ -78,15 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
+    vb::SetProperty(hctl, "Format", std::string("dddd, ddddd dddddd ttttt"));
     vb::SetProperty(hctl, "Text", std::string("now"));
     invariants::PumpChecked();
     invariants::CheckAllControls();
 
     if (!WriteProfileString("VeskotFuzz", "Written", "value 1"))
-        Fail("cannot write to the profile file");
+        invariants::Violation("cannot write to the profile file");
     ExpectValue("VeskotFuzz", "Written", "value 1");
     if (!win::UseProfileFile(path, &error))
-        Fail("the rewritten file is refused: " + error);
+        invariants::Violation("the rewritten file is refused: " + error);
     ExpectValue("VeskotFuzz", "Written", "value 1");
     win::UseMemoryProfile();
     std::remove(path.c_str());

@@ -8,8 +8,6 @@
 #include "winhost.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -23,30 +21,12 @@ constexpr std::array<const char*, 16> kLanguages = {
 
 constexpr std::array<const char*, 4> kDateOrders = {"0", "1", "2", "7"};
 
-HCTL Control() {
-    static const HCTL hctl = [] {
-        if (!driver::StartHost(false))
-            std::abort();
-        HCTL h = driver::AddControl("Date1", 0, 0, 220, 26);
-        if (h == 0)
-            std::abort();
-        win::PumpMessages(); // the first paint makes the host's brush
-        return h;
-    }();
-    return hctl;
-}
-
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
-    HCTL hctl = Control();
+    HCTL hctl = driver::OneControl(false);
     vb::SendControlMessage(hctl, HM_METHOD, 10, 0); // no value to start from
     WriteProfileString("intl", "iDate", kDateOrders[data[0] % kDateOrders.size()]);
     WriteProfileString("intl", "sLanguage", data[0] & 0x80 ? "deu" : nullptr);
@@ -57,13 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ERR err = vb::SetProperty(hctl, "Text", text);
     if (err == kInvalidText) {
         if (vb::ErrorMessage(err).rfind("Invalid date/time text: ", 0) != 0)
-            Fail("refused text with the message \"" + vb::ErrorMessage(err) + "\"");
+            invariants::Violation("refused text with the message \"" + vb::ErrorMessage(err) +
+                                  "\"");
     } else if (err != 0) {
-        Fail("Text refused with error " + std::to_string(err));
+        invariants::Violation("Text refused with error " + std::to_string(err));
     }
     vb::Value shown;
     if (vb::GetProperty(hctl, "Text", &shown) != 0)
-        Fail("Text cannot be read back");
+        invariants::Violation("Text cannot be read back");
     invariants::PumpChecked();
     invariants::CheckAllControls();
     return 0;

@@ -56,6 +56,17 @@ HCTL AddControl(const std::string& name, int x, int y, int width, int height) {
     return vb::CreateControl("DateEdit", name, x, y, width, height, &error);
 }
 
+HCTL OneControl(bool designEnvironment) {
+    static const HCTL hctl = [designEnvironment] {
+        HCTL h = StartHost(designEnvironment) ? AddControl("Date1", 0, 0, 220, 26) : 0;
+        if (h == 0)
+            invariants::Violation("the host does not start");
+        win::PumpMessages(); // the first paint makes the host's brush
+        return h;
+    }();
+    return hctl;
+}
+
 std::string MakeText(const std::function<uint8_t()>& next) {
     std::string text;
     for (int n = next() % 13; n > 0; --n) {

@@ -23,6 +23,10 @@ bool StartHost(bool designEnvironment);
 // A DateEdit control at a pixel position of the form; 0 on failure.
 HCTL AddControl(const std::string& name, int x, int y, int width, int height);
 
+// For the fuzz targets that give every input the same control: the host (StartHost) with
+// one control "Date1" of 220 x 26 pixels, made and painted once per process.
+HCTL OneControl(bool designEnvironment);
+
 // A text made of pieces that matter to the control (format tokens, names, numbers,
 // separators) and a few raw bytes, as many pieces as the byte source gives (at most 12).
 std::string MakeText(const std::function<uint8_t()>& next);

@@ -82,6 +82,13 @@ void CheckDateEdit(HCTL hctl, const DATEEDITDATA& data) {
 
 } // namespace
 
+void Violation(const std::string& what) {
+    std::fprintf(stderr, "invariant violated: %s%s%s\n", what.c_str(),
+                 Context().empty() ? "" : "; ", Context().c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
 void SetContext(const std::string& context) {
     Context() = context;
 }

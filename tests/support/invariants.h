@@ -12,6 +12,9 @@ namespace invariants {
 // A text printed with every violation, so that a run can be reproduced.
 void SetContext(const std::string& context);
 
+// Reports a broken rule (with the context) and aborts.
+[[noreturn]] void Violation(const std::string& what);
+
 // The record of one control: guard bytes intact and, for a DateEdit control, the field list,
 // the selection, the texts, the value flag and the value's ranges.
 void CheckControl(HCTL hctl);
