@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<HCTL> controls = FreshControls();
     size_t i = 0;
     auto next = [&] { return i < size ? data[i++] : uint8_t{0}; };
-    driver::Driver messages(controls, next, true);
+    driver::Driver messages(controls, next, true, true);
     while (i < size)
         messages.Step();
     return 0;

@@ -79,11 +79,13 @@ void Blit(Image& image, HWND hwnd, int x, int y, Box clip, bool active) {
     if (w == nullptr || (w->style & WS_VISIBLE) == 0)
         return;
     PaintFrame(*w, active);
+    const detail::Surface& s = w->surface;
     clip = detail::Intersect(clip, Box{x, y, x + w->width, y + w->height});
-    for (int row = clip.top; row < clip.bottom; ++row) {
-        for (int col = clip.left; col < clip.right; ++col)
+    Box drawn = detail::Intersect(clip, Box{x, y, x + s.width, y + s.height});
+    for (int row = drawn.top; row < drawn.bottom; ++row) {
+        for (int col = drawn.left; col < drawn.right; ++col)
             image.pixels[static_cast<size_t>(row) * image.width + col] =
-                w->surface.pixels[static_cast<size_t>(row - y) * w->width + (col - x)];
+                s.pixels[static_cast<size_t>(row - y) * s.width + (col - x)];
     }
     Box client = detail::ClientBox(*w);
     Box childClip = detail::Intersect(
@@ -121,8 +123,8 @@ Image CaptureWindow(HWND hwnd) {
     Window* w = FindWindow(hwnd);
     if (w == nullptr)
         return image;
-    image.width = w->width;
-    image.height = w->height;
+    image.width = w->surface.width;
+    image.height = w->surface.height;
     image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
     bool visible = (w->style & WS_VISIBLE) != 0;
     w->style |= WS_VISIBLE;

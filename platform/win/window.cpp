@@ -315,8 +315,8 @@ void FreeHandle(HANDLE handle) {
 // ---- Window records -------------------------------------------------------------------
 
 void Surface::resize(int w, int h, uint32_t fill) {
-    w = std::max(w, 0);
-    h = std::max(h, 0);
+    w = std::clamp(w, 0, kMaxSide);
+    h = std::clamp(h, 0, kMaxSide);
     std::vector<uint32_t> next(static_cast<size_t>(w) * h, fill);
     for (int y = 0; y < std::min(h, height); ++y) {
         for (int x = 0; x < std::min(w, width); ++x)

@@ -21,7 +21,11 @@ void FreeHandle(HANDLE handle);
 
 // ---- Windows --------------------------------------------------------------------------
 
+// The pixels of a window from its top left corner, at most kMaxSide each way: no screen is
+// larger, and a window of 32767 x 32767 pixels would want four gigabytes. What lies beyond
+// is neither drawn nor shown.
 struct Surface {
+    static constexpr int kMaxSide = 4096;
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels; // 0x00RRGGBB

@@ -102,7 +102,8 @@ void SetScreenSize(int width, int height);
 // The desktop: the background colour, then every visible top-level window bottom to top
 // with its frame and its visible children.
 Image ComposeScreen();
-// One window with its frame and children, as it stands on the screen.
+// One window with its frame and children, as it stands on the screen (a window keeps the
+// pixels of its top left 4096 x 4096 at most: no screen is larger).
 Image CaptureWindow(HWND hwnd);
 bool WritePng(const std::string& path, const Image& image, std::string* error);
 // Reads an 8-bit RGB or RGBA PNG (alpha dropped), for comparing pictures in tests.

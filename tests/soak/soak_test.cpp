@@ -49,7 +49,7 @@ TEST(Soak, RandomMessagesKeepEveryInvariant) {
     vb::SetMode(vb::MODE_RUN);
     win::PumpMessages(); // the first paints make the brushes the host keeps
 
-    driver::Driver messages(controls, next, true);
+    driver::Driver messages(controls, next, true, false);
     const auto start = std::chrono::steady_clock::now();
     std::string context;
     for (int n = 0; n < SOAK_MESSAGES; ++n) {

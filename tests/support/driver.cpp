@@ -38,8 +38,9 @@ constexpr std::array<const char*, 16> kLanguages = {
     "Italian", "nor",   "Portuguese", "Spanish", "sve",    "default",         "",       "Klingon",
 };
 
-constexpr std::array<int32_t, 12> kNumbers = {0,     1,      2,  3,     -1,   12,
-                                              32767, -32768, 60, 65536, 1440, 0x7FFFFFFF};
+// 491505 twips: the largest size the host takes, 32767 pixels.
+constexpr std::array<int32_t, 13> kNumbers = {0,  1,     2,    -1,         12,     32767, -32768,
+                                              60, 65536, 1440, 0x7FFFFFFF, 491505, 3};
 
 } // namespace
 
@@ -79,9 +80,10 @@ std::string MakeText(const std::function<uint8_t()>& next) {
     return text;
 }
 
-Driver::Driver(std::vector<HCTL> controls, std::function<uint8_t()> next, bool designEnvironment)
-    : controls_(std::move(controls)), next_(std::move(next)),
-      designEnvironment_(designEnvironment) {}
+Driver::Driver(std::vector<HCTL> controls, std::function<uint8_t()> next, bool designEnvironment,
+               bool anySize)
+    : controls_(std::move(controls)), next_(std::move(next)), designEnvironment_(designEnvironment),
+      anySize_(anySize) {}
 
 HCTL Driver::PickControl() {
     return controls_[next_() % controls_.size()];
@@ -134,10 +136,9 @@ void Driver::SetProperty() {
     if (prop.name == "Name")
         return; // a new name is no use to anything here, and names must stay unique
     vb::Value value;
-    if (prop.name == "Left" || prop.name == "Top" || prop.name == "Width" ||
-        prop.name == "Height") {
-        // Positions and sizes within a few hundred pixels (15 twips a pixel): every message
-        // paints, and a window of thousands of pixels would only make the paints slow.
+    if (!anySize_ && (prop.name == "Left" || prop.name == "Top" || prop.name == "Width" ||
+                      prop.name == "Height")) {
+        // Within a few hundred pixels (15 twips a pixel).
         value = static_cast<int32_t>(static_cast<int8_t>(next_())) * 30;
         vb::SetProperty(hctl, prop.name, value);
         return;

@@ -31,10 +31,13 @@ HCTL OneControl(bool designEnvironment);
 // separators) and a few raw bytes, as many pieces as the byte source gives (at most 12).
 std::string MakeText(const std::function<uint8_t()>& next);
 
-// Decodes one message at a time from next() and sends it to the controls.
+// Decodes one message at a time from next() and sends it to the controls. Positions and
+// sizes stay within a few hundred pixels unless anySize: then every value the host takes,
+// up to windows of 32767 pixels, which make every paint slow.
 class Driver {
 public:
-    Driver(std::vector<HCTL> controls, std::function<uint8_t()> next, bool designEnvironment);
+    Driver(std::vector<HCTL> controls, std::function<uint8_t()> next, bool designEnvironment,
+           bool anySize);
     // One message, then the pump and every invariant.
     void Step();
 
@@ -52,6 +55,7 @@ private:
     std::vector<HCTL> controls_;
     std::function<uint8_t()> next_;
     bool designEnvironment_;
+    bool anySize_;
 };
 
 } // namespace driver

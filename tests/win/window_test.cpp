@@ -266,6 +266,31 @@ TEST_F(WindowTest, GeometryOfChildAndBorder) {
     EXPECT_EQ(wintest::Corners(rc), (std::array<int, 4>{0, 0, 48, 19}));
 }
 
+// A window may be 32767 pixels each way, as the host's largest sizes make it; it keeps the
+// pixels of its top left 4096 x 4096 (no screen is larger) and draws and shows those alone.
+TEST_F(WindowTest, HugeWindowKeepsPixelsUpToTheLargestScreen) {
+    struct Case {
+        int width, height;
+        POINT last, beyond; // the last pixel kept and the first one not
+    };
+    for (Case c : {Case{32767, 8, {4095, 0}, {4096, 0}}, Case{8, 32767, {0, 4095}, {0, 4096}}}) {
+        MoveWindow(child, 0, 0, c.width, c.height, TRUE);
+        RECT client;
+        GetClientRect(child, &client);
+        EXPECT_EQ(client.right, c.width) << "the window keeps its size";
+        EXPECT_EQ(client.bottom, c.height);
+        HDC hdc = GetDC(child);
+        FillRect(hdc, &client, GetStockObject(BLACK_BRUSH));
+        EXPECT_EQ(GetPixel(hdc, c.last.x, c.last.y), RGB(0, 0, 0));
+        EXPECT_EQ(GetPixel(hdc, c.beyond.x, c.beyond.y), CLR_INVALID);
+        ReleaseDC(child, hdc);
+        win::Image image = win::CaptureWindow(child);
+        EXPECT_EQ(image.width, std::min(c.width, 4096));
+        EXPECT_EQ(image.height, std::min(c.height, 4096));
+        EXPECT_EQ(win::ComposeScreen().at(100, 50), 0u) << "the parent shows the child";
+    }
+}
+
 TEST_F(WindowTest, WindowTextGoesThroughMessagesAndIsCutToTheBuffer) {
     SetWindowText(top, "Hello world");
     char buf[6];
