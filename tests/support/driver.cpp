@@ -83,7 +83,32 @@ std::string MakeText(const std::function<uint8_t()>& next) {
 Driver::Driver(std::vector<HCTL> controls, std::function<uint8_t()> next, bool designEnvironment,
                bool anySize)
     : controls_(std::move(controls)), next_(std::move(next)), designEnvironment_(designEnvironment),
-      anySize_(anySize) {}
+      anySize_(anySize) {
+    vb::SetEventSink([this](HCTL hctl, const std::string& event) {
+        if (event == "Change" && !inHandler_) {
+            inHandler_ = true;
+            ChangeHandler(hctl);
+            inHandler_ = false;
+        }
+    });
+}
+
+Driver::~Driver() {
+    vb::SetEventSink(nullptr);
+}
+
+// Basic code in the Change event of the control; most events have none.
+void Driver::ChangeHandler(HCTL hctl) {
+    uint8_t b = next_();
+    switch (b < 224 ? 0 : b % 6) {
+    case 1: vb::SetProperty(hctl, "Text", MakeText(next_)); break;
+    case 2: vb::SetProperty(hctl, "Format", MakeText(next_)); break;
+    case 3: vb::SetProperty(hctl, "Language", kLanguages[next_() % kLanguages.size()]); break;
+    case 4: vb::SendControlMessage(hctl, HM_METHOD, 10, 0); break;
+    case 5: SetFocus(vb::ControlWindow(PickControl())); break;
+    default: break;
+    }
+}
 
 HCTL Driver::PickControl() {
     return controls_[next_() % controls_.size()];

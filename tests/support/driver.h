@@ -31,13 +31,18 @@ HCTL OneControl(bool designEnvironment);
 // separators) and a few raw bytes, as many pieces as the byte source gives (at most 12).
 std::string MakeText(const std::function<uint8_t()>& next);
 
-// Decodes one message at a time from next() and sends it to the controls. Positions and
+// Decodes one message at a time from next() and sends it to the controls. While it lives it
+// is the host's event sink: a Change event may run Basic code of its own, one level deep,
+// that sets Text, Format or Language, clears the value or moves the focus. Positions and
 // sizes stay within a few hundred pixels unless anySize: then every value the host takes,
 // up to windows of 32767 pixels, which make every paint slow.
 class Driver {
 public:
     Driver(std::vector<HCTL> controls, std::function<uint8_t()> next, bool designEnvironment,
            bool anySize);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
     // One message, then the pump and every invariant.
     void Step();
 
@@ -51,11 +56,13 @@ private:
     void GetProperty();
     void ChangeIntl();
     void WindowText();
+    void ChangeHandler(HCTL hctl);
 
     std::vector<HCTL> controls_;
     std::function<uint8_t()> next_;
     bool designEnvironment_;
     bool anySize_;
+    bool inHandler_ = false;
 };
 
 } // namespace driver
