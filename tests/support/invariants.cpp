@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace invariants {
 namespace {
@@ -110,23 +111,34 @@ void CheckAllControls() {
 }
 
 void PumpChecked() {
-    win::GdiStats before = win::GetGdiStats();
-    before.objects -= vb::OwnedGdiObjects();
-    win::PumpMessages();
-    win::GdiStats after = win::GetGdiStats();
-    after.objects -= vb::OwnedGdiObjects();
-    auto fail = [](const char* what, int was, int is) {
-        Fail(0, std::string(what) + " " + std::to_string(was) + " before the paints, " +
-                    std::to_string(is) + " after");
+    // What was alive after the previous pump: a message and its paints may leave no more.
+    static std::optional<win::GdiStats> last;
+    auto current = [] {
+        win::GdiStats stats = win::GetGdiStats();
+        stats.objects -= vb::OwnedGdiObjects();
+        return stats;
     };
-    if (after.objects > before.objects)
-        fail("GDI objects", before.objects, after.objects);
-    if (after.dcs != before.dcs)
-        fail("device contexts", before.dcs, after.dcs);
-    if (after.dirtyReleases != before.dirtyReleases)
-        fail("dirty DC releases", before.dirtyReleases, after.dirtyReleases);
-    if (after.failedDeletes != before.failedDeletes)
-        fail("refused DeleteObject calls", before.failedDeletes, after.failedDeletes);
+    const win::GdiStats before = current();
+    win::PumpMessages();
+    const win::GdiStats after = current();
+    auto check = [](const char* what, int was, int is, const char* when) {
+        if (is > was)
+            Violation(std::string(what) + ": " + std::to_string(was) + " " + when + ", " +
+                      std::to_string(is) + " after");
+    };
+    check("GDI objects alive", before.objects, after.objects, "before the paints");
+    check("dirty DC releases", before.dirtyReleases, after.dirtyReleases, "before the paints");
+    check("refused DeleteObject calls", before.failedDeletes, after.failedDeletes,
+          "before the paints");
+    if (last) {
+        check("GDI objects alive", last->objects, after.objects, "before the message");
+        check("dirty DC releases", last->dirtyReleases, after.dirtyReleases, "before the message");
+        check("refused DeleteObject calls", last->failedDeletes, after.failedDeletes,
+              "before the message");
+    }
+    if (after.dcs != 0)
+        Violation(std::to_string(after.dcs) + " device contexts held once the queue is empty");
+    last = after;
 }
 
 } // namespace invariants

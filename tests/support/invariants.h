@@ -21,9 +21,10 @@ void CheckControl(HCTL hctl);
 // CheckControl for every control of the form.
 void CheckAllControls();
 
-// Empties the message queue (paints included) and checks that it left no GDI object or
-// device context alive that was not alive before (the host's own brushes and fonts aside),
-// released no DC dirty and had no DeleteObject refused.
+// Empties the message queue (paints included) and checks that neither the paints nor the
+// message since the last call left a GDI object alive that was not alive before (the
+// host's own brushes and fonts aside), released a DC dirty or had a DeleteObject refused,
+// and that no device context is held.
 void PumpChecked();
 
 } // namespace invariants
