@@ -163,8 +163,10 @@ void Driver::SetProperty() {
     vb::Value value;
     if (!anySize_ && (prop.name == "Left" || prop.name == "Top" || prop.name == "Width" ||
                       prop.name == "Height")) {
-        // Within a few hundred pixels (15 twips a pixel).
-        value = static_cast<int32_t>(static_cast<int8_t>(next_())) * 30;
+        // Places within 254 pixels each way (15 twips a pixel), widths up to 304 pixels and
+        // heights up to 47, as controls of one line have them; negatives are refused.
+        int8_t b = static_cast<int8_t>(next_());
+        value = prop.name == "Width" ? b * 36 : prop.name == "Height" ? b % 48 * 15 : b * 30;
         vb::SetProperty(hctl, prop.name, value);
         return;
     }
