@@ -7,7 +7,6 @@
 #include "winhost.h"
 
 #include <array>
-#include <cstring>
 
 namespace driver {
 namespace {
