@@ -336,6 +336,8 @@ LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 }
 
 void MoveRecord(Control& c) {
+    if (!State().relocateRecords)
+        return;
     auto fresh = std::make_unique<uint8_t[]>(std::max<size_t>(c.recordSize, 1));
     std::memcpy(fresh.get(), c.record.get(), c.recordSize);
     c.record = std::move(fresh); // frees the old block
@@ -506,6 +508,10 @@ void Reset() {
     s = HostState{};
     ResetStrings();
     win::Reset();
+}
+
+void SetRecordRelocation(bool on) {
+    State().relocateRecords = on;
 }
 
 // ---- Mode -----------------------------------------------------------------------------

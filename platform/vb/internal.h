@@ -157,6 +157,7 @@ struct HostState {
     COLORREF formBrushColor = 0;
     EventSink sink;
     bool helpWentToDefault = false;
+    bool relocateRecords = true;
 };
 
 HostState& State();
@@ -184,7 +185,8 @@ private:
 
 // Calls the control procedure. The caller holds a ControlUse.
 LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-// Copies the record to a fresh block and frees the old one, so a stale address is caught.
+// Copies the record to a fresh block and frees the old one, so a stale address is caught
+// (unless relocation is switched off).
 void MoveRecord(Control& c);
 // Hands the event to the sink (Basic code), then moves the record.
 void RaiseEvent(HCTL hctl, const char* name);

@@ -113,4 +113,10 @@ size_t ControlRecordSize(HCTL hctl);
 // The next HostCreateString fails (returns 0), to test the out-of-memory path.
 void FailNextStringCreation();
 
+// Whether the host moves a control's instance record to a fresh block at every
+// HostFireEvent and HostInvalidate, so that a control keeping a stale record address fails
+// at once (under AddressSanitizer). On by default and again after Reset; benchmarks switch
+// it off to measure the control without the host's checking copies.
+void SetRecordRelocation(bool on);
+
 } // namespace vb
