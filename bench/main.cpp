@@ -2,7 +2,8 @@
 // Benchmark and prints the table of medians and ratios (with the instruction counts of
 // --instructions FILE); the other modes serve the bench script:
 //   --list                  the operation names
-//   --callgrind N           each operation N times under callgrind, one dump an operation
+//   --callgrind N [PREFIX]  each operation (whose name begins with PREFIX) N times under
+//                           callgrind, one dump an operation
 //   --allocations N         the heap allocations of N steps and N keystrokes
 // TZ is set to UTC and Qt runs on its offscreen platform, whatever the environment says.
 #include "harness.h"
@@ -43,8 +44,10 @@ constexpr int kWarmUp = 50;
 
 // Under callgrind (started with --collect-atstart=no): only the runs are collected, each
 // operation's total dumped under its name and count.
-void RunUnderCallgrind(long count) {
+void RunUnderCallgrind(long count, const std::string& prefix) {
     for (const Operation& op : Operations()) {
+        if (op.name.compare(0, prefix.size(), prefix) != 0)
+            continue;
         for (int i = 0; i < kWarmUp; ++i) {
             if (op.prepare)
                 op.prepare();
@@ -177,7 +180,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (std::strcmp(arg(1), "--callgrind") == 0) {
-        bench::RunUnderCallgrind(std::atol(arg(2)));
+        bench::RunUnderCallgrind(std::atol(arg(2)), arg(3));
         return 0;
     }
     if (std::strcmp(arg(1), "--allocations") == 0)

@@ -15,7 +15,7 @@ Box Intersect(const Box& a, const Box& b) {
 namespace {
 
 // Appends the parts of a that lie outside b (at most four boxes).
-void AppendDifference(const Box& a, const Box& b, std::vector<Box>& out) {
+void AppendDifference(const Box& a, const Box& b, BoxList& out) {
     Box overlap = Intersect(a, b);
     if (overlap.empty()) {
         out.push_back(a);
@@ -145,19 +145,22 @@ int Region::kind() const {
 
 void Region::unite(const Region& other) {
     for (const Box& b : other.boxes_) {
-        std::vector<Box> pieces{b};
+        BoxList pieces;
+        pieces.push_back(b);
+        BoxList rest;
         for (const Box& a : boxes_) {
-            std::vector<Box> rest;
+            rest.clear();
             for (const Box& p : pieces)
                 AppendDifference(p, a, rest);
             pieces.swap(rest);
         }
-        boxes_.insert(boxes_.end(), pieces.begin(), pieces.end());
+        for (const Box& p : pieces)
+            boxes_.push_back(p);
     }
 }
 
 void Region::intersect(const Region& other) {
-    std::vector<Box> result;
+    BoxList result;
     for (const Box& a : boxes_) {
         for (const Box& b : other.boxes_) {
             Box i = Intersect(a, b);
@@ -169,8 +172,9 @@ void Region::intersect(const Region& other) {
 }
 
 void Region::subtract(const Region& other) {
+    BoxList result;
     for (const Box& b : other.boxes_) {
-        std::vector<Box> result;
+        result.clear();
         for (const Box& a : boxes_)
             AppendDifference(a, b, result);
         boxes_.swap(result);

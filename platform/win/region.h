@@ -4,6 +4,9 @@
 
 #include "win16.h"
 
+#include <array>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace win::detail {
@@ -15,6 +18,76 @@ struct Box {
 };
 
 Box Intersect(const Box& a, const Box& b);
+
+// A list of boxes that holds its first few in place and moves to the heap only beyond
+// them: the update and clip regions of a paint, and the pieces of a union, need no
+// allocation.
+class BoxList {
+public:
+    static constexpr size_t kInPlace = 8;
+
+    BoxList() = default;
+    BoxList(const BoxList& other) { *this = other; }
+    BoxList(BoxList&& other) noexcept { *this = std::move(other); }
+    BoxList& operator=(const BoxList& other) {
+        if (this != &other) {
+            clear();
+            for (const Box& b : other)
+                push_back(b);
+        }
+        return *this;
+    }
+    BoxList& operator=(BoxList&& other) noexcept {
+        if (this == &other)
+            return *this;
+        if (other.onHeap_) {
+            heap_.swap(other.heap_);
+            size_ = other.size_;
+            onHeap_ = true;
+        } else {
+            *this = static_cast<const BoxList&>(other);
+        }
+        other.clear();
+        return *this;
+    }
+
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    const Box& operator[](size_t i) const { return data()[i]; }
+    const Box* begin() const { return data(); }
+    const Box* end() const { return data() + size_; }
+    Box* begin() { return data(); }
+    Box* end() { return data() + size_; }
+
+    // Empties the list; heap storage already taken is kept for reuse.
+    void clear() {
+        size_ = 0;
+        heap_.clear();
+        onHeap_ = false;
+    }
+    void push_back(const Box& box) {
+        if (!onHeap_) {
+            if (size_ < kInPlace) {
+                inPlace_[size_++] = box;
+                return;
+            }
+            heap_.assign(inPlace_.begin(), inPlace_.end());
+            onHeap_ = true;
+        }
+        heap_.push_back(box);
+        ++size_;
+    }
+    void swap(BoxList& other) noexcept { std::swap(*this, other); }
+
+private:
+    const Box* data() const { return onHeap_ ? heap_.data() : inPlace_.data(); }
+    Box* data() { return onHeap_ ? heap_.data() : inPlace_.data(); }
+
+    std::array<Box, kInPlace> inPlace_{};
+    std::vector<Box> heap_;
+    size_t size_ = 0;
+    bool onHeap_ = false;
+};
 
 class Region {
 public:
@@ -31,7 +104,7 @@ public:
     Box bounds() const;
     // NULLREGION, SIMPLEREGION or COMPLEXREGION
     int kind() const;
-    const std::vector<Box>& boxes() const { return boxes_; }
+    const BoxList& boxes() const { return boxes_; }
 
     void unite(const Region& other);
     void intersect(const Region& other);
@@ -40,7 +113,7 @@ public:
 
 private:
     void add(const Box& box);
-    std::vector<Box> boxes_; // disjoint, none empty
+    BoxList boxes_; // disjoint, none empty
 };
 
 } // namespace win::detail
