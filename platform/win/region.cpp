@@ -7,11 +7,6 @@
 
 namespace win::detail {
 
-Box Intersect(const Box& a, const Box& b) {
-    return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-}
-
 namespace {
 
 // Appends the parts of a that lie outside b (at most four boxes).
@@ -74,7 +69,8 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
         top = std::min<int>(top, points[i].y);
         bottom = std::max<int>(bottom, points[i].y);
     }
-    std::vector<Crossing> crossings;
+    // Kept from call to call: the spin buttons' arrows are made at every paint.
+    static std::vector<Crossing> crossings;
     for (int y = top; y < bottom; ++y) {
         crossings.clear();
         for (int i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 
 #include "win16.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -17,7 +18,10 @@ struct Box {
     bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-Box Intersect(const Box& a, const Box& b);
+inline Box Intersect(const Box& a, const Box& b) {
+    return Box{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+               a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
 
 // A list of boxes that holds its first few in place and moves to the heap only beyond
 // them: the update and clip regions of a paint, and the pieces of a union, need no
@@ -30,10 +34,17 @@ public:
     BoxList(const BoxList& other) { *this = other; }
     BoxList(BoxList&& other) noexcept { *this = std::move(other); }
     BoxList& operator=(const BoxList& other) {
-        if (this != &other) {
-            clear();
-            for (const Box& b : other)
-                push_back(b);
+        if (this == &other)
+            return *this;
+        if (other.size_ <= kInPlace) {
+            heap_.clear();
+            onHeap_ = false;
+            std::copy(other.begin(), other.end(), inPlace_.begin());
+            size_ = other.size_;
+        } else {
+            heap_.assign(other.begin(), other.end());
+            onHeap_ = true;
+            size_ = other.size_;
         }
         return *this;
     }

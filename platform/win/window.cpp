@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -85,8 +86,9 @@ UserState& User() {
     return state;
 }
 
-std::set<HANDLE>& HandlesInUse() {
-    static std::set<HANDLE> used;
+// One bit a 16-bit handle value: taking and freeing a handle never allocates.
+std::bitset<0x10000>& HandlesInUse() {
+    static std::bitset<0x10000> used;
     return used;
 }
 
@@ -298,18 +300,20 @@ char CharForKey(int vk) {
 
 HANDLE AllocHandle() {
     static HANDLE next = 0x100;
-    std::set<HANDLE>& used = HandlesInUse();
+    std::bitset<0x10000>& used = HandlesInUse();
     for (int tries = 0; tries < 0x10000; ++tries) {
         HANDLE h = next;
         next = static_cast<HANDLE>(next >= 0xFFFE ? 0x100 : next + 1);
-        if (used.insert(h).second)
+        if (!used.test(h)) {
+            used.set(h);
             return h;
+        }
     }
     return 0;
 }
 
 void FreeHandle(HANDLE handle) {
-    HandlesInUse().erase(handle);
+    HandlesInUse().reset(handle);
 }
 
 // ---- Window records -------------------------------------------------------------------
