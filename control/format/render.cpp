@@ -14,28 +14,51 @@ int FieldCount(const DATEEDITDATA* pData) {
     return cFields < 0 ? 0 : cFields > MAX_FIELDS ? MAX_FIELDS : cFields;
 }
 
+// A number in decimal as wsprintf's "%d" (cMinDigits 1), "%02d" or "%04d" writes it: at
+// least cMinDigits characters, a minus sign first when negative, then zeros, then digits.
+void FormatNumber(LPSTR pszText, int nValue, int cMinDigits) {
+    char achDigits[12];
+    int cDigits = 0;
+    unsigned uValue =
+        nValue < 0 ? 0u - static_cast<unsigned>(nValue) : static_cast<unsigned>(nValue);
+    do {
+        achDigits[cDigits++] = static_cast<char>('0' + uValue % 10);
+        uValue /= 10;
+    } while (uValue != 0);
+    int cchNumber = cDigits;
+    if (nValue < 0) {
+        *pszText++ = '-';
+        ++cchNumber;
+    }
+    for (int i = cchNumber; i < cMinDigits; ++i)
+        *pszText++ = '0';
+    while (cDigits > 0)
+        *pszText++ = achDigits[--cDigits];
+    *pszText = '\0';
+}
+
 // The text of a non-literal field for the value; FALSE for a kind that shows no value.
 BOOL FieldText(int nKind, const DATETIMEREC* pdt, int idLanguage, LPSTR pszText) {
     LPCSTR pszName = nullptr;
     switch (nKind) {
-    case FLD_DAY: wsprintf(pszText, "%d", pdt->nDay); break;
-    case FLD_DAY2: wsprintf(pszText, "%02d", pdt->nDay); break;
+    case FLD_DAY: FormatNumber(pszText, pdt->nDay, 1); break;
+    case FLD_DAY2: FormatNumber(pszText, pdt->nDay, 2); break;
     case FLD_WDAY_ABBR: pszName = GetDayAbbr(idLanguage, pdt->nWeekday); break;
     case FLD_WDAY_NAME: pszName = GetDayName(idLanguage, pdt->nWeekday); break;
-    case FLD_MONTH: wsprintf(pszText, "%d", pdt->nMonth + 1); break;
-    case FLD_MONTH2: wsprintf(pszText, "%02d", pdt->nMonth + 1); break;
+    case FLD_MONTH: FormatNumber(pszText, pdt->nMonth + 1, 1); break;
+    case FLD_MONTH2: FormatNumber(pszText, pdt->nMonth + 1, 2); break;
     case FLD_MONTH_ABBR: pszName = GetMonthAbbr(idLanguage, pdt->nMonth); break;
     case FLD_MONTH_NAME: pszName = GetMonthName(idLanguage, pdt->nMonth); break;
-    case FLD_YEAR2: wsprintf(pszText, "%02d", pdt->nYear % 100); break;
-    case FLD_YEAR4: wsprintf(pszText, "%04d", pdt->nYear + 1900); break;
-    case FLD_HOUR: wsprintf(pszText, "%d", pdt->nHour); break;
-    case FLD_HOUR2: wsprintf(pszText, "%02d", pdt->nHour); break;
-    case FLD_HOUR12: wsprintf(pszText, "%d", Hour12(pdt->nHour)); break;
-    case FLD_HOUR12_2: wsprintf(pszText, "%02d", Hour12(pdt->nHour)); break;
-    case FLD_MINUTE: wsprintf(pszText, "%d", pdt->nMinute); break;
-    case FLD_MINUTE2: wsprintf(pszText, "%02d", pdt->nMinute); break;
-    case FLD_SECOND: wsprintf(pszText, "%d", pdt->nSecond); break;
-    case FLD_SECOND2: wsprintf(pszText, "%02d", pdt->nSecond); break;
+    case FLD_YEAR2: FormatNumber(pszText, pdt->nYear % 100, 2); break;
+    case FLD_YEAR4: FormatNumber(pszText, pdt->nYear + 1900, 4); break;
+    case FLD_HOUR: FormatNumber(pszText, pdt->nHour, 1); break;
+    case FLD_HOUR2: FormatNumber(pszText, pdt->nHour, 2); break;
+    case FLD_HOUR12: FormatNumber(pszText, Hour12(pdt->nHour), 1); break;
+    case FLD_HOUR12_2: FormatNumber(pszText, Hour12(pdt->nHour), 2); break;
+    case FLD_MINUTE: FormatNumber(pszText, pdt->nMinute, 1); break;
+    case FLD_MINUTE2: FormatNumber(pszText, pdt->nMinute, 2); break;
+    case FLD_SECOND: FormatNumber(pszText, pdt->nSecond, 1); break;
+    case FLD_SECOND2: FormatNumber(pszText, pdt->nSecond, 2); break;
     case FLD_AMPM: pszName = GetAmPmString(pdt->nHour >= 12); break;
     default: return FALSE;
     }

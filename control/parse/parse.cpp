@@ -49,7 +49,11 @@ char FoldAscii(char c) {
 }
 
 bool StartsWith(const char* p, LPCSTR pszPrefix) {
-    return std::strncmp(p, pszPrefix, std::strlen(pszPrefix)) == 0;
+    for (; *pszPrefix != 0; ++p, ++pszPrefix) {
+        if (*p != *pszPrefix)
+            return false;
+    }
+    return true;
 }
 
 void SkipWhite(const char*& p) {
@@ -106,9 +110,19 @@ struct NameLists {
     LPCSTR (*pfnLong)(int idBase, int i);
 };
 
+// The last name step of a parse at one cursor: the forms try the same word again and again,
+// and its answer only depends on the cursor and the lists.
+struct NameMemo {
+    const char* p = nullptr;
+    const NameLists* pLists = nullptr;
+    bool fMatched = false;
+    int nValue = 0;
+    const char* pEnd = nullptr;
+};
+
 // Matches the run of letters at the cursor against the names; on a match returns its
 // value and moves past the word.
-bool MatchName(const char*& p, const NameLists& lists, int idLanguage, int* pnValue) {
+bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, int* pnValue) {
     const char* q = p;
     SkipWhite(q);
     char szWord[CCH_WORD + 1];
@@ -146,11 +160,28 @@ constexpr NameLists kMonthLists = {kEnglishMonthWords, 12, GetMonthAbbr, GetMont
 struct Parser {
     int idLanguage;
     DATETIMEREC* pdt;
+    NameMemo* pMemo; // one per list, shared by the scratch parsers of a parse
 };
+
+bool MatchName(const Parser& ps, const char*& p, const NameLists& lists, int* pnValue) {
+    NameMemo& memo = ps.pMemo[&lists == &kDayLists ? 0 : 1];
+    if (memo.p != p || memo.pLists != &lists) {
+        memo.p = p;
+        memo.pLists = &lists;
+        const char* q = p;
+        memo.fMatched = MatchNameUncached(q, lists, ps.idLanguage, &memo.nValue);
+        memo.pEnd = q;
+    }
+    if (!memo.fMatched)
+        return false;
+    *pnValue = memo.nValue;
+    p = memo.pEnd;
+    return true;
+}
 
 bool ParseDayName(const Parser& ps, const char*& p) {
     int nDay;
-    if (!MatchName(p, kDayLists, ps.idLanguage, &nDay))
+    if (!MatchName(ps, p, kDayLists, &nDay))
         return false;
     ps.pdt->nWeekday = static_cast<int16_t>(nDay);
     SkipWhite(p);
@@ -186,7 +217,7 @@ bool ParseMonth(const Parser& ps, const char*& p) {
         return true;
     }
     int nMonth;
-    if (!MatchName(p, kMonthLists, ps.idLanguage, &nMonth))
+    if (!MatchName(ps, p, kMonthLists, &nMonth))
         return false;
     ps.pdt->nMonth = static_cast<int16_t>(nMonth);
     return true;
@@ -257,16 +288,25 @@ bool ParseTime(const Parser& ps, const char*& p) {
     return true;
 }
 
+// Today's date alone (the clock is read once, for the date).
+void GetCurrentDate(DATETIMEREC* pdt) {
+    DOSDATE date;
+    DosGetDate(&date);
+    pdt->nDay = date.day;
+    pdt->nMonth = static_cast<int16_t>(date.month - 1);
+    pdt->nYear = static_cast<int16_t>(date.year - 1900);
+}
+
 void SetCurrentYear(const Parser& ps) {
     DATETIMEREC dtNow = {};
-    GetCurrentDateTime(&dtNow);
+    GetCurrentDate(&dtNow);
     ps.pdt->nYear = dtNow.nYear;
 }
 
 // 'Wed Jan 02 02:03:55 1980': all parts required, applied only when all are read.
 bool ParseTimestampForm(const Parser& ps, const char*& p) {
     DATETIMEREC dtScratch = *ps.pdt;
-    Parser scratch = {ps.idLanguage, &dtScratch};
+    Parser scratch = {ps.idLanguage, &dtScratch, ps.pMemo};
     const char* q = p;
     ParseDayName(scratch, q);
     if (!ParseMonth(scratch, q) || !ParseDay(scratch, q) || !ParseTime(scratch, q) ||
@@ -386,7 +426,8 @@ BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* p
     szWork[cch] = 0;
 
     DATETIMEREC dt = {};
-    Parser ps = {idLanguage, &dt};
+    NameMemo aMemo[2];
+    Parser ps = {idLanguage, &dt, aMemo};
     const char* p = szWork;
     if (!ParseTimestampForm(ps, p)) {
         bool fTime = ParseTime(ps, p);
@@ -408,7 +449,7 @@ BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* p
             if (!fTime)
                 return FALSE;
             DATETIMEREC dtNow = {};
-            GetCurrentDateTime(&dtNow);
+            GetCurrentDate(&dtNow);
             dt.nDay = dtNow.nDay;
             dt.nMonth = dtNow.nMonth;
             dt.nYear = dtNow.nYear;

@@ -60,6 +60,9 @@ constexpr NamedNumber kStdEvents[] = {
 };
 
 template <size_t N> const char* NameOf(const NamedNumber (&table)[N], int n) {
+    // The tables list their numbers in order from 0, so an entry is found at its index.
+    if (n >= 0 && static_cast<size_t>(n) < N && table[n].number == n)
+        return table[n].name;
     for (const NamedNumber& entry : table) {
         if (entry.number == n)
             return entry.name;
