@@ -17,6 +17,13 @@ int FieldCount(const DATEEDITDATA* pData) {
 // A number in decimal as wsprintf's "%d" (cMinDigits 1), "%02d" or "%04d" writes it: at
 // least cMinDigits characters, a minus sign first when negative, then zeros, then digits.
 void FormatNumber(LPSTR pszText, int nValue, int cMinDigits) {
+    if (nValue >= 0 && nValue < 100 && cMinDigits <= 2) { // nearly every field
+        if (nValue >= 10 || cMinDigits == 2)
+            *pszText++ = static_cast<char>('0' + nValue / 10);
+        *pszText++ = static_cast<char>('0' + nValue % 10);
+        *pszText = '\0';
+        return;
+    }
     char achDigits[12];
     int cDigits = 0;
     unsigned uValue =
@@ -136,23 +143,20 @@ void InvalidateLayout(HCTL hctl) {
 void GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
     if (pszBuffer == nullptr || cbBuffer <= 0)
         return;
-    char szWork[DISPLAY_SIZE];
+    // The fields one after another, at most DISPLAY_SIZE - 1 characters, and no more than
+    // the buffer takes with its zero; the rest of the buffer is zeros.
+    const int cchMax = cbBuffer - 1 < DISPLAY_SIZE - 1 ? cbBuffer - 1 : DISPLAY_SIZE - 1;
     int cchWork = 0;
     const DATEEDITDATA* pData = DerefData(hctl);
     if (pData->fHasValue) {
         int cFields = FieldCount(pData);
-        for (int i = 0; i < cFields && cchWork < DISPLAY_SIZE - 1; ++i) {
+        for (int i = 0; i < cFields && cchWork < cchMax; ++i) {
             const char* pszField = pData->aFields[i].szText;
-            for (int j = 0; j < FIELD_TEXT_SIZE - 1 && pszField[j] != '\0'; ++j) {
-                if (cchWork == DISPLAY_SIZE - 1)
-                    break;
-                szWork[cchWork++] = pszField[j];
-            }
+            for (int j = 0; j < FIELD_TEXT_SIZE - 1 && pszField[j] != '\0' && cchWork < cchMax; ++j)
+                pszBuffer[cchWork++] = pszField[j];
         }
     }
-    szWork[cchWork] = '\0';
-    std::memset(pszBuffer, 0, static_cast<size_t>(cbBuffer));
-    lstrcpyn(pszBuffer, szWork, cbBuffer);
+    std::memset(pszBuffer + cchWork, 0, static_cast<size_t>(cbBuffer - cchWork));
 }
 
 void GetFormatText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {

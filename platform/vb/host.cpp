@@ -270,9 +270,15 @@ HostState& State() {
 }
 
 Control* Find(HCTL hctl) {
-    auto& controls = State().controls;
-    auto it = controls.find(hctl);
-    return it == controls.end() ? nullptr : it->second.get();
+    HostState& s = State();
+    if (hctl != 0 && hctl == s.foundHandle)
+        return s.found;
+    auto it = s.controls.find(hctl);
+    if (it == s.controls.end())
+        return nullptr;
+    s.foundHandle = hctl;
+    s.found = it->second.get();
+    return s.found;
 }
 
 Control* FindByWindow(HWND hwnd) {
@@ -361,6 +367,8 @@ void DestroyNow(HCTL hctl) {
     std::erase(s.creationOrder, hctl);
     std::erase(s.tabOrder, hctl);
     s.controls.erase(hctl);
+    if (s.foundHandle == hctl)
+        s.foundHandle = 0;
 }
 
 void DestroyAllControls() {

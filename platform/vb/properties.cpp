@@ -17,12 +17,21 @@ struct PropRef {
     const PROPINFO* info = nullptr;
 };
 
+// Whether two names differ at their first character for certain: both ASCII letters that
+// are not the same letter (lstrcmpi folds A-Z to a-z as well); a quick test before it.
+bool FirstLettersDiffer(const char* a, const char* b) {
+    const auto fold = [](char c) { return static_cast<char>(c | 0x20); };
+    const auto isLetter = [fold](char c) { return fold(c) >= 'a' && fold(c) <= 'z'; };
+    return isLetter(a[0]) && isLetter(b[0]) && fold(a[0]) != fold(b[0]);
+}
+
 bool FindProperty(const MODEL& model, const std::string& name, PropRef* ref) {
     WORD index = 0;
     for (const PROPENTRY* p = model.pPropList; p != nullptr && *p != nullptr; ++p, ++index) {
         int std = StdNumber(*p);
         const char* propName = std >= 0 ? StdPropName(std) : (*p)->pszName;
-        if (propName != nullptr && lstrcmpi(name.c_str(), propName) == 0) {
+        if (propName != nullptr && !FirstLettersDiffer(name.c_str(), propName) &&
+            lstrcmpi(name.c_str(), propName) == 0) {
             *ref = PropRef{index, std, std >= 0 ? nullptr : *p};
             return true;
         }
