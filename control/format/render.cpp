@@ -74,6 +74,25 @@ BOOL FieldText(int nKind, const DATETIMEREC* pdt, int idLanguage, LPSTR pszText)
     return TRUE;
 }
 
+// Whether two field texts are the same in their first FIELD_TEXT_SIZE characters.
+bool SameFieldText(const char* pszA, const char* pszB) {
+    for (int i = 0; i < FIELD_TEXT_SIZE; ++i) {
+        if (pszA[i] != pszB[i])
+            return false;
+        if (pszA[i] == '\0')
+            return true;
+    }
+    return true;
+}
+
+// At most FIELD_TEXT_SIZE - 1 characters and a zero.
+void CopyFieldText(LPSTR pszTo, const char* pszFrom) {
+    int i = 0;
+    for (; i < FIELD_TEXT_SIZE - 1 && pszFrom[i] != '\0'; ++i)
+        pszTo[i] = pszFrom[i];
+    pszTo[i] = '\0';
+}
+
 // Copies at most cbBuffer - 1 characters of a host string and a zero; none: an empty text.
 void CopyPropertyText(HSTR hstr, LPSTR pszBuffer, int cbBuffer) {
     if (pszBuffer == nullptr || cbBuffer <= 0)
@@ -98,9 +117,9 @@ void RenderFields(HCTL hctl) {
             if (!FieldText(pData->aFields[i].nKind, &dt, pData->idLanguage, szText))
                 continue;
             FIELDREC* pField = &pData->aFields[i];
-            if (std::strncmp(szText, pField->szText, FIELD_TEXT_SIZE) == 0)
+            if (SameFieldText(szText, pField->szText))
                 continue;
-            lstrcpyn(pField->szText, szText, FIELD_TEXT_SIZE);
+            CopyFieldText(pField->szText, szText);
             RECT rc = pField->rc;
             HostInvalidate(hctl, &rc, FALSE);
             pData = DerefData(hctl);
@@ -152,8 +171,15 @@ void GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
         int cFields = FieldCount(pData);
         for (int i = 0; i < cFields && cchWork < cchMax; ++i) {
             const char* pszField = pData->aFields[i].szText;
-            for (int j = 0; j < FIELD_TEXT_SIZE - 1 && pszField[j] != '\0' && cchWork < cchMax; ++j)
-                pszBuffer[cchWork++] = pszField[j];
+            char* pchTo = pszBuffer + cchWork;
+            const int cchRoom =
+                cchMax - cchWork < FIELD_TEXT_SIZE - 1 ? cchMax - cchWork : FIELD_TEXT_SIZE - 1;
+            int j = 0;
+            while (j < cchRoom && pszField[j] != '\0') {
+                pchTo[j] = pszField[j];
+                ++j;
+            }
+            cchWork += j;
         }
     }
     std::memset(pszBuffer + cchWork, 0, static_cast<size_t>(cbBuffer - cchWork));

@@ -63,6 +63,13 @@ constexpr std::array<COLORREF, 21> kDefaultSysColors = {
 struct UserState {
     std::map<std::string, ClassRecord> classes; // by lower-case name
     std::map<HWND, std::unique_ptr<Window>> windows;
+    // The windows found last, by the low bits of their handles: a paint or an invalidation
+    // looks up the same few windows again and again.
+    struct Found {
+        HWND hwnd = 0;
+        Window* window = nullptr;
+    };
+    std::array<Found, 16> found{};
     std::vector<HWND> topLevels; // bottom to top
     std::deque<MSG> queue;
     bool quitPosted = false;
@@ -274,6 +281,8 @@ void RemoveWindowRecord(HWND hwnd) {
     }
     OrphanWindowDcs(hwnd);
     u.windows.erase(hwnd);
+    if (u.found[hwnd % u.found.size()].hwnd == hwnd)
+        u.found[hwnd % u.found.size()] = {};
     FreeHandle(hwnd);
 }
 
@@ -332,9 +341,15 @@ void Surface::resize(int w, int h, uint32_t fill) {
 }
 
 Window* FindWindow(HWND hwnd) {
-    auto& windows = User().windows;
-    auto it = windows.find(hwnd);
-    return it == windows.end() ? nullptr : it->second.get();
+    UserState& u = User();
+    UserState::Found& slot = u.found[hwnd % u.found.size()];
+    if (hwnd != 0 && slot.hwnd == hwnd)
+        return slot.window;
+    auto it = u.windows.find(hwnd);
+    if (it == u.windows.end())
+        return nullptr;
+    slot = {hwnd, it->second.get()};
+    return slot.window;
 }
 
 Insets WindowInsets(const Window& w) {
