@@ -140,19 +140,29 @@ int Region::kind() const {
 }
 
 void Region::unite(const Region& other) {
-    for (const Box& b : other.boxes_) {
-        BoxList pieces;
-        pieces.push_back(b);
-        BoxList rest;
-        for (const Box& a : boxes_) {
-            rest.clear();
-            for (const Box& p : pieces)
-                AppendDifference(p, a, rest);
-            pieces.swap(rest);
-        }
-        for (const Box& p : pieces)
-            boxes_.push_back(p);
+    for (const Box& b : other.boxes_)
+        unite(b);
+}
+
+// The parts of the box outside every box of the region join it; two lists take turns
+// holding the parts left after each box.
+void Region::unite(const Box& box) {
+    if (box.empty())
+        return;
+    BoxList parts[2];
+    int current = 0;
+    parts[current].push_back(box);
+    for (const Box& a : boxes_) {
+        BoxList& rest = parts[1 - current];
+        rest.clear();
+        for (const Box& p : parts[current])
+            AppendDifference(p, a, rest);
+        current = 1 - current;
+        if (parts[current].empty())
+            return;
     }
+    for (const Box& p : parts[current])
+        boxes_.push_back(p);
 }
 
 void Region::intersect(const Region& other) {

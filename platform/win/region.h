@@ -5,7 +5,6 @@
 #include "win16.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -30,7 +29,7 @@ class BoxList {
 public:
     static constexpr size_t kInPlace = 8;
 
-    BoxList() = default;
+    BoxList() {} // the boxes in place are written before they are read
     BoxList(const BoxList& other) { *this = other; }
     BoxList(BoxList&& other) noexcept { *this = std::move(other); }
     BoxList& operator=(const BoxList& other) {
@@ -39,7 +38,7 @@ public:
         if (other.size_ <= kInPlace) {
             heap_.clear();
             onHeap_ = false;
-            std::copy(other.begin(), other.end(), inPlace_.begin());
+            std::copy(other.begin(), other.end(), inPlace_);
             size_ = other.size_;
         } else {
             heap_.assign(other.begin(), other.end());
@@ -82,7 +81,7 @@ public:
                 inPlace_[size_++] = box;
                 return;
             }
-            heap_.assign(inPlace_.begin(), inPlace_.end());
+            heap_.assign(inPlace_, inPlace_ + kInPlace);
             onHeap_ = true;
         }
         heap_.push_back(box);
@@ -91,10 +90,12 @@ public:
     void swap(BoxList& other) noexcept { std::swap(*this, other); }
 
 private:
-    const Box* data() const { return onHeap_ ? heap_.data() : inPlace_.data(); }
-    Box* data() { return onHeap_ ? heap_.data() : inPlace_.data(); }
+    const Box* data() const { return onHeap_ ? heap_.data() : inPlace_; }
+    Box* data() { return onHeap_ ? heap_.data() : inPlace_; }
 
-    std::array<Box, kInPlace> inPlace_{};
+    union {
+        Box inPlace_[kInPlace];
+    };
     std::vector<Box> heap_;
     size_t size_ = 0;
     bool onHeap_ = false;
@@ -118,6 +119,7 @@ public:
     const BoxList& boxes() const { return boxes_; }
 
     void unite(const Region& other);
+    void unite(const Box& box);
     void intersect(const Region& other);
     void subtract(const Region& other);
     void offset(int dx, int dy);

@@ -1173,7 +1173,7 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
         area = Intersect(area, Box{rect->left, rect->top, rect->right, rect->bottom});
     if (area.empty())
         return;
-    w->update.unite(Region(area));
+    w->update.unite(area);
     w->erasePending = w->erasePending || erase;
 }
 
