@@ -121,6 +121,9 @@ struct Control {
     HBRUSH brush = 0;
     COLORREF brushColor = 0;
 
+    // The names of its properties by index, listed on the first look-up by name.
+    std::vector<const char*> propertyNames;
+
     // Destruction waits while the host or the control is working on it.
     int busy = 0;
     bool destroyPending = false;

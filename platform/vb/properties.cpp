@@ -6,6 +6,7 @@
 #include "internal.h"
 
 #include <cstring>
+#include <vector>
 
 namespace vb {
 namespace detail {
@@ -25,14 +26,28 @@ bool FirstLettersDiffer(const char* a, const char* b) {
     return isLetter(a[0]) && isLetter(b[0]) && fold(a[0]) != fold(b[0]);
 }
 
-bool FindProperty(const MODEL& model, const std::string& name, PropRef* ref) {
-    WORD index = 0;
-    for (const PROPENTRY* p = model.pPropList; p != nullptr && *p != nullptr; ++p, ++index) {
-        int std = StdNumber(*p);
-        const char* propName = std >= 0 ? StdPropName(std) : (*p)->pszName;
-        if (propName != nullptr && !FirstLettersDiffer(name.c_str(), propName) &&
-            lstrcmpi(name.c_str(), propName) == 0) {
-            *ref = PropRef{index, std, std >= 0 ? nullptr : *p};
+// The names of the control's properties in model order (null for an unnamed one), listed
+// on its first look-up by name.
+const std::vector<const char*>& PropertyNames(Control& c) {
+    if (c.propertyNames.empty()) {
+        for (const PROPENTRY* p = c.model->pPropList; p != nullptr && *p != nullptr; ++p) {
+            int std = StdNumber(*p);
+            c.propertyNames.push_back(std >= 0 ? StdPropName(std) : (*p)->pszName);
+        }
+    }
+    return c.propertyNames;
+}
+
+bool FindProperty(Control& c, const std::string& name, PropRef* ref) {
+    const std::vector<const char*>& names = PropertyNames(c);
+    const char* text = name.c_str();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const char* propName = names[i];
+        if (propName != nullptr && !FirstLettersDiffer(text, propName) &&
+            lstrcmpi(text, propName) == 0) {
+            const PROPENTRY entry = c.model->pPropList[i];
+            const int std = StdNumber(entry);
+            *ref = PropRef{static_cast<WORD>(i), std, std >= 0 ? nullptr : entry};
             return true;
         }
     }
@@ -199,7 +214,7 @@ ERR SetProperty(HCTL hctl, const std::string& name, const Value& value) {
         return ERR_UNLOADED;
     ControlUse use(hctl);
     PropRef ref;
-    if (!FindProperty(*c->model, name, &ref))
+    if (!FindProperty(*c, name, &ref))
         return ERR_NOPROPERTY;
     return ref.std >= 0 ? SetStandard(*c, ref.std, value) : SetCustom(*c, ref, value);
 }
@@ -212,7 +227,7 @@ ERR GetProperty(HCTL hctl, const std::string& name, Value* value) {
         return ERR_INVALIDCALL;
     ControlUse use(hctl);
     PropRef ref;
-    if (!FindProperty(*c->model, name, &ref))
+    if (!FindProperty(*c, name, &ref))
         return ERR_NOPROPERTY;
     return ref.std >= 0 ? GetStandard(*c, ref.std, value) : GetCustom(*c, ref, value);
 }
