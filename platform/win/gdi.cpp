@@ -11,6 +11,7 @@
 #include "winhost.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -59,6 +60,13 @@ struct GdiState {
     // brushes, regions and DC of a paint come and go without allocating.
     std::vector<ObjectTable::node_type> spareObjects;
     std::vector<DcTable::node_type> spareDcs;
+    // The objects found last, by the low bits of their handles: a paint resolves the same
+    // brushes and font again and again.
+    struct Found {
+        HGDIOBJ handle = 0;
+        GdiObject* object = nullptr;
+    };
+    std::array<Found, 16> found{};
     win::GdiStats stats;
 };
 
@@ -97,14 +105,24 @@ void Erase(Table& table, std::vector<typename Table::node_type>& spare,
     spare.push_back(table.extract(it));
 }
 
+GdiState::Found& FoundSlot(HGDIOBJ h) {
+    return Gdi().found[h % Gdi().found.size()];
+}
+
 GdiObject* FindObject(HGDIOBJ h) {
+    GdiState::Found& slot = FoundSlot(h);
+    if (h != 0 && slot.handle == h)
+        return slot.object;
+    GdiObject* object = nullptr;
     auto& created = Gdi().objects;
-    if (auto it = created.find(h); it != created.end())
-        return &it->second;
     auto& stock = StockObjects();
-    if (auto it = stock.find(h); it != stock.end())
-        return &it->second;
-    return nullptr;
+    if (auto it = created.find(h); it != created.end())
+        object = &it->second;
+    else if (auto st = stock.find(h); st != stock.end())
+        object = &st->second;
+    if (object != nullptr)
+        slot = {h, object};
+    return object;
 }
 
 Dc* FindDc(HDC hdc) {
@@ -161,6 +179,18 @@ Surface* TargetOf(const Dc& dc) {
     return w ? &w->surface : nullptr;
 }
 
+// Sets count pixels, two at a time.
+void FillRow(uint32_t* row, int count, uint32_t pixel) {
+    const uint64_t two = (static_cast<uint64_t>(pixel) << 32) | pixel;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::memcpy(row + i, &two, sizeof two);
+        std::memcpy(row + i + 2, &two, sizeof two);
+    }
+    for (; i < count; ++i)
+        row[i] = pixel;
+}
+
 // Fills a box given in surface coordinates, clipped.
 void FillBox(Dc& dc, const Box& box, COLORREF color) {
     Surface* s = TargetOf(dc);
@@ -168,11 +198,15 @@ void FillBox(Dc& dc, const Box& box, COLORREF color) {
         return;
     uint32_t pixel = ToPixel(color);
     Box limit = Intersect(box, Box{0, 0, s->width, s->height});
+    if (limit.empty())
+        return;
     for (const Box& c : dc.clip.boxes()) {
         Box b = Intersect(limit, c);
+        if (b.empty())
+            continue;
         for (int y = b.top; y < b.bottom; ++y)
-            std::fill_n(s->pixels.begin() + static_cast<ptrdiff_t>(y) * s->width + b.left,
-                        std::max(b.right - b.left, 0), pixel);
+            FillRow(s->pixels.data() + static_cast<ptrdiff_t>(y) * s->width + b.left,
+                    b.right - b.left, pixel);
     }
 }
 
@@ -215,6 +249,8 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
         if (!target.empty()) {
             for (const Box& c : dc.clip.boxes()) {
                 const Box b = Intersect(target, c);
+                if (b.empty())
+                    continue;
                 for (int y = b.top; y < b.bottom; ++y) {
                     const uint8_t* bits =
                         g.bits.data() + static_cast<size_t>(y - cell.top) * g.width;
@@ -414,6 +450,8 @@ BOOL DeleteObject(HGDIOBJ object) {
         ++g.stats.failedDeletes;
         return FALSE;
     }
+    if (FoundSlot(object).handle == object)
+        FoundSlot(object) = {};
     Erase(g.objects, g.spareObjects, it);
     --g.stats.objects;
     FreeHandle(object);
