@@ -48,6 +48,21 @@ char FoldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
 }
 
+// The working copy's character for each byte: white space as a blank, A-Z folded.
+constexpr auto kWorkChar = [] {
+    struct Table {
+        char ach[256];
+        char operator[](BYTE b) const { return ach[b]; }
+    } table{};
+    for (int i = 0; i < 256; ++i) {
+        const char c = static_cast<char>(i);
+        table.ach[i] = c == ' ' || (c >= '\t' && c <= '\r') ? ' '
+                       : c >= 'A' && c <= 'Z'               ? static_cast<char>(c + 0x20)
+                                                            : c;
+    }
+    return table;
+}();
+
 bool StartsWith(const char* p, LPCSTR pszPrefix) {
     for (; *pszPrefix != 0; ++p, ++pszPrefix) {
         if (*p != *pszPrefix)
@@ -106,9 +121,24 @@ bool WordBeginsWith(const char* pszWord, LPCSTR pszName) {
 struct NameLists {
     const NameValue* pEnglish;
     int cEnglish;
+    DWORD dwEnglishInitials;
     LPCSTR (*pfnShort)(int idBase, int i);
     LPCSTR (*pfnLong)(int idBase, int i);
+    DWORD (*pfnShortInitials)(int idBase);
+    DWORD (*pfnLongInitials)(int idBase);
 };
+
+// One bit a letter a-z (either case), bit 0 for 'a'; 0 for any other character.
+constexpr DWORD InitialBit(char c) {
+    return c >= 'a' && c <= 'z' ? 1u << (c - 'a') : c >= 'A' && c <= 'Z' ? 1u << (c - 'A') : 0;
+}
+
+template <size_t N> constexpr DWORD InitialsOf(const NameValue (&words)[N]) {
+    DWORD dw = 0;
+    for (const NameValue& w : words)
+        dw |= InitialBit(w.pszName[0]);
+    return dw;
+}
 
 // The last name step of a parse at one cursor: the forms try the same word again and again,
 // and its answer only depends on the cursor and the lists.
@@ -134,18 +164,31 @@ bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, i
     szWord[cch] = 0;
     if (cch == 0)
         return false;
+    // A list whose names all begin with other letters is passed over, and so is a name
+    // whose first letter differs (the word is lower case already).
+    const DWORD dwBit = InitialBit(szWord[0]);
+    const auto begins = [&szWord](LPCSTR pszName) {
+        return pszName != nullptr && FoldAscii(pszName[0]) == szWord[0] &&
+               WordBeginsWith(szWord, pszName);
+    };
     int nValue = -1;
-    for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-        if (WordBeginsWith(szWord, lists.pEnglish[i].pszName))
-            nValue = lists.pEnglish[i].nValue;
+    if (lists.dwEnglishInitials & dwBit) {
+        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
+            if (begins(lists.pEnglish[i].pszName))
+                nValue = lists.pEnglish[i].nValue;
+        }
     }
-    for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-        if (WordBeginsWith(szWord, lists.pfnShort(idLanguage, i)))
-            nValue = i;
+    if (nValue < 0 && (lists.pfnShortInitials(idLanguage) & dwBit)) {
+        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
+            if (begins(lists.pfnShort(idLanguage, i)))
+                nValue = i;
+        }
     }
-    for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-        if (WordBeginsWith(szWord, lists.pfnLong(idLanguage, i)))
-            nValue = i;
+    if (nValue < 0 && (lists.pfnLongInitials(idLanguage) & dwBit)) {
+        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
+            if (begins(lists.pfnLong(idLanguage, i)))
+                nValue = i;
+        }
     }
     if (nValue < 0)
         return false;
@@ -154,8 +197,13 @@ bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, i
     return true;
 }
 
-constexpr NameLists kDayLists = {kEnglishDayWords, 7, GetDayAbbr, GetDayName};
-constexpr NameLists kMonthLists = {kEnglishMonthWords, 12, GetMonthAbbr, GetMonthName};
+constexpr NameLists kDayLists = {kEnglishDayWords,  7,          InitialsOf(kEnglishDayWords),
+                                 GetDayAbbr,        GetDayName, GetDayAbbrInitials,
+                                 GetDayNameInitials};
+constexpr NameLists kMonthLists = {
+    kEnglishMonthWords,  12,           InitialsOf(kEnglishMonthWords),
+    GetMonthAbbr,        GetMonthName, GetMonthAbbrInitials,
+    GetMonthNameInitials};
 
 struct Parser {
     int idLanguage;
@@ -418,10 +466,8 @@ BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* p
         ++pszText;
     char szWork[CCH_WORK + 2 + 1];
     int cch = 0;
-    for (; cch < CCH_WORK && pszText[cch]; ++cch) {
-        char c = pszText[cch];
-        szWork[cch] = IsWhite(c) ? ' ' : FoldAscii(c);
-    }
+    for (; cch < CCH_WORK && pszText[cch]; ++cch)
+        szWork[cch] = kWorkChar[static_cast<BYTE>(pszText[cch])];
     szWork[cch++] = ' ';
     szWork[cch] = 0;
 
