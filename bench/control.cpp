@@ -158,6 +158,10 @@ void AddControlOperations() {
          },
          {}});
 
+    const std::string stepAlone = "Step alone: Up on the day";
+    Add({"step-alone/veskot", stepAlone, kOurs, Step, Validate});
+    Add({"step-alone/qt", stepAlone, "Qt QDateTimeEdit::stepBy(1)", [] { Edit().stepBy(1); }, {}});
+
     const std::string key = "Keystroke: a digit into the day, then Text";
     Add({"key/veskot", key, kOurs,
          [] {
@@ -216,8 +220,8 @@ bool ReportControlAllocations(long count) {
     CountAllocations(true);
     ReadText();
     CountAllocations(false);
-    std::printf("(a Text read, outside the count: %llu allocations, the host's string and the "
-                "Basic value)\n",
+    std::printf("(the Text read after each, outside the count: %llu heap allocations, for the "
+                "Basic value's string)\n",
                 static_cast<unsigned long long>(Allocations()));
     return none;
 }

@@ -121,8 +121,11 @@ struct Control {
     HBRUSH brush = 0;
     COLORREF brushColor = 0;
 
-    // The names of its properties by index, listed on the first look-up by name.
+    // The names of its properties by index, listed on the first look-up by name, and the
+    // name last looked up (as Basic code spelt it) with its index.
     std::vector<const char*> propertyNames;
+    std::string lastPropertyName;
+    size_t lastPropertyIndex = 0;
 
     // Destruction waits while the host or the control is working on it.
     int busy = 0;

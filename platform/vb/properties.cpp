@@ -38,16 +38,29 @@ const std::vector<const char*>& PropertyNames(Control& c) {
     return c.propertyNames;
 }
 
+// The property at the index of the model's list.
+PropRef PropAt(const Control& c, size_t index) {
+    const PROPENTRY entry = c.model->pPropList[index];
+    const int std = StdNumber(entry);
+    return PropRef{static_cast<WORD>(index), std, std >= 0 ? nullptr : entry};
+}
+
+// The last name found is kept with its index: Basic code reads the same property again and
+// again.
 bool FindProperty(Control& c, const std::string& name, PropRef* ref) {
+    if (!c.lastPropertyName.empty() && name == c.lastPropertyName) {
+        *ref = PropAt(c, c.lastPropertyIndex);
+        return true;
+    }
     const std::vector<const char*>& names = PropertyNames(c);
     const char* text = name.c_str();
     for (size_t i = 0; i < names.size(); ++i) {
         const char* propName = names[i];
         if (propName != nullptr && !FirstLettersDiffer(text, propName) &&
             lstrcmpi(text, propName) == 0) {
-            const PROPENTRY entry = c.model->pPropList[i];
-            const int std = StdNumber(entry);
-            *ref = PropRef{static_cast<WORD>(i), std, std >= 0 ? nullptr : entry};
+            c.lastPropertyName = name;
+            c.lastPropertyIndex = i;
+            *ref = PropAt(c, i);
             return true;
         }
     }
