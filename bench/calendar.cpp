@@ -13,6 +13,17 @@ namespace {
 // 21:05:07 on Sunday 1 January 1995, as the control stores it.
 constexpr DATETIMEREC kCanonical = {7, 5, 21, 1, 0, 95, 0, 0, 0};
 
+struct CivilDate {
+    int y, m, d; // month 1-12
+};
+constexpr CivilDate kCivil = {1995, 1, 1};
+
+// The date as values the compiler cannot fold into the computation.
+CivilDate Opaque(CivilDate c) {
+    benchmark::DoNotOptimize(c);
+    return c;
+}
+
 // Days since 1 January 1970 of a proleptic Gregorian date (month 1-12), by eras of 400 years.
 int DaysFromCivil(int y, int m, int d) {
     y -= m <= 2 ? 1 : 0;
@@ -46,22 +57,16 @@ void AddCalendarOperations() {
          row,
          "days-from-civil",
          [] {
-             int y = 1995, m = 1, d = 1;
-             benchmark::DoNotOptimize(y);
-             benchmark::DoNotOptimize(m);
-             benchmark::DoNotOptimize(d);
-             benchmark::DoNotOptimize(DaysFromCivil(y, m, d));
+             const CivilDate c = Opaque(kCivil);
+             benchmark::DoNotOptimize(DaysFromCivil(c.y, c.m, c.d));
          },
          {}});
     Add({"calendar/qt",
          row,
          "Qt QDate::toJulianDay",
          [] {
-             int y = 1995, m = 1, d = 1;
-             benchmark::DoNotOptimize(y);
-             benchmark::DoNotOptimize(m);
-             benchmark::DoNotOptimize(d);
-             benchmark::DoNotOptimize(QDate(y, m, d).toJulianDay());
+             const CivilDate c = Opaque(kCivil);
+             benchmark::DoNotOptimize(QDate(c.y, c.m, c.d).toJulianDay());
          },
          {}});
 }
