@@ -69,6 +69,7 @@ void RunUnderCallgrind(long count, const std::string& prefix) {
 // Keeps the medians of CPU time per operation besides the usual console output.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    MedianReporter() : ConsoleReporter(OO_None) {} // plain text, for logs and files
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
@@ -124,6 +125,8 @@ void PrintTable(const std::map<std::string, double>& medians,
         if (op.who == kOurs)
             continue;
         const std::string& mine = ours[op.row];
+        if (!medians.count(op.name) && !instructions.count(op.name))
+            continue; // left out by a filter
         std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", op.row.c_str(), op.who.c_str(),
                     Figure(medians, mine, "%.0f").c_str(), Figure(medians, op.name, "%.0f").c_str(),
                     Ratio(medians, op.name, mine).c_str(),
