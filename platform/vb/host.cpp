@@ -269,16 +269,23 @@ HostState& State() {
     return state;
 }
 
+namespace {
+// The control Find found last: the control dereferences its handle at nearly every step.
+// Forgotten when that control goes and at Reset.
+HCTL g_foundHandle = 0;
+Control* g_found = nullptr;
+} // namespace
+
 Control* Find(HCTL hctl) {
-    HostState& s = State();
-    if (hctl != 0 && hctl == s.foundHandle)
-        return s.found;
-    auto it = s.controls.find(hctl);
-    if (it == s.controls.end())
+    if (hctl != 0 && hctl == g_foundHandle)
+        return g_found;
+    auto& controls = State().controls;
+    auto it = controls.find(hctl);
+    if (it == controls.end())
         return nullptr;
-    s.foundHandle = hctl;
-    s.found = it->second.get();
-    return s.found;
+    g_foundHandle = hctl;
+    g_found = it->second.get();
+    return g_found;
 }
 
 Control* FindByWindow(HWND hwnd) {
@@ -367,8 +374,8 @@ void DestroyNow(HCTL hctl) {
     std::erase(s.creationOrder, hctl);
     std::erase(s.tabOrder, hctl);
     s.controls.erase(hctl);
-    if (s.foundHandle == hctl)
-        s.foundHandle = 0;
+    if (g_foundHandle == hctl)
+        g_foundHandle = 0;
 }
 
 void DestroyAllControls() {
@@ -514,6 +521,7 @@ void Reset() {
         win::FreeModule(it->instance);
     }
     s = HostState{};
+    g_foundHandle = 0;
     ResetStrings();
     win::Reset();
 }

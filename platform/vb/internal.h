@@ -153,9 +153,6 @@ struct HostState {
     std::vector<std::unique_ptr<ModelEntry>> models;
     ModelEntry label{&LabelModel(), 0, false}; // always there, not from a library
     std::map<HCTL, std::unique_ptr<Control>> controls;
-    // The control Find found last: the control dereferences its handle at nearly every step.
-    HCTL foundHandle = 0;
-    Control* found = nullptr;
     std::vector<HCTL> creationOrder;
     std::vector<HCTL> tabOrder; // position = TabIndex
     HCTL nextControl = 1;
