@@ -63,13 +63,6 @@ constexpr std::array<COLORREF, 21> kDefaultSysColors = {
 struct UserState {
     std::map<std::string, ClassRecord> classes; // by lower-case name
     std::map<HWND, std::unique_ptr<Window>> windows;
-    // The windows found last, by the low bits of their handles: a paint or an invalidation
-    // looks up the same few windows again and again.
-    struct Found {
-        HWND hwnd = 0;
-        Window* window = nullptr;
-    };
-    std::array<Found, 16> found{};
     std::vector<HWND> topLevels; // bottom to top
     std::deque<MSG> queue;
     bool quitPosted = false;
@@ -91,6 +84,18 @@ struct UserState {
 UserState& User() {
     static UserState state;
     return state;
+}
+
+// The windows found last, by the low bits of their handles: a paint or an invalidation
+// looks up the same few windows again and again. A window's slot is cleared when it goes.
+struct FoundWindow {
+    HWND hwnd = 0;
+    Window* window = nullptr;
+};
+std::array<FoundWindow, 16> g_foundWindows{};
+
+FoundWindow& FoundSlot(HWND hwnd) {
+    return g_foundWindows[hwnd % g_foundWindows.size()];
 }
 
 // One bit a 16-bit handle value: taking and freeing a handle never allocates.
@@ -281,8 +286,8 @@ void RemoveWindowRecord(HWND hwnd) {
     }
     OrphanWindowDcs(hwnd);
     u.windows.erase(hwnd);
-    if (u.found[hwnd % u.found.size()].hwnd == hwnd)
-        u.found[hwnd % u.found.size()] = {};
+    if (FoundSlot(hwnd).hwnd == hwnd)
+        FoundSlot(hwnd) = {};
     FreeHandle(hwnd);
 }
 
@@ -341,12 +346,12 @@ void Surface::resize(int w, int h, uint32_t fill) {
 }
 
 Window* FindWindow(HWND hwnd) {
-    UserState& u = User();
-    UserState::Found& slot = u.found[hwnd % u.found.size()];
+    FoundWindow& slot = FoundSlot(hwnd);
     if (hwnd != 0 && slot.hwnd == hwnd)
         return slot.window;
-    auto it = u.windows.find(hwnd);
-    if (it == u.windows.end())
+    auto& windows = User().windows;
+    auto it = windows.find(hwnd);
+    if (it == windows.end())
         return nullptr;
     slot = {hwnd, it->second.get()};
     return slot.window;
@@ -405,6 +410,7 @@ void ResetWindows() {
         DestroyWindow(*it);
     UserState fresh;
     std::swap(u, fresh);
+    g_foundWindows = {};
 }
 
 void ForgetModuleClasses(HINSTANCE instance) {
