@@ -117,6 +117,17 @@ bool IsTopLevel(const Window& w) {
     return (w.style & WS_CHILD) == 0;
 }
 
+// Whether the window and every parent up to its top-level window are visible.
+bool IsShown(const Window* w) {
+    for (; w != nullptr; w = IsTopLevel(*w) ? nullptr : FindWindow(w->parent)) {
+        if ((w->style & WS_VISIBLE) == 0)
+            return false;
+        if (IsTopLevel(*w))
+            return true;
+    }
+    return false;
+}
+
 void ForEachInTree(HWND root, const std::function<void(Window&)>& visit) {
     Window* w = FindWindow(root);
     if (w == nullptr)
@@ -696,14 +707,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-    for (Window* w = FindWindow(hwnd); w != nullptr;
-         w = IsTopLevel(*w) ? nullptr : FindWindow(w->parent)) {
-        if ((w->style & WS_VISIBLE) == 0)
-            return FALSE;
-        if (IsTopLevel(*w))
-            return TRUE;
-    }
-    return FALSE;
+    return IsShown(FindWindow(hwnd)) ? TRUE : FALSE;
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
@@ -1171,7 +1175,7 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
         return;
     }
     Window* w = FindWindow(hwnd);
-    if (w == nullptr || !IsWindowVisible(hwnd))
+    if (!IsShown(w))
         return;
     Box client = ClientBox(*w);
     Box area{0, 0, client.right - client.left, client.bottom - client.top};
