@@ -6,6 +6,7 @@
 // A file is code page 1252 text. Positions and sizes are twips, Booleans -1 or 0, colours
 // &H00BBGGRR&, texts in double quotes with "" for a quote inside.
 #include "internal.h"
+#include "winhost.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -896,17 +897,7 @@ bool SaveForm(const std::string& path, std::string* error) {
     std::string text;
     if (!SaveFormText(&text, error))
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (out)
-        out.close();
-    if (!out) {
-        if (error)
-            *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return win::ReplaceFile(path, text, error);
 }
 
 } // namespace vb

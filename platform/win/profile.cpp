@@ -217,7 +217,8 @@ public:
         return removed;
     }
 
-    // Rewrites the file, if there is one. False when it could not be written.
+    // Rewrites the file, if there is one; a failed write leaves it as it was. False when it
+    // could not be written.
     bool Save() const {
         if (path_.empty()) {
             return true;
@@ -227,12 +228,7 @@ public:
             content += line.text;
             content += line.crlf ? "\r\n" : "\n";
         }
-        std::FILE* file = std::fopen(path_.c_str(), "wb");
-        if (file == nullptr) {
-            return false;
-        }
-        const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-        return std::fclose(file) == 0 && written;
+        return win::ReplaceFile(path_, content, nullptr);
     }
 
 private:

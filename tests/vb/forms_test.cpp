@@ -3,6 +3,7 @@
 // line and load nothing, several controls and Labels on one form, and a property that only
 // the control keeps, set once the control exists.
 #include "dateedit.h"
+#include "filefault.h"
 #include "vbhost.h"
 #include "winhost.h"
 
@@ -12,7 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,9 +302,42 @@ TEST_F(FormFile, FilesOnDiskRoundTrip) {
     ASSERT_TRUE(vb::LoadForm(path, &error)) << error;
     EXPECT_EQ(Saved(), kEveryProperty);
     std::filesystem::remove(path);
+}
 
-    EXPECT_FALSE(vb::SaveForm("/nonexistent/folder/form.frm", &error));
-    EXPECT_NE(error.find("/nonexistent/folder/form.frm"), std::string::npos) << error;
+TEST_F(FormFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / "forms_test_failed_save";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "taken.frm");
+    const std::string old = "old content\n";
+    std::ofstream(folder / "old.frm", std::ios::binary) << old;
+    Load(kEveryProperty);
+    const std::set<std::string> names = testsupport::NamesIn(folder);
+
+    struct Case {
+        std::string path;
+        rlim_t sizeLimit; // of the files this process writes, RLIM_INFINITY for none
+    };
+    const Case cases[] = {
+        {(folder / "missing" / "form.frm").string(), RLIM_INFINITY},
+        {(folder / "old.frm" / "form.frm").string(), RLIM_INFINITY}, // a file as a folder
+        {(folder / "taken.frm").string(), RLIM_INFINITY},            // a folder in the way
+        {(folder / "old.frm").string(), 100},                        // the disk fills up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        {
+            testsupport::FileSizeLimit limit(c.sizeLimit);
+            EXPECT_FALSE(vb::SaveForm(c.path, &error));
+        }
+        EXPECT_EQ(error.rfind("cannot write " + c.path + ": ", 0), 0u) << error;
+        EXPECT_EQ(testsupport::NamesIn(folder), names);
+        EXPECT_TRUE(fs::is_empty(folder / "taken.frm"));
+        std::ifstream in(folder / "old.frm", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(FormFile, TextThatNoFormFileCanHoldFailsTheSave) {

@@ -1,5 +1,6 @@
 // profile_test.cpp - the WIN.INI services: reading rules, integers, writing and deleting,
 // name listings, and a real file that is rewritten line for line.
+#include "filefault.h"
 #include "winhost.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -362,6 +364,29 @@ TEST_F(ProfileTest, FailedWriteReturnsFalseAndKeepsTheChange) {
     ASSERT_TRUE(win::UseProfileFile(PathOf("no-such-dir/win.ini"), &error)) << error;
     EXPECT_EQ(WriteProfileString("intl", "sDate", "-"), FALSE);
     EXPECT_EQ(Get("intl", "sDate"), "-");
+}
+
+TEST_F(ProfileTest, WriteThatFailsPartWayLeavesTheFileAsItWas) {
+    const std::string content = "[intl]\nsDate=/\n" + std::string(200, ';') + "\n";
+    UseIni(content);
+    const std::set<std::string> names = testsupport::NamesIn(dir_);
+    {
+        testsupport::FileSizeLimit limit(content.size());
+        EXPECT_EQ(WriteProfileString("intl", "sTime", ":"), FALSE);
+    }
+    EXPECT_EQ(ReadFile(PathOf("win.ini")), content);
+    EXPECT_EQ(testsupport::NamesIn(dir_), names);
+}
+
+TEST_F(ProfileTest, WriteThroughALinkReplacesTheFileItPointsTo) {
+    WriteFile(PathOf("real.ini"), "[intl]\nsDate=/\n");
+    fs::create_symlink("real.ini", PathOf("win.ini"));
+    std::string error;
+    ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
+    EXPECT_EQ(WriteProfileString("intl", "sDate", "."), TRUE);
+    EXPECT_TRUE(fs::is_symlink(PathOf("win.ini")));
+    EXPECT_EQ(ReadFile(PathOf("real.ini")), "[intl]\nsDate=.\n");
+    EXPECT_EQ(testsupport::NamesIn(dir_), (std::set<std::string>{"real.ini", "win.ini"}));
 }
 
 TEST_F(ProfileTest, SurvivesBinaryGarbageAndHugeLines) {
