@@ -327,8 +327,10 @@ ControlUse::ControlUse(HCTL hctl) : hctl_(hctl) {
 
 ControlUse::~ControlUse() {
     Control* c = Find(hctl_);
-    if (c != nullptr && --c->busy == 0 && c->destroyPending && !c->destroying)
+    if (c != nullptr && --c->busy == 0 && c->destroyPending && !c->destroying) {
         DestroyNow(hctl_);
+        FinishUnload();
+    }
 }
 
 LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -359,6 +361,15 @@ void DestroyNow(HCTL hctl) {
     std::erase(s.creationOrder, hctl);
     std::erase(s.tabOrder, hctl);
     s.controls.erase(hctl);
+}
+
+void FinishUnload() {
+    HostState& s = State();
+    if (!s.unloadPending || !s.controls.empty())
+        return;
+    s.unloadPending = false;
+    if (s.form != 0)
+        DestroyWindow(s.form); // its WM_DESTROY forgets it
 }
 
 void DestroyAllControls() {
@@ -401,6 +412,7 @@ HCTL CreatePrepared(std::unique_ptr<Control> prepared, const CreationStep& store
     c->recordSize = c->model->cbInstance;
     c->record = std::make_unique<uint8_t[]>(std::max<size_t>(c->recordSize, 1)); // zeroed
     HCTL hctl = c->handle;
+    s.unloadPending = false; // a new control keeps the form
     s.controls.emplace(hctl, std::move(prepared));
     s.creationOrder.push_back(hctl);
     s.tabOrder.push_back(hctl);
@@ -565,6 +577,12 @@ void DestroyControl(HCTL hctl) {
         c->destroyPending = true;
     else
         DestroyNow(hctl);
+}
+
+void UnloadForm() {
+    DestroyAllControls();
+    State().unloadPending = true;
+    FinishUnload();
 }
 
 HCTL FindControl(const std::string& name) {

@@ -157,6 +157,7 @@ struct HostState {
     COLORREF formBrushColor = 0;
     EventSink sink;
     bool helpWentToDefault = false;
+    bool unloadPending = false; // the form window goes once its last control is destroyed
 };
 
 HostState& State();
@@ -189,6 +190,8 @@ void MoveRecord(Control& c);
 // Hands the event to the sink (Basic code), then moves the record.
 void RaiseEvent(HCTL hctl, const char* name);
 void DestroyNow(HCTL hctl);
+// Destroys the form window of an unloaded form once no control is left on it.
+void FinishUnload();
 
 // A control that is not created yet, with the defaults of its model: the standard properties
 // as a new control has them (a Label takes the colours of the form described by form).

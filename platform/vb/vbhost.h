@@ -53,7 +53,14 @@ HWND FormWindow();
 // HM_CREATED, window, font. Returns 0 with a message for an unknown class or a name in use.
 HCTL CreateControl(const std::string& className, const std::string& name, int x, int y, int width,
                    int height, std::string* error);
+// Destroying a control that is handling a message (from its Change handler, say) is carried
+// out once the control has returned to the host: until then it keeps its record and window,
+// but FindControl and Controls no longer list it.
 void DestroyControl(HCTL hctl);
+// Unloads the form: every control is destroyed, then the form window. Called while a control
+// is in use, the form window goes once the last of those controls is destroyed, unless a new
+// control is created meanwhile (it loads the form again).
+void UnloadForm();
 HCTL FindControl(const std::string& name);
 std::vector<HCTL> Controls(); // in creation order
 std::string ControlName(HCTL hctl);
