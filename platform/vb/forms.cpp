@@ -643,19 +643,36 @@ bool AnnounceSaved(Control& c, const std::vector<CustomValue>& values, int* fail
     return true;
 }
 
-// Replaces the form and its controls with those of the description. A control that cannot be
-// created leaves no control behind.
+// Replaces the form and its controls with those of the description. The controls there are
+// stay until every new one exists (without holding their names meanwhile), so a control that
+// refuses a value leaves the form as it was, with nothing of the file.
 bool CreateForm(ParsedForm& parsed, const std::string& source, std::string* error) {
     HostState& s = State();
-    DestroyAllControls();
-    s.formProps = parsed.props;
-    bool existed = s.form != 0;
-    if (!EnsureForm()) {
-        *error = source + ": the form window cannot be created";
+    const std::vector<HCTL> old = Controls();
+    const FormProps oldProps = s.formProps;
+    const bool existed = s.form != 0;
+    auto markOld = [&](bool replaced) {
+        for (HCTL hctl : old) {
+            if (Control* c = Find(hctl))
+                c->replaced = replaced;
+        }
+    };
+    std::vector<HCTL> created;
+    auto undo = [&](const std::string& message) {
+        for (auto it = created.rbegin(); it != created.rend(); ++it)
+            DestroyControl(*it);
+        markOld(false);
+        s.formProps = oldProps;
+        if (!existed && s.form != 0)
+            DestroyWindow(s.form);
+        *error = message;
         return false;
-    }
-    if (existed)
-        ApplyFormProps();
+    };
+    markOld(true);
+    if (!existed)
+        s.formProps = parsed.props; // the new window has them from the start
+    if (!EnsureForm())
+        return undo(source + ": the form window cannot be created");
     std::vector<std::pair<int16_t, HCTL>> tabIndices;
     for (ParsedControl& cs : parsed.controls) {
         int failedLine = 0;
@@ -670,14 +687,17 @@ bool CreateForm(ParsedForm& parsed, const std::string& source, std::string* erro
             return AnnounceSaved(c, cs.custom, &failedLine, message);
         };
         HCTL hctl = CreatePrepared(std::move(cs.control), store, announce, &stepError);
-        if (hctl == 0) {
-            DestroyAllControls();
-            *error = Located(source, failedLine ? failedLine : cs.line, stepError);
-            return false;
-        }
+        if (hctl == 0)
+            return undo(Located(source, failedLine ? failedLine : cs.line, stepError));
+        created.push_back(hctl);
         if (cs.tabIndex)
             tabIndices.emplace_back(*cs.tabIndex, hctl);
     }
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        DestroyControl(*it);
+    s.formProps = parsed.props;
+    if (existed)
+        ApplyFormProps();
     // In rising order, each control moves to its place without moving those before it.
     std::stable_sort(tabIndices.begin(), tabIndices.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -66,10 +66,11 @@ ModelEntry* FindModel(const std::string& className) {
     return SameName(className, s.label.model->pszClassName) ? &s.label : nullptr;
 }
 
-// A control on its way out (destroyed once it is free) no longer holds its name.
+// A control on its way out (destroyed once it is free, or replaced by a form being loaded)
+// no longer holds its name.
 bool NameInUse(const std::string& name, HCTL except) {
     for (const auto& [handle, c] : State().controls) {
-        if (handle != except && IsAlive(*c) && SameName(name, c->name.c_str()))
+        if (handle != except && IsAlive(*c) && !c->replaced && SameName(name, c->name.c_str()))
             return true;
     }
     return false;
@@ -587,7 +588,8 @@ void UnloadForm() {
 
 HCTL FindControl(const std::string& name) {
     for (HCTL h : State().creationOrder) {
-        if (Control* c = Find(h); c && IsAlive(*c) && SameName(name, c->name.c_str()))
+        if (Control* c = Find(h);
+            c && IsAlive(*c) && !c->replaced && SameName(name, c->name.c_str()))
             return h;
     }
     return 0;

@@ -125,6 +125,7 @@ struct Control {
     int busy = 0;
     bool destroyPending = false;
     bool destroying = false;
+    bool replaced = false; // a form being loaded replaces it: its name is free for the new one
 };
 
 // The form's own properties: its window's screen position and client size in pixels.

@@ -103,7 +103,9 @@ bool HelpWentToDefault();
 // Begin CLASS NAME ... End a control, End). Loading reads and checks the whole file first: a
 // wrong line gives "FILE:LINE: message" and changes nothing. Then it replaces the form and
 // its controls, each created in the host's order with the file's values stored in place of
-// the defaults. An unreadable file gives a message naming its path. LoadFormText reads a form
+// the defaults; a control that refuses one of them gives "FILE:LINE: NAME: message" for its
+// line and, too, leaves the form and its controls as they were. An unreadable file gives a
+// message naming its path. LoadFormText reads a form
 // from a text, named name in messages.
 bool LoadForm(const std::string& path, std::string* error);
 bool LoadFormText(const std::string& text, const std::string& name, std::string* error);

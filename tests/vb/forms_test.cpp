@@ -501,13 +501,23 @@ TEST_F(FormFile, PropertyWithoutRecordPositionIsSetOnceTheControlExists) {
     EXPECT_EQ(data->fHadWindow, 1);
     EXPECT_NE(Saved().find("      Level           =   7\n"), std::string::npos);
 
-    // The control refuses: the error names the line and no control of the file is left.
+    // The control refuses: the error names the line, no control of the file is left and the
+    // form stays as it was, even where the file reuses a name of it.
+    const std::vector<HCTL> before = vb::Controls();
+    const std::string saved = Saved();
     std::string error;
-    EXPECT_FALSE(vb::LoadFormText(Form("   Begin Dial Dial2\n   End\n"
-                                       "   Begin Dial Dial3\n      Level = 11\n   End\n"),
+    EXPECT_FALSE(vb::LoadFormText("VERSION 2.00\nBegin Form Other\n   Caption = \"other\"\n"
+                                  "   ClientWidth = 9000\n"
+                                  "   Begin Dial Dial1\n   End\n"
+                                  "   Begin Dial Dial3\n      Level = 11\n   End\nEnd\n",
                                   "test.frm", &error));
-    EXPECT_EQ(error, "test.frm:6: Level: Invalid property value");
-    EXPECT_TRUE(vb::Controls().empty());
+    EXPECT_EQ(error, "test.frm:8: Level: Invalid property value");
+    EXPECT_EQ(vb::Controls(), before);
+    EXPECT_EQ(vb::FindControl("Dial1"), before[0]);
+    EXPECT_EQ(Saved(), saved);
+    char caption[16];
+    GetWindowText(vb::FormWindow(), caption, sizeof caption);
+    EXPECT_STREQ(caption, "Form1");
 }
 
 } // namespace
