@@ -154,6 +154,17 @@ bool IsWholeNumber(const Token& token) {
                                            [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
+// What is wrong with a control character in a line (a tab is a blank).
+std::string ControlCharacter(char ch) {
+    if (ch == '\0')
+        return "a zero byte (a form file is text)";
+    if (ch == '\r')
+        return "a carriage return without a line feed (lines end in LF or CR LF)";
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(ch));
+    return std::string("unexpected control character ") + code;
+}
+
 std::string Quote(std::string_view text) {
     std::string out = "\"";
     for (char ch : text) {
@@ -242,13 +253,15 @@ private:
     LineError Error(std::string message) const { return {number_, std::move(message)}; }
 
     std::optional<LineError> Line(std::string_view raw) {
+        if (number_ == 1 && raw.starts_with("\xEF\xBB\xBF"))
+            return Error("a UTF-8 byte order mark (a form file is code page 1252 text)");
+        for (char ch : raw) {
+            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
+                return Error(ControlCharacter(ch));
+        }
         if (raw.size() > kMaxLineLength)
             return Error("the line is longer than " + std::to_string(kMaxLineLength) +
                          " characters");
-        for (char ch : raw) {
-            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
-                return Error("unexpected control character");
-        }
         std::string_view line = Trim(raw);
         if (line.empty())
             return std::nullopt;

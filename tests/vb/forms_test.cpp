@@ -9,12 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -275,6 +282,192 @@ TEST_F(FormFile, WrongFileNamesItsLineAndLoadsNothing) {
         EXPECT_EQ(error.substr(0, c.error.size()), c.error);
         EXPECT_EQ(vb::FindControl("New1"), 0u) << c.error;
         EXPECT_EQ(Saved(), before) << c.error;
+    }
+}
+
+// How long a load of a file of many megabytes may take: well under a second as built, more
+// under the sanitizers; a reader that is quadratic in the size takes minutes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kBigFileSeconds = 10.0;
+#else
+constexpr double kBigFileSeconds = 2.0;
+#endif
+
+std::string Repeat(const std::string& text, size_t bytes) {
+    std::string out;
+    out.reserve(bytes + text.size());
+    while (out.size() < bytes)
+        out += text;
+    return out;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Files no editor meant to write, made here on disk: each gives the error that names the
+// file and the line, or loads completely, and a refused one leaves the form as it was.
+TEST_F(FormFile, HostileFilesAreRefusedWithTheirLineOrLoadWhole) {
+    constexpr size_t kTenMegabytes = 10u << 20;
+    const std::string control = "   Begin DateEdit Date1\n      TimeStep = 5\n   End\n";
+    const std::string good = Form(control);
+    auto many = [](size_t count) {
+        std::string body;
+        for (size_t i = 0; i < count; ++i)
+            body += "   Begin DateEdit D" + std::to_string(i) + "\n   End\n";
+        return body;
+    };
+    auto tagged = [](size_t count, size_t tagLength) {
+        std::string body;
+        for (size_t i = 0; i < count; ++i)
+            body += "   Begin DateEdit D" + std::to_string(i) + "\n      Tag = \"" +
+                    std::string(tagLength, 'x') + "\"\n   End\n";
+        return body;
+    };
+    auto tag = [](const std::string& control) {
+        vb::Value value;
+        vb::GetProperty(vb::FindControl(control), "Tag", &value);
+        return std::get<std::string>(value);
+    };
+    auto caption = [&] {
+        char text[32];
+        GetWindowText(vb::FormWindow(), text, sizeof text);
+        return std::string(text);
+    };
+    std::mt19937 random(1995);
+    std::string binary = std::string("\x7F"
+                                     "ELF\x02\x01\x01\0\0\0",
+                                     10);
+    for (int i = 0; i < 1 << 20; ++i)
+        binary += static_cast<char>(random());
+
+    struct Case {
+        const char* kind;
+        std::function<std::string()> make;
+        std::string error;           // after "PATH:", empty when the file loads
+        std::function<void()> check; // of a loaded file
+    };
+    const Case cases[] = {
+        {"empty", [&] { return ""; }, "1: expected VERSION 2.00", nullptr},
+        {"cut inside a text", [&] { return Form("   Begin DateEdit D\n      Format = \"dd.mm"); },
+         "4: a text without its closing quote", nullptr},
+        {"cut after a Begin", [&] { return "VERSION 2.00\nBegin Form F\n   Begin DateEdit D\n"; },
+         "3: Begin DateEdit D has no End", nullptr},
+        {"zero bytes", [&] { return "VERSION 2.00\nBegin Form F\n" + std::string(4096, '\0'); },
+         "3: a zero byte (a form file is text)", nullptr},
+        {"binary", [&] { return binary; }, "1: unexpected control character 0x02", nullptr},
+        {"UTF-8 byte order mark", [&] { return "\xEF\xBB\xBF" + good; },
+         "1: a UTF-8 byte order mark (a form file is code page 1252 text)", nullptr},
+        {"CR line ends", [&] { return ReplaceAll(good, "\n", "\r"); },
+         "1: a carriage return without a line feed (lines end in LF or CR LF)", nullptr},
+        {"a lone CR inside a line", [&] { return Form("   Caption = \"a\rb\"\n"); },
+         "3: a carriage return without a line feed (lines end in LF or CR LF)", nullptr},
+        {"CR LF line ends", [&] { return ReplaceAll(good, "\n", "\r\n"); }, "",
+         [&] { EXPECT_EQ(Get("Date1", "TimeStep"), vb::Value(int32_t{5})); }},
+        {"LF and CR LF mixed", [&] { return ReplaceAll(good, "5\n", "5\r\n"); }, "",
+         [&] { EXPECT_EQ(Get("Date1", "TimeStep"), vb::Value(int32_t{5})); }},
+        {"high bytes in a text",
+         [&] { return Form("   Caption = \"\xC4\xE4\xFF\x80\x81\"\n" + control); }, "",
+         [&] { EXPECT_EQ(caption(), "\xC4\xE4\xFF\x80\x81"); }},
+        {"high bytes in a name", [&] { return Form("   Begin DateEdit D\xE4t\n   End\n"); },
+         "3: \"D\xE4t\" is not a valid control name", nullptr},
+        {"100,000-character line", [&] { return Form(tagged(1, 100000)); },
+         "4: the line is longer than 70000 characters", nullptr},
+        {"longest line allowed", [&] { return Form(tagged(1, 70000 - 18)); }, "",
+         [&] { EXPECT_EQ(tag("D0").size(), 70000u - 18); }},
+        {"10 MB of blank lines", [&] { return Form(control + std::string(kTenMegabytes, '\n')); },
+         "", [&] { EXPECT_EQ(vb::Controls().size(), 1u); }},
+        {"10 MB in one line",
+         [&] { return Form("   Caption = \"" + std::string(kTenMegabytes, 'x') + "\"\n"); },
+         "3: the line is longer than 70000 characters", nullptr},
+        {"10 MB of controls", [&] { return Form(many(kTenMegabytes / 33)); },
+         "513: a form holds at most 255 controls", nullptr},
+        {"10 MB of one property",
+         [&] {
+             return Form("   Begin DateEdit D\n" + Repeat("      TimeStep = 5\n", kTenMegabytes));
+         },
+         "5: TimeStep is given twice", nullptr},
+        {"10 MB of long texts in 150 controls", [&] { return Form(tagged(150, 69000)); }, "",
+         [&] {
+             EXPECT_EQ(vb::Controls().size(), 150u);
+             EXPECT_EQ(tag("D149"), std::string(69000, 'x'));
+         }},
+        {"a Format longer than the control compiles",
+         [&] {
+             return Form("   Begin DateEdit D\n      Format = \"" + Repeat("dd ", 300) +
+                         "\"\n   End\n");
+         },
+         "",
+         [&] {
+             // Compiled from its first 79 characters, kept whole.
+             EXPECT_EQ(Get("D", "Format"), vb::Value(Repeat("dd ", 300)));
+             EXPECT_GT(Record("D").cFields, 0);
+         }},
+        {"a Language no language has",
+         [&] {
+             return Form("   Begin DateEdit D\n      Language = \"Klingon\"\n"
+                         "      Format = \"dddd\"\n   End\n");
+         },
+         "",
+         [&] {
+             EXPECT_EQ(Get("D", "Language"), vb::Value(std::string("Klingon")));
+             ASSERT_EQ(vb::SetProperty(vb::FindControl("D"), "Text", std::string("1/1/1995")), 0);
+             EXPECT_EQ(Get("D", "Text"), vb::Value(std::string("Sunday"))); // in English
+         }},
+    };
+    const std::string folder = testing::TempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Load(Form("   Begin DateEdit Before\n   End\n"));
+        const std::vector<HCTL> handles = vb::Controls();
+        const std::string before = Saved();
+        const std::string path = folder + "forms_test_hostile.frm";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.make();
+        }
+        const size_t size = std::filesystem::file_size(path);
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = vb::LoadForm(path, &error);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (size > (1u << 20)) {
+            std::cout << "[ timing   ] " << c.kind << ": " << size << " bytes "
+                      << (loaded ? "loaded" : "refused") << " in " << took.count() << " s\n";
+            EXPECT_LT(took.count(), kBigFileSeconds);
+        }
+        if (c.error.empty()) {
+            EXPECT_TRUE(loaded) << error;
+            if (loaded && c.check)
+                c.check();
+        } else {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(error, path + ":" + c.error);
+            EXPECT_EQ(vb::Controls(), handles);
+            EXPECT_EQ(Saved(), before);
+        }
+        std::filesystem::remove(path);
+    }
+}
+
+// Every cut of a good file short of its last line break is refused with a line of its own
+// and loads nothing.
+TEST_F(FormFile, EveryCutOfAFileIsRefused) {
+    Load(Form("   Begin DateEdit Before\n   End\n"));
+    const std::string before = Saved();
+    const std::string text = kEveryProperty;
+    for (size_t length = 0; length + 1 < text.size(); ++length) {
+        const std::string cut = text.substr(0, length);
+        std::string error;
+        ASSERT_FALSE(vb::LoadFormText(cut, "cut.frm", &error)) << length;
+        const int lines = static_cast<int>(std::count(cut.begin(), cut.end(), '\n')) + 1;
+        int line = 0;
+        ASSERT_EQ(std::sscanf(error.c_str(), "cut.frm:%d: ", &line), 1) << error;
+        EXPECT_GE(line, 1) << error;
+        EXPECT_LE(line, lines) << error;
+        EXPECT_EQ(Saved(), before) << length;
     }
 }
 
