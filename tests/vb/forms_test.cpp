@@ -3,7 +3,7 @@
 // line and load nothing, several controls and Labels on one form, and a property that only
 // the control keeps, set once the control exists.
 #include "dateedit.h"
-#include "filefault.h"
+#include "hostile.h"
 #include "vbhost.h"
 #include "winhost.h"
 
@@ -285,22 +285,6 @@ TEST_F(FormFile, WrongFileNamesItsLineAndLoadsNothing) {
     }
 }
 
-// How long a load of a file of many megabytes may take: well under a second as built, more
-// under the sanitizers; a reader that is quadratic in the size takes minutes.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kBigFileSeconds = 10.0;
-#else
-constexpr double kBigFileSeconds = 2.0;
-#endif
-
-std::string Repeat(const std::string& text, size_t bytes) {
-    std::string out;
-    out.reserve(bytes + text.size());
-    while (out.size() < bytes)
-        out += text;
-    return out;
-}
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
         text.replace(at, from.size(), to);
@@ -386,7 +370,8 @@ TEST_F(FormFile, HostileFilesAreRefusedWithTheirLineOrLoadWhole) {
          "513: a form holds at most 255 controls", nullptr},
         {"10 MB of one property",
          [&] {
-             return Form("   Begin DateEdit D\n" + Repeat("      TimeStep = 5\n", kTenMegabytes));
+             return Form("   Begin DateEdit D\n" +
+                         testsupport::Repeat("      TimeStep = 5\n", kTenMegabytes));
          },
          "5: TimeStep is given twice", nullptr},
         {"10 MB of long texts in 150 controls", [&] { return Form(tagged(150, 69000)); }, "",
@@ -396,13 +381,13 @@ TEST_F(FormFile, HostileFilesAreRefusedWithTheirLineOrLoadWhole) {
          }},
         {"a Format longer than the control compiles",
          [&] {
-             return Form("   Begin DateEdit D\n      Format = \"" + Repeat("dd ", 300) +
-                         "\"\n   End\n");
+             return Form("   Begin DateEdit D\n      Format = \"" +
+                         testsupport::Repeat("dd ", 300) + "\"\n   End\n");
          },
          "",
          [&] {
              // Compiled from its first 79 characters, kept whole.
-             EXPECT_EQ(Get("D", "Format"), vb::Value(Repeat("dd ", 300)));
+             EXPECT_EQ(Get("D", "Format"), vb::Value(testsupport::Repeat("dd ", 300)));
              EXPECT_GT(Record("D").cFields, 0);
          }},
         {"a Language no language has",
@@ -436,7 +421,7 @@ TEST_F(FormFile, HostileFilesAreRefusedWithTheirLineOrLoadWhole) {
         if (size > (1u << 20)) {
             std::cout << "[ timing   ] " << c.kind << ": " << size << " bytes "
                       << (loaded ? "loaded" : "refused") << " in " << took.count() << " s\n";
-            EXPECT_LT(took.count(), kBigFileSeconds);
+            EXPECT_LT(took.count(), testsupport::kBigFileSeconds);
         }
         if (c.error.empty()) {
             EXPECT_TRUE(loaded) << error;

@@ -1,4 +1,5 @@
-// filefault.h - for tests of saving: a process file size limit that makes writes fail part
+// hostile.h - for tests of hostile files and failed saves: the time a file of many megabytes
+// may take, a text repeated to a size, a process file size limit that makes writes fail part
 // way even for root, and the names in a folder, to see that no temporary file stays.
 #pragma once
 
@@ -10,6 +11,23 @@
 #include <sys/resource.h>
 
 namespace testsupport {
+
+// How long reading a file of many megabytes may take: well under a second as built, more
+// under the sanitizers; a reader that is quadratic in the size takes minutes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kBigFileSeconds = 10.0;
+#else
+constexpr double kBigFileSeconds = 2.0;
+#endif
+
+// text repeated until the result holds at least bytes characters.
+inline std::string Repeat(const std::string& text, size_t bytes) {
+    std::string out;
+    out.reserve(bytes + text.size());
+    while (out.size() < bytes)
+        out += text;
+    return out;
+}
 
 // While it lives, no file of this process grows past bytes: a longer write fails with EFBIG
 // (the signal it would raise is ignored).
