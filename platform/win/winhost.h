@@ -179,5 +179,8 @@ char32_t Cp1252ToUnicode(uint8_t byte);
 std::string Cp1252ToUtf8(std::string_view text);
 // Characters with no code page 1252 byte become '?'; *lossless tells whether any did.
 std::string Utf8ToCp1252(std::string_view text, bool* lossless = nullptr);
+// The position of the first byte of text that starts no well-formed UTF-8 sequence, npos when
+// the whole text is UTF-8.
+size_t FindNonUtf8(std::string_view text);
 
 } // namespace win
