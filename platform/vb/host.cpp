@@ -322,6 +322,7 @@ bool ModelHasStdProp(const MODEL& model, int n) {
 }
 
 ControlUse::ControlUse(HCTL hctl) : hctl_(hctl) {
+    ++State().inUse;
     if (Control* c = Find(hctl))
         ++c->busy;
 }
@@ -332,6 +333,8 @@ ControlUse::~ControlUse() {
         DestroyNow(hctl_);
         FinishUnload();
     }
+    if (--State().inUse == 0 && State().resetPending)
+        Reset();
 }
 
 LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -503,6 +506,12 @@ const MODEL* RegisteredModel(const std::string& className) {
 
 void Reset() {
     HostState& s = State();
+    if (s.inUse > 0) { // from inside a control: once it has returned to the host
+        s.resetPending = true;
+        UnloadForm();
+        return;
+    }
+    s.resetPending = false;
     std::vector<HCTL> controls = s.creationOrder;
     for (auto it = controls.rbegin(); it != controls.rend(); ++it)
         DestroyNow(*it);

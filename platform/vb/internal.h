@@ -159,6 +159,8 @@ struct HostState {
     EventSink sink;
     bool helpWentToDefault = false;
     bool unloadPending = false; // the form window goes once its last control is destroyed
+    int inUse = 0;              // ControlUse guards alive, of any control
+    bool resetPending = false;  // Reset once no control is in use
 };
 
 HostState& State();

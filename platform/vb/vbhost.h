@@ -22,7 +22,9 @@ constexpr WORD MODE_DESIGN = 1;
 constexpr WORD MODE_RUN = 2;
 
 // Unloads the library, destroys the form and every control, and resets the Windows
-// stand-in (win::Reset) to its start state.
+// stand-in (win::Reset) to its start state. Called while a control is handling a message
+// (from an event handler), it unloads the form at once (UnloadForm) and does the rest once
+// every control has returned to the host.
 void Reset();
 
 // A custom-control library as the host loads it: its resources and entry points.

@@ -1,7 +1,8 @@
-// unload_test.cpp - a Change handler that destroys its own control or unloads the form: the
-// control keeps its record and window until its message has returned to the host, then goes
-// with its window (and the form's), whether the Change came from a typed digit, a step, a
-// spin button press or a Text set. Run under AddressSanitizer, a read after the free fails.
+// unload_test.cpp - a Change handler that destroys its own control, unloads the form or
+// resets the host: the control keeps its record and window until its message has returned
+// to the host, then goes with its window (and the form's, and the library), whether the
+// Change came from a typed digit, a step, a spin button press or a Text set. Run under
+// AddressSanitizer, a read after the free fails.
 #include "hosted.h"
 
 #include <functional>
@@ -17,8 +18,11 @@ protected:
         win::UseVirtualClock(true);
     }
 
-    // A fresh Date1 showing minutes, its only field selected, with the focus.
+    // A fresh Date1 showing minutes, its only field selected, with the focus (after a reset,
+    // in a host set up again).
     void Recreate() {
+        if (!vb::IsLoaded())
+            SetUp();
         if (vb::FindControl("Date1") == 0) {
             std::string error;
             hctl_ = vb::CreateControl("DateEdit", "Date1", 0, 0, 200, 24, &error);
@@ -63,6 +67,7 @@ TEST_F(ChangeHandlerUnloads, ControlGoesOnceItsMessageHasReturned) {
     const Unload unloads[] = {
         {"DestroyControl", [](HCTL hctl) { vb::DestroyControl(hctl); }},
         {"UnloadForm", [](HCTL) { vb::UnloadForm(); }},
+        {"Reset", [](HCTL) { vb::Reset(); }},
     };
     for (const Unload& unload : unloads) {
         for (const Trigger& trigger : triggers) {
@@ -93,6 +98,7 @@ TEST_F(ChangeHandlerUnloads, ControlGoesOnceItsMessageHasReturned) {
             const bool formUnloaded = unload.run != unloads[0].run;
             EXPECT_EQ(IsWindow(form) != FALSE, !formUnloaded);
             EXPECT_EQ(vb::FormWindow() != 0, !formUnloaded);
+            EXPECT_EQ(vb::IsLoaded(), unload.run != unloads[2].run);
         }
     }
 }
