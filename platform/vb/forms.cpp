@@ -887,9 +887,13 @@ bool LoadForm(const std::string& path, std::string* error) {
             *error = message;
         return false;
     };
+    // Only a regular file is opened, so that a pipe or a device cannot block or flood us.
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status))
         return fail("cannot read " + path + ": it is a folder");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return fail("cannot read " + path + ": it is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return fail("cannot read " + path + ": " + std::strerror(errno));

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 class FormFile : public testing::Test {
@@ -464,7 +466,17 @@ TEST_F(FormFile, UnreadableFileNamesItsPath) {
 
     const std::string folder = testing::TempDir();
     EXPECT_FALSE(vb::LoadForm(folder, &error));
-    EXPECT_NE(error.find(folder), std::string::npos) << error;
+    EXPECT_EQ(error, "cannot read " + folder + ": it is a folder");
+
+    // Neither a pipe nobody writes to nor an endless device is read.
+    const std::string pipe = folder + "forms_test_pipe.frm";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        EXPECT_FALSE(vb::LoadForm(path, &error));
+        EXPECT_EQ(error, "cannot read " + path + ": it is not a regular file");
+    }
+    std::filesystem::remove(pipe);
 }
 
 TEST_F(FormFile, FilesOnDiskRoundTrip) {
