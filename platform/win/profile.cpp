@@ -221,13 +221,18 @@ public:
     bool DeleteSection(std::string_view section) {
         bool inside = false; // the lines since the last header belong to a removed section
         bool removed = false;
-        std::erase_if(lines_, [&](const Line& line) {
+        std::vector<Line> kept;
+        kept.reserve(lines_.size());
+        for (Line& line : lines_) {
             if (line.kind == Kind::Section) {
                 inside = SameName(Parse(line.text).name, section);
                 removed = removed || inside;
             }
-            return inside;
-        });
+            if (!inside) {
+                kept.push_back(std::move(line));
+            }
+        }
+        lines_ = std::move(kept);
         return removed;
     }
 

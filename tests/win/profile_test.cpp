@@ -479,8 +479,10 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const std::string content = c.make();
-        UseIni(content);
+        WriteFile(PathOf("win.ini"), content);
         const auto start = std::chrono::steady_clock::now();
+        std::string error;
+        ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
         for (const Read& r : c.reads)
             EXPECT_EQ(Get(r.section, r.key, "def"), r.expected) << r.section << " / " << r.key;
         // A new key, then every copy of the key and of the section deleted: the rest stays.
@@ -496,7 +498,8 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (content.size() > (1u << 20)) {
             std::cout << "[ timing   ] " << c.kind << ": " << content.size()
-                      << " bytes read, written and deleted from in " << took.count() << " s\n";
+                      << " bytes loaded, read, written and deleted from in " << took.count()
+                      << " s\n";
             EXPECT_LT(took.count(), testsupport::kBigFileSeconds);
         }
     }
