@@ -109,6 +109,7 @@ public:
     // new lines follow the first break of the file.
     void Load(const std::string& content) {
         lines_.clear();
+        lines_.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
         crlf_ = false;
         size_t pos = 0;
         while (pos < content.size()) {

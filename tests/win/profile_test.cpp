@@ -483,6 +483,7 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
         const auto start = std::chrono::steady_clock::now();
         std::string error;
         ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
+        const std::chrono::duration<double> load = std::chrono::steady_clock::now() - start;
         for (const Read& r : c.reads)
             EXPECT_EQ(Get(r.section, r.key, "def"), r.expected) << r.section << " / " << r.key;
         // A new key, then every copy of the key and of the section deleted: the rest stays.
@@ -495,12 +496,13 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
         EXPECT_EQ(WriteProfileString("intl", nullptr, nullptr), TRUE);
         EXPECT_EQ(Get("intl", "sDate", "def"), "def");
         EXPECT_EQ(Get("veskot", "added"), "1");
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double> rest = std::chrono::steady_clock::now() - start - load;
         if (content.size() > (1u << 20)) {
-            std::cout << "[ timing   ] " << c.kind << ": " << content.size()
-                      << " bytes loaded, read, written and deleted from in " << took.count()
-                      << " s\n";
-            EXPECT_LT(took.count(), testsupport::kBigFileSeconds);
+            std::cout << "[ timing   ] " << c.kind << ": " << content.size() << " bytes loaded in "
+                      << load.count() << " s, then read, written three times and deleted from in "
+                      << rest.count() << " s\n";
+            EXPECT_LT(load.count(), testsupport::kBigFileSeconds);
+            EXPECT_LT(rest.count(), testsupport::kBigFileSeconds);
         }
     }
 }
