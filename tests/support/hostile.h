@@ -12,10 +12,11 @@
 
 namespace testsupport {
 
-// How long reading a file of many megabytes may take: well under a second as built, more
-// under the sanitizers; a reader that is quadratic in the size takes minutes.
+// How long reading a file of many megabytes may take: well under a second as built; the
+// Debug build under the sanitizers runs ten to twenty times slower. A reader that is
+// quadratic in the size takes minutes or hours either way.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kBigFileSeconds = 10.0;
+constexpr double kBigFileSeconds = 30.0;
 #else
 constexpr double kBigFileSeconds = 2.0;
 #endif
