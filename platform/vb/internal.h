@@ -131,6 +131,7 @@ struct Control {
     int busy = 0;
     bool destroyPending = false;
     bool destroying = false;
+    bool replaced = false; // a form being loaded replaces it: its name is free for the new one
 };
 
 // The form's own properties: its window's screen position and client size in pixels.
@@ -163,6 +164,9 @@ struct HostState {
     COLORREF formBrushColor = 0;
     EventSink sink;
     bool helpWentToDefault = false;
+    bool unloadPending = false; // the form window goes once its last control is destroyed
+    int inUse = 0;              // ControlUse guards alive, of any control
+    bool resetPending = false;  // Reset once no control is in use
     bool relocateRecords = true;
 };
 
@@ -197,6 +201,8 @@ void MoveRecord(Control& c);
 // Hands the event to the sink (Basic code), then moves the record.
 void RaiseEvent(HCTL hctl, const char* name);
 void DestroyNow(HCTL hctl);
+// Destroys the form window of an unloaded form once no control is left on it.
+void FinishUnload();
 
 // A control that is not created yet, with the defaults of its model: the standard properties
 // as a new control has them (a Label takes the colours of the form described by form).
