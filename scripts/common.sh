@@ -13,10 +13,16 @@ PACKAGES=(
     clang libclang-rt-14-dev
 )
 
-# Installs every missing package (as root), or names the command to run (otherwise).
+# What the benchmarks need besides (./scripts/bench): Google Benchmark, the peers they are
+# measured against, and callgrind.
+BENCH_PACKAGES=(libbenchmark-dev qtbase5-dev libicu-dev valgrind)
+
+# ensure_packages [PACKAGE...]: installs every missing package of the list (PACKAGES when
+# none is named) as root, or names the command to run (otherwise).
 ensure_packages() {
-    local missing=() p
-    for p in "${PACKAGES[@]}"; do
+    local wanted=("$@") missing=() p
+    [ $# -eq 0 ] && wanted=("${PACKAGES[@]}")
+    for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$p")
     done

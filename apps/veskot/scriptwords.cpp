@@ -8,10 +8,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace veskot {
 
 namespace {
+
+constexpr size_t kMaxLineLength = 65536;
 
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t';
@@ -31,6 +35,32 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
             return false;
     }
     return true;
+}
+
+std::string ByteText(char ch) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned char>(ch));
+    return text;
+}
+
+// What makes a line no line of a script, empty when nothing does: a control character (a tab
+// is a blank), a byte that is not UTF-8, or a length beyond kMaxLineLength.
+std::string LineFault(std::string_view line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (ch == '\0')
+            return "NUL byte in the line";
+        if (ch == '\r')
+            return "a carriage return without a line feed (lines end in LF or CR LF)";
+        if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7F)
+            return "control character " + ByteText(ch) + " in the line";
+    }
+    if (size_t bad = win::FindNonUtf8(line); bad != std::string_view::npos)
+        return "the line is not UTF-8 text (byte " + ByteText(line[bad]) + " at column " +
+               std::to_string(bad + 1) + ")";
+    if (line.size() > kMaxLineLength)
+        return "the line is longer than " + std::to_string(kMaxLineLength) + " bytes";
+    return "";
 }
 
 // Reads a quoted word starting at the quote at line[*pos]; leaves *pos behind the closing quote.
@@ -120,8 +150,8 @@ bool IsNumberSyntax(std::string_view text, bool* isReal) {
 
 bool SplitWords(std::string_view line, std::vector<Word>* words, std::string* error) {
     words->clear();
-    if (line.find('\0') != std::string_view::npos) {
-        *error = "NUL byte in the line";
+    if (std::string fault = LineFault(line); !fault.empty()) {
+        *error = std::move(fault);
         return false;
     }
     size_t pos = 0;

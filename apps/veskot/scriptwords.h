@@ -18,7 +18,8 @@ struct Word {
 };
 
 // Splits one line into words; a # outside quotes ends it. Returns false with a message for
-// an unterminated quote, an unknown escape, a quote inside a word or a NUL byte.
+// an unterminated quote, an unknown escape, a quote inside a word, a control character (a
+// NUL byte, a carriage return), a byte that is not UTF-8 or a line of more than 65536 bytes.
 bool SplitWords(std::string_view line, std::vector<Word>* words, std::string* error);
 
 // A property value as Basic code writes it: True or False (any case), a decimal integer in

@@ -187,6 +187,11 @@ LPCSTR GetDayAbbr(int idBase, int iDay);
 LPCSTR GetMonthName(int idBase, int iMonth);
 LPCSTR GetMonthAbbr(int idBase, int iMonth);
 LPCSTR GetAmPmString(BOOL fAfternoon);
+// The letters a-z (either case) the names of a list begin with, bit 0 for 'a'.
+DWORD GetDayNameInitials(int idBase);
+DWORD GetDayAbbrInitials(int idBase);
+DWORD GetMonthNameInitials(int idBase);
+DWORD GetMonthAbbrInitials(int idBase);
 
 // ---- Rendering (format/render.cpp) ----------------------------------------------------
 

@@ -18,6 +18,25 @@ void DrawFieldText(HDC hdc, FIELDREC& field) {
     DrawText(hdc, field.szText, -1, &rc, DT_NOCLIP | AlignmentOf(field.szText));
 }
 
+// Whether drawing inside the rectangle, grown by the margin on every side, can reach the DC's
+// clip box: a paint of a few fields leaves the rest of the control undrawn.
+BOOL MayShow(HDC hdc, const RECT* prc, int nMargin) {
+    RECT rcClip, rcGrown, rcCommon;
+    int nKind = GetClipBox(hdc, &rcClip);
+    if (nKind == NULLREGION)
+        return FALSE;
+    if (nKind == ERROR)
+        return TRUE; // no clip to go by: everything is drawn
+    CopyRect(&rcGrown, prc);
+    InflateRect(&rcGrown, nMargin, nMargin);
+    return IntersectRect(&rcCommon, &rcClip, &rcGrown);
+}
+
+// A field's text with the glyphs that reach past their cells: a cell height on every side.
+BOOL FieldMayShow(HDC hdc, const FIELDREC& field) {
+    return MayShow(hdc, &field.rc, field.rc.bottom - field.rc.top);
+}
+
 // Design mode: literals as they are, every other field a highlighted box with its token.
 void PaintTokens(HDC hdc, DATEEDITDATA* pData) {
     HBRUSH hbrHighlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
@@ -40,9 +59,12 @@ void PaintTokens(HDC hdc, DATEEDITDATA* pData) {
 
 // Run time: the field texts, the selected one again in the highlight colours.
 void PaintValue(HDC hdc, DATEEDITDATA* pData) {
-    for (int i = 0; i < pData->cFields; ++i)
-        DrawFieldText(hdc, pData->aFields[i]);
-    if (pData->fHasFocus && pData->iCurField >= 0) {
+    for (int i = 0; i < pData->cFields; ++i) {
+        if (FieldMayShow(hdc, pData->aFields[i]))
+            DrawFieldText(hdc, pData->aFields[i]);
+    }
+    if (pData->fHasFocus && pData->iCurField >= 0 &&
+        FieldMayShow(hdc, pData->aFields[pData->iCurField])) {
         COLORREF crOldText = SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         COLORREF crOldBk = SetBkColor(hdc, GetSysColor(COLOR_HIGHLIGHT));
         DrawFieldText(hdc, pData->aFields[pData->iCurField]);
@@ -141,8 +163,10 @@ void PaintControl(HCTL hctl, HWND hwnd, HDC hdc) {
         LineTo(hdc, pData->rcText.right, pData->rcText.bottom);
         MoveTo(hdc, pData->rcSpinUp.left, pData->rcSpinUp.bottom);
         LineTo(hdc, pData->rcSpinUp.right, pData->rcSpinUp.bottom);
-        DrawSpinButton(hdc, &pData->rcSpinUp, TRUE, pData->fUpPressed, fEnabled);
-        DrawSpinButton(hdc, &pData->rcSpinDown, FALSE, pData->fDownPressed, fEnabled);
+        if (MayShow(hdc, &pData->rcSpinUp, 0))
+            DrawSpinButton(hdc, &pData->rcSpinUp, TRUE, pData->fUpPressed, fEnabled);
+        if (MayShow(hdc, &pData->rcSpinDown, 0))
+            DrawSpinButton(hdc, &pData->rcSpinDown, FALSE, pData->fDownPressed, fEnabled);
         ExcludeClipRect(hdc, pData->rcText.right, pData->rcText.top, pData->rcSpinDown.right,
                         pData->rcSpinDown.bottom);
     }

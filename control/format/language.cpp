@@ -53,32 +53,49 @@ struct NAMECACHE {
     int cSlots;
     int cbSlot; // a slot keeps cbSlot - 2 characters
     char* pchSlots;
+    DWORD dwInitials; // the letters the names begin with, a-z folded: bit 0 for 'a'
 };
 
 char g_aszDayNames[7][16];
 char g_aszDayAbbrs[7][8];
 char g_aszMonthNames[12][16];
 char g_aszMonthAbbrs[12][8];
-NAMECACHE g_cacheDayNames = {0, 1, 7, 16, &g_aszDayNames[0][0]};
-NAMECACHE g_cacheDayAbbrs = {0, 8, 7, 8, &g_aszDayAbbrs[0][0]};
-NAMECACHE g_cacheMonthNames = {0, 15, 12, 16, &g_aszMonthNames[0][0]};
-NAMECACHE g_cacheMonthAbbrs = {0, 27, 12, 8, &g_aszMonthAbbrs[0][0]};
+NAMECACHE g_cacheDayNames = {0, 1, 7, 16, &g_aszDayNames[0][0], 0};
+NAMECACHE g_cacheDayAbbrs = {0, 8, 7, 8, &g_aszDayAbbrs[0][0], 0};
+NAMECACHE g_cacheMonthNames = {0, 15, 12, 16, &g_aszMonthNames[0][0], 0};
+NAMECACHE g_cacheMonthAbbrs = {0, 27, 12, 8, &g_aszMonthAbbrs[0][0], 0};
 
 // A name of a block through its cache, reloaded when the cache holds another block. The
 // index is taken as an unsigned 16-bit number modulo the slot count. A base id that is no
 // language block (0: none chosen yet) has no names and reads as an empty text, as does a
 // string missing from the resources.
+void LoadCache(NAMECACHE* pCache, int idBase) {
+    if (pCache->idBase == idBase)
+        return;
+    pCache->dwInitials = 0;
+    for (int i = 0; i < pCache->cSlots; ++i) {
+        LPSTR pszSlot = pCache->pchSlots + i * pCache->cbSlot;
+        LoadString(g_hInstance, static_cast<UINT>(idBase + pCache->idFirst + i), pszSlot,
+                   pCache->cbSlot - 1);
+        char chFirst = FoldAscii(pszSlot[0]);
+        if (chFirst >= 'a' && chFirst <= 'z')
+            pCache->dwInitials |= 1u << (chFirst - 'a');
+    }
+    pCache->idBase = idBase;
+}
+
 LPCSTR CachedName(NAMECACHE* pCache, int idBase, int iName) {
     if (idBase <= 0)
         return "";
-    if (pCache->idBase != idBase) {
-        for (int i = 0; i < pCache->cSlots; ++i) {
-            LoadString(g_hInstance, static_cast<UINT>(idBase + pCache->idFirst + i),
-                       pCache->pchSlots + i * pCache->cbSlot, pCache->cbSlot - 1);
-        }
-        pCache->idBase = idBase;
-    }
+    LoadCache(pCache, idBase);
     return pCache->pchSlots + (static_cast<WORD>(iName) % pCache->cSlots) * pCache->cbSlot;
+}
+
+DWORD CachedInitials(NAMECACHE* pCache, int idBase) {
+    if (idBase <= 0)
+        return 0;
+    LoadCache(pCache, idBase);
+    return pCache->dwInitials;
 }
 
 BOOL g_fDesignatorsRead = FALSE;
@@ -137,4 +154,20 @@ LPCSTR GetAmPmString(BOOL fAfternoon) {
         g_fDesignatorsRead = TRUE;
     }
     return fAfternoon ? g_szAfternoon : g_szMorning;
+}
+
+DWORD GetDayNameInitials(int idBase) {
+    return CachedInitials(&g_cacheDayNames, idBase);
+}
+
+DWORD GetDayAbbrInitials(int idBase) {
+    return CachedInitials(&g_cacheDayAbbrs, idBase);
+}
+
+DWORD GetMonthNameInitials(int idBase) {
+    return CachedInitials(&g_cacheMonthNames, idBase);
+}
+
+DWORD GetMonthAbbrInitials(int idBase) {
+    return CachedInitials(&g_cacheMonthAbbrs, idBase);
 }

@@ -14,34 +14,83 @@ int FieldCount(const DATEEDITDATA* pData) {
     return cFields < 0 ? 0 : cFields > MAX_FIELDS ? MAX_FIELDS : cFields;
 }
 
+// A number in decimal as wsprintf's "%d" (cMinDigits 1), "%02d" or "%04d" writes it: at
+// least cMinDigits characters, a minus sign first when negative, then zeros, then digits.
+void FormatNumber(LPSTR pszText, int nValue, int cMinDigits) {
+    if (nValue >= 0 && nValue < 100 && cMinDigits <= 2) { // nearly every field
+        if (nValue >= 10 || cMinDigits == 2)
+            *pszText++ = static_cast<char>('0' + nValue / 10);
+        *pszText++ = static_cast<char>('0' + nValue % 10);
+        *pszText = '\0';
+        return;
+    }
+    char achDigits[12];
+    int cDigits = 0;
+    unsigned uValue =
+        nValue < 0 ? 0u - static_cast<unsigned>(nValue) : static_cast<unsigned>(nValue);
+    do {
+        achDigits[cDigits++] = static_cast<char>('0' + uValue % 10);
+        uValue /= 10;
+    } while (uValue != 0);
+    int cchNumber = cDigits;
+    if (nValue < 0) {
+        *pszText++ = '-';
+        ++cchNumber;
+    }
+    for (int i = cchNumber; i < cMinDigits; ++i)
+        *pszText++ = '0';
+    while (cDigits > 0)
+        *pszText++ = achDigits[--cDigits];
+    *pszText = '\0';
+}
+
 // The text of a non-literal field for the value; FALSE for a kind that shows no value.
 BOOL FieldText(int nKind, const DATETIMEREC* pdt, int idLanguage, LPSTR pszText) {
     LPCSTR pszName = nullptr;
     switch (nKind) {
-    case FLD_DAY: wsprintf(pszText, "%d", pdt->nDay); break;
-    case FLD_DAY2: wsprintf(pszText, "%02d", pdt->nDay); break;
+    case FLD_DAY: FormatNumber(pszText, pdt->nDay, 1); break;
+    case FLD_DAY2: FormatNumber(pszText, pdt->nDay, 2); break;
     case FLD_WDAY_ABBR: pszName = GetDayAbbr(idLanguage, pdt->nWeekday); break;
     case FLD_WDAY_NAME: pszName = GetDayName(idLanguage, pdt->nWeekday); break;
-    case FLD_MONTH: wsprintf(pszText, "%d", pdt->nMonth + 1); break;
-    case FLD_MONTH2: wsprintf(pszText, "%02d", pdt->nMonth + 1); break;
+    case FLD_MONTH: FormatNumber(pszText, pdt->nMonth + 1, 1); break;
+    case FLD_MONTH2: FormatNumber(pszText, pdt->nMonth + 1, 2); break;
     case FLD_MONTH_ABBR: pszName = GetMonthAbbr(idLanguage, pdt->nMonth); break;
     case FLD_MONTH_NAME: pszName = GetMonthName(idLanguage, pdt->nMonth); break;
-    case FLD_YEAR2: wsprintf(pszText, "%02d", pdt->nYear % 100); break;
-    case FLD_YEAR4: wsprintf(pszText, "%04d", pdt->nYear + 1900); break;
-    case FLD_HOUR: wsprintf(pszText, "%d", pdt->nHour); break;
-    case FLD_HOUR2: wsprintf(pszText, "%02d", pdt->nHour); break;
-    case FLD_HOUR12: wsprintf(pszText, "%d", Hour12(pdt->nHour)); break;
-    case FLD_HOUR12_2: wsprintf(pszText, "%02d", Hour12(pdt->nHour)); break;
-    case FLD_MINUTE: wsprintf(pszText, "%d", pdt->nMinute); break;
-    case FLD_MINUTE2: wsprintf(pszText, "%02d", pdt->nMinute); break;
-    case FLD_SECOND: wsprintf(pszText, "%d", pdt->nSecond); break;
-    case FLD_SECOND2: wsprintf(pszText, "%02d", pdt->nSecond); break;
+    case FLD_YEAR2: FormatNumber(pszText, pdt->nYear % 100, 2); break;
+    case FLD_YEAR4: FormatNumber(pszText, pdt->nYear + 1900, 4); break;
+    case FLD_HOUR: FormatNumber(pszText, pdt->nHour, 1); break;
+    case FLD_HOUR2: FormatNumber(pszText, pdt->nHour, 2); break;
+    case FLD_HOUR12: FormatNumber(pszText, Hour12(pdt->nHour), 1); break;
+    case FLD_HOUR12_2: FormatNumber(pszText, Hour12(pdt->nHour), 2); break;
+    case FLD_MINUTE: FormatNumber(pszText, pdt->nMinute, 1); break;
+    case FLD_MINUTE2: FormatNumber(pszText, pdt->nMinute, 2); break;
+    case FLD_SECOND: FormatNumber(pszText, pdt->nSecond, 1); break;
+    case FLD_SECOND2: FormatNumber(pszText, pdt->nSecond, 2); break;
     case FLD_AMPM: pszName = GetAmPmString(pdt->nHour >= 12); break;
     default: return FALSE;
     }
     if (pszName != nullptr)
         lstrcpyn(pszText, pszName, FIELD_TEXT_SIZE);
     return TRUE;
+}
+
+// Whether two field texts are the same in their first FIELD_TEXT_SIZE characters.
+bool SameFieldText(const char* pszA, const char* pszB) {
+    for (int i = 0; i < FIELD_TEXT_SIZE; ++i) {
+        if (pszA[i] != pszB[i])
+            return false;
+        if (pszA[i] == '\0')
+            return true;
+    }
+    return true;
+}
+
+// At most FIELD_TEXT_SIZE - 1 characters and a zero.
+void CopyFieldText(LPSTR pszTo, const char* pszFrom) {
+    int i = 0;
+    for (; i < FIELD_TEXT_SIZE - 1 && pszFrom[i] != '\0'; ++i)
+        pszTo[i] = pszFrom[i];
+    pszTo[i] = '\0';
 }
 
 // Copies at most cbBuffer - 1 characters of a host string and a zero; none: an empty text.
@@ -68,9 +117,9 @@ void RenderFields(HCTL hctl) {
             if (!FieldText(pData->aFields[i].nKind, &dt, pData->idLanguage, szText))
                 continue;
             FIELDREC* pField = &pData->aFields[i];
-            if (std::strncmp(szText, pField->szText, FIELD_TEXT_SIZE) == 0)
+            if (SameFieldText(szText, pField->szText))
                 continue;
-            lstrcpyn(pField->szText, szText, FIELD_TEXT_SIZE);
+            CopyFieldText(pField->szText, szText);
             RECT rc = pField->rc;
             HostInvalidate(hctl, &rc, FALSE);
             pData = DerefData(hctl);
@@ -113,23 +162,27 @@ void InvalidateLayout(HCTL hctl) {
 void GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
     if (pszBuffer == nullptr || cbBuffer <= 0)
         return;
-    char szWork[DISPLAY_SIZE];
+    // The fields one after another, at most DISPLAY_SIZE - 1 characters, and no more than
+    // the buffer takes with its zero; the rest of the buffer is zeros.
+    const int cchMax = cbBuffer - 1 < DISPLAY_SIZE - 1 ? cbBuffer - 1 : DISPLAY_SIZE - 1;
     int cchWork = 0;
     const DATEEDITDATA* pData = DerefData(hctl);
     if (pData->fHasValue) {
         int cFields = FieldCount(pData);
-        for (int i = 0; i < cFields && cchWork < DISPLAY_SIZE - 1; ++i) {
+        for (int i = 0; i < cFields && cchWork < cchMax; ++i) {
             const char* pszField = pData->aFields[i].szText;
-            for (int j = 0; j < FIELD_TEXT_SIZE - 1 && pszField[j] != '\0'; ++j) {
-                if (cchWork == DISPLAY_SIZE - 1)
-                    break;
-                szWork[cchWork++] = pszField[j];
+            char* pchTo = pszBuffer + cchWork;
+            const int cchRoom =
+                cchMax - cchWork < FIELD_TEXT_SIZE - 1 ? cchMax - cchWork : FIELD_TEXT_SIZE - 1;
+            int j = 0;
+            while (j < cchRoom && pszField[j] != '\0') {
+                pchTo[j] = pszField[j];
+                ++j;
             }
+            cchWork += j;
         }
     }
-    szWork[cchWork] = '\0';
-    std::memset(pszBuffer, 0, static_cast<size_t>(cbBuffer));
-    lstrcpyn(pszBuffer, szWork, cbBuffer);
+    std::memset(pszBuffer + cchWork, 0, static_cast<size_t>(cbBuffer - cchWork));
 }
 
 void GetFormatText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {

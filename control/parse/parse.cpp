@@ -48,8 +48,27 @@ char FoldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
 }
 
+// The working copy's character for each byte: white space as a blank, A-Z folded.
+constexpr auto kWorkChar = [] {
+    struct Table {
+        char ach[256];
+        char operator[](BYTE b) const { return ach[b]; }
+    } table{};
+    for (int i = 0; i < 256; ++i) {
+        const char c = static_cast<char>(i);
+        table.ach[i] = c == ' ' || (c >= '\t' && c <= '\r') ? ' '
+                       : c >= 'A' && c <= 'Z'               ? static_cast<char>(c + 0x20)
+                                                            : c;
+    }
+    return table;
+}();
+
 bool StartsWith(const char* p, LPCSTR pszPrefix) {
-    return std::strncmp(p, pszPrefix, std::strlen(pszPrefix)) == 0;
+    for (; *pszPrefix != 0; ++p, ++pszPrefix) {
+        if (*p != *pszPrefix)
+            return false;
+    }
+    return true;
 }
 
 void SkipWhite(const char*& p) {
@@ -102,13 +121,38 @@ bool WordBeginsWith(const char* pszWord, LPCSTR pszName) {
 struct NameLists {
     const NameValue* pEnglish;
     int cEnglish;
+    DWORD dwEnglishInitials;
     LPCSTR (*pfnShort)(int idBase, int i);
     LPCSTR (*pfnLong)(int idBase, int i);
+    DWORD (*pfnShortInitials)(int idBase);
+    DWORD (*pfnLongInitials)(int idBase);
+};
+
+// One bit a letter a-z (either case), bit 0 for 'a'; 0 for any other character.
+constexpr DWORD InitialBit(char c) {
+    return c >= 'a' && c <= 'z' ? 1u << (c - 'a') : c >= 'A' && c <= 'Z' ? 1u << (c - 'A') : 0;
+}
+
+template <size_t N> constexpr DWORD InitialsOf(const NameValue (&words)[N]) {
+    DWORD dw = 0;
+    for (const NameValue& w : words)
+        dw |= InitialBit(w.pszName[0]);
+    return dw;
+}
+
+// The last name step of a parse at one cursor: the forms try the same word again and again,
+// and its answer only depends on the cursor and the lists.
+struct NameMemo {
+    const char* p = nullptr;
+    const NameLists* pLists = nullptr;
+    bool fMatched = false;
+    int nValue = 0;
+    const char* pEnd = nullptr;
 };
 
 // Matches the run of letters at the cursor against the names; on a match returns its
 // value and moves past the word.
-bool MatchName(const char*& p, const NameLists& lists, int idLanguage, int* pnValue) {
+bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, int* pnValue) {
     const char* q = p;
     SkipWhite(q);
     char szWord[CCH_WORD + 1];
@@ -120,18 +164,31 @@ bool MatchName(const char*& p, const NameLists& lists, int idLanguage, int* pnVa
     szWord[cch] = 0;
     if (cch == 0)
         return false;
+    // A list whose names all begin with other letters is passed over, and so is a name
+    // whose first letter differs (the word is lower case already).
+    const DWORD dwBit = InitialBit(szWord[0]);
+    const auto begins = [&szWord](LPCSTR pszName) {
+        return pszName != nullptr && FoldAscii(pszName[0]) == szWord[0] &&
+               WordBeginsWith(szWord, pszName);
+    };
     int nValue = -1;
-    for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-        if (WordBeginsWith(szWord, lists.pEnglish[i].pszName))
-            nValue = lists.pEnglish[i].nValue;
+    if (lists.dwEnglishInitials & dwBit) {
+        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
+            if (begins(lists.pEnglish[i].pszName))
+                nValue = lists.pEnglish[i].nValue;
+        }
     }
-    for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-        if (WordBeginsWith(szWord, lists.pfnShort(idLanguage, i)))
-            nValue = i;
+    if (nValue < 0 && (lists.pfnShortInitials(idLanguage) & dwBit)) {
+        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
+            if (begins(lists.pfnShort(idLanguage, i)))
+                nValue = i;
+        }
     }
-    for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-        if (WordBeginsWith(szWord, lists.pfnLong(idLanguage, i)))
-            nValue = i;
+    if (nValue < 0 && (lists.pfnLongInitials(idLanguage) & dwBit)) {
+        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
+            if (begins(lists.pfnLong(idLanguage, i)))
+                nValue = i;
+        }
     }
     if (nValue < 0)
         return false;
@@ -140,17 +197,39 @@ bool MatchName(const char*& p, const NameLists& lists, int idLanguage, int* pnVa
     return true;
 }
 
-constexpr NameLists kDayLists = {kEnglishDayWords, 7, GetDayAbbr, GetDayName};
-constexpr NameLists kMonthLists = {kEnglishMonthWords, 12, GetMonthAbbr, GetMonthName};
+constexpr NameLists kDayLists = {kEnglishDayWords,  7,          InitialsOf(kEnglishDayWords),
+                                 GetDayAbbr,        GetDayName, GetDayAbbrInitials,
+                                 GetDayNameInitials};
+constexpr NameLists kMonthLists = {
+    kEnglishMonthWords,  12,           InitialsOf(kEnglishMonthWords),
+    GetMonthAbbr,        GetMonthName, GetMonthAbbrInitials,
+    GetMonthNameInitials};
 
 struct Parser {
     int idLanguage;
     DATETIMEREC* pdt;
+    NameMemo* pMemo; // one per list, shared by the scratch parsers of a parse
 };
+
+bool MatchName(const Parser& ps, const char*& p, const NameLists& lists, int* pnValue) {
+    NameMemo& memo = ps.pMemo[&lists == &kDayLists ? 0 : 1];
+    if (memo.p != p || memo.pLists != &lists) {
+        memo.p = p;
+        memo.pLists = &lists;
+        const char* q = p;
+        memo.fMatched = MatchNameUncached(q, lists, ps.idLanguage, &memo.nValue);
+        memo.pEnd = q;
+    }
+    if (!memo.fMatched)
+        return false;
+    *pnValue = memo.nValue;
+    p = memo.pEnd;
+    return true;
+}
 
 bool ParseDayName(const Parser& ps, const char*& p) {
     int nDay;
-    if (!MatchName(p, kDayLists, ps.idLanguage, &nDay))
+    if (!MatchName(ps, p, kDayLists, &nDay))
         return false;
     ps.pdt->nWeekday = static_cast<int16_t>(nDay);
     SkipWhite(p);
@@ -186,7 +265,7 @@ bool ParseMonth(const Parser& ps, const char*& p) {
         return true;
     }
     int nMonth;
-    if (!MatchName(p, kMonthLists, ps.idLanguage, &nMonth))
+    if (!MatchName(ps, p, kMonthLists, &nMonth))
         return false;
     ps.pdt->nMonth = static_cast<int16_t>(nMonth);
     return true;
@@ -257,16 +336,25 @@ bool ParseTime(const Parser& ps, const char*& p) {
     return true;
 }
 
+// Today's date alone (the clock is read once, for the date).
+void GetCurrentDate(DATETIMEREC* pdt) {
+    DOSDATE date;
+    DosGetDate(&date);
+    pdt->nDay = date.day;
+    pdt->nMonth = static_cast<int16_t>(date.month - 1);
+    pdt->nYear = static_cast<int16_t>(date.year - 1900);
+}
+
 void SetCurrentYear(const Parser& ps) {
     DATETIMEREC dtNow = {};
-    GetCurrentDateTime(&dtNow);
+    GetCurrentDate(&dtNow);
     ps.pdt->nYear = dtNow.nYear;
 }
 
 // 'Wed Jan 02 02:03:55 1980': all parts required, applied only when all are read.
 bool ParseTimestampForm(const Parser& ps, const char*& p) {
     DATETIMEREC dtScratch = *ps.pdt;
-    Parser scratch = {ps.idLanguage, &dtScratch};
+    Parser scratch = {ps.idLanguage, &dtScratch, ps.pMemo};
     const char* q = p;
     ParseDayName(scratch, q);
     if (!ParseMonth(scratch, q) || !ParseDay(scratch, q) || !ParseTime(scratch, q) ||
@@ -378,15 +466,14 @@ BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* p
         ++pszText;
     char szWork[CCH_WORK + 2 + 1];
     int cch = 0;
-    for (; cch < CCH_WORK && pszText[cch]; ++cch) {
-        char c = pszText[cch];
-        szWork[cch] = IsWhite(c) ? ' ' : FoldAscii(c);
-    }
+    for (; cch < CCH_WORK && pszText[cch]; ++cch)
+        szWork[cch] = kWorkChar[static_cast<BYTE>(pszText[cch])];
     szWork[cch++] = ' ';
     szWork[cch] = 0;
 
     DATETIMEREC dt = {};
-    Parser ps = {idLanguage, &dt};
+    NameMemo aMemo[2];
+    Parser ps = {idLanguage, &dt, aMemo};
     const char* p = szWork;
     if (!ParseTimestampForm(ps, p)) {
         bool fTime = ParseTime(ps, p);
@@ -408,7 +495,7 @@ BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* p
             if (!fTime)
                 return FALSE;
             DATETIMEREC dtNow = {};
-            GetCurrentDateTime(&dtNow);
+            GetCurrentDate(&dtNow);
             dt.nDay = dtNow.nDay;
             dt.nMonth = dtNow.nMonth;
             dt.nYear = dtNow.nYear;

@@ -6,6 +6,7 @@
 // A file is code page 1252 text. Positions and sizes are twips, Booleans -1 or 0, colours
 // &H00BBGGRR&, texts in double quotes with "" for a quote inside.
 #include "internal.h"
+#include "winhost.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -153,6 +154,17 @@ bool IsWholeNumber(const Token& token) {
                                            [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
+// What is wrong with a control character in a line (a tab is a blank).
+std::string ControlCharacter(char ch) {
+    if (ch == '\0')
+        return "a zero byte (a form file is text)";
+    if (ch == '\r')
+        return "a carriage return without a line feed (lines end in LF or CR LF)";
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(ch));
+    return std::string("unexpected control character ") + code;
+}
+
 std::string Quote(std::string_view text) {
     std::string out = "\"";
     for (char ch : text) {
@@ -241,13 +253,15 @@ private:
     LineError Error(std::string message) const { return {number_, std::move(message)}; }
 
     std::optional<LineError> Line(std::string_view raw) {
+        if (number_ == 1 && raw.starts_with("\xEF\xBB\xBF"))
+            return Error("a UTF-8 byte order mark (a form file is code page 1252 text)");
+        for (char ch : raw) {
+            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
+                return Error(ControlCharacter(ch));
+        }
         if (raw.size() > kMaxLineLength)
             return Error("the line is longer than " + std::to_string(kMaxLineLength) +
                          " characters");
-        for (char ch : raw) {
-            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
-                return Error("unexpected control character");
-        }
         std::string_view line = Trim(raw);
         if (line.empty())
             return std::nullopt;
@@ -642,19 +656,36 @@ bool AnnounceSaved(Control& c, const std::vector<CustomValue>& values, int* fail
     return true;
 }
 
-// Replaces the form and its controls with those of the description. A control that cannot be
-// created leaves no control behind.
+// Replaces the form and its controls with those of the description. The controls there are
+// stay until every new one exists (without holding their names meanwhile), so a control that
+// refuses a value leaves the form as it was, with nothing of the file.
 bool CreateForm(ParsedForm& parsed, const std::string& source, std::string* error) {
     HostState& s = State();
-    DestroyAllControls();
-    s.formProps = parsed.props;
-    bool existed = s.form != 0;
-    if (!EnsureForm()) {
-        *error = source + ": the form window cannot be created";
+    const std::vector<HCTL> old = Controls();
+    const FormProps oldProps = s.formProps;
+    const bool existed = s.form != 0;
+    auto markOld = [&](bool replaced) {
+        for (HCTL hctl : old) {
+            if (Control* c = Find(hctl))
+                c->replaced = replaced;
+        }
+    };
+    std::vector<HCTL> created;
+    auto undo = [&](const std::string& message) {
+        for (auto it = created.rbegin(); it != created.rend(); ++it)
+            DestroyControl(*it);
+        markOld(false);
+        s.formProps = oldProps;
+        if (!existed && s.form != 0)
+            DestroyWindow(s.form);
+        *error = message;
         return false;
-    }
-    if (existed)
-        ApplyFormProps();
+    };
+    markOld(true);
+    if (!existed)
+        s.formProps = parsed.props; // the new window has them from the start
+    if (!EnsureForm())
+        return undo(source + ": the form window cannot be created");
     std::vector<std::pair<int16_t, HCTL>> tabIndices;
     for (ParsedControl& cs : parsed.controls) {
         int failedLine = 0;
@@ -669,14 +700,17 @@ bool CreateForm(ParsedForm& parsed, const std::string& source, std::string* erro
             return AnnounceSaved(c, cs.custom, &failedLine, message);
         };
         HCTL hctl = CreatePrepared(std::move(cs.control), store, announce, &stepError);
-        if (hctl == 0) {
-            DestroyAllControls();
-            *error = Located(source, failedLine ? failedLine : cs.line, stepError);
-            return false;
-        }
+        if (hctl == 0)
+            return undo(Located(source, failedLine ? failedLine : cs.line, stepError));
+        created.push_back(hctl);
         if (cs.tabIndex)
             tabIndices.emplace_back(*cs.tabIndex, hctl);
     }
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        DestroyControl(*it);
+    s.formProps = parsed.props;
+    if (existed)
+        ApplyFormProps();
     // In rising order, each control moves to its place without moving those before it.
     std::stable_sort(tabIndices.begin(), tabIndices.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -853,9 +887,13 @@ bool LoadForm(const std::string& path, std::string* error) {
             *error = message;
         return false;
     };
+    // Only a regular file is opened, so that a pipe or a device cannot block or flood us.
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status))
         return fail("cannot read " + path + ": it is a folder");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return fail("cannot read " + path + ": it is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return fail("cannot read " + path + ": " + std::strerror(errno));
@@ -896,17 +934,7 @@ bool SaveForm(const std::string& path, std::string* error) {
     std::string text;
     if (!SaveFormText(&text, error))
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (out)
-        out.close();
-    if (!out) {
-        if (error)
-            *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return win::ReplaceFile(path, text, error);
 }
 
 } // namespace vb

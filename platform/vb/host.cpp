@@ -66,10 +66,11 @@ ModelEntry* FindModel(const std::string& className) {
     return SameName(className, s.label.model->pszClassName) ? &s.label : nullptr;
 }
 
-// A control on its way out (destroyed once it is free) no longer holds its name.
+// A control on its way out (destroyed once it is free, or replaced by a form being loaded)
+// no longer holds its name.
 bool NameInUse(const std::string& name, HCTL except) {
     for (const auto& [handle, c] : State().controls) {
-        if (handle != except && IsAlive(*c) && SameName(name, c->name.c_str()))
+        if (handle != except && IsAlive(*c) && !c->replaced && SameName(name, c->name.c_str()))
             return true;
     }
     return false;
@@ -269,10 +270,23 @@ HostState& State() {
     return state;
 }
 
+namespace {
+// The control Find found last: the control dereferences its handle at nearly every step.
+// Forgotten when that control goes and at Reset.
+HCTL g_foundHandle = 0;
+Control* g_found = nullptr;
+} // namespace
+
 Control* Find(HCTL hctl) {
+    if (hctl != 0 && hctl == g_foundHandle)
+        return g_found;
     auto& controls = State().controls;
     auto it = controls.find(hctl);
-    return it == controls.end() ? nullptr : it->second.get();
+    if (it == controls.end())
+        return nullptr;
+    g_foundHandle = hctl;
+    g_found = it->second.get();
+    return g_found;
 }
 
 Control* FindByWindow(HWND hwnd) {
@@ -321,14 +335,19 @@ bool ModelHasStdProp(const MODEL& model, int n) {
 }
 
 ControlUse::ControlUse(HCTL hctl) : hctl_(hctl) {
+    ++State().inUse;
     if (Control* c = Find(hctl))
         ++c->busy;
 }
 
 ControlUse::~ControlUse() {
     Control* c = Find(hctl_);
-    if (c != nullptr && --c->busy == 0 && c->destroyPending && !c->destroying)
+    if (c != nullptr && --c->busy == 0 && c->destroyPending && !c->destroying) {
         DestroyNow(hctl_);
+        FinishUnload();
+    }
+    if (--State().inUse == 0 && State().resetPending)
+        Reset();
 }
 
 LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -362,6 +381,8 @@ bool RecordBlock::GuardsIntact() const {
 }
 
 void MoveRecord(Control& c) {
+    if (!State().relocateRecords)
+        return;
     c.record = c.record.Copy(); // frees the old block
 }
 
@@ -383,6 +404,17 @@ void DestroyNow(HCTL hctl) {
     std::erase(s.creationOrder, hctl);
     std::erase(s.tabOrder, hctl);
     s.controls.erase(hctl);
+    if (g_foundHandle == hctl)
+        g_foundHandle = 0;
+}
+
+void FinishUnload() {
+    HostState& s = State();
+    if (!s.unloadPending || !s.controls.empty())
+        return;
+    s.unloadPending = false;
+    if (s.form != 0)
+        DestroyWindow(s.form); // its WM_DESTROY forgets it
 }
 
 void DestroyAllControls() {
@@ -425,6 +457,7 @@ HCTL CreatePrepared(std::unique_ptr<Control> prepared, const CreationStep& store
     c->recordSize = c->model->cbInstance;
     c->record = RecordBlock(c->recordSize); // zeroed
     HCTL hctl = c->handle;
+    s.unloadPending = false; // a new control keeps the form
     s.controls.emplace(hctl, std::move(prepared));
     s.creationOrder.push_back(hctl);
     s.tabOrder.push_back(hctl);
@@ -514,6 +547,12 @@ const MODEL* RegisteredModel(const std::string& className) {
 
 void Reset() {
     HostState& s = State();
+    if (s.inUse > 0) { // from inside a control: once it has returned to the host
+        s.resetPending = true;
+        UnloadForm();
+        return;
+    }
+    s.resetPending = false;
     std::vector<HCTL> controls = s.creationOrder;
     for (auto it = controls.rbegin(); it != controls.rend(); ++it)
         DestroyNow(*it);
@@ -528,8 +567,13 @@ void Reset() {
         win::FreeModule(it->instance);
     }
     s = HostState{};
+    g_foundHandle = 0;
     ResetStrings();
     win::Reset();
+}
+
+void SetRecordRelocation(bool on) {
+    State().relocateRecords = on;
 }
 
 // ---- Mode -----------------------------------------------------------------------------
@@ -591,9 +635,16 @@ void DestroyControl(HCTL hctl) {
         DestroyNow(hctl);
 }
 
+void UnloadForm() {
+    DestroyAllControls();
+    State().unloadPending = true;
+    FinishUnload();
+}
+
 HCTL FindControl(const std::string& name) {
     for (HCTL h : State().creationOrder) {
-        if (Control* c = Find(h); c && IsAlive(*c) && SameName(name, c->name.c_str()))
+        if (Control* c = Find(h);
+            c && IsAlive(*c) && !c->replaced && SameName(name, c->name.c_str()))
             return h;
     }
     return 0;

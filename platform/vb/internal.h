@@ -139,10 +139,17 @@ struct Control {
     HBRUSH brush = 0;
     COLORREF brushColor = 0;
 
+    // The names of its properties by index, listed on the first look-up by name, and the
+    // name last looked up (as Basic code spelt it) with its index.
+    std::vector<const char*> propertyNames;
+    std::string lastPropertyName;
+    size_t lastPropertyIndex = 0;
+
     // Destruction waits while the host or the control is working on it.
     int busy = 0;
     bool destroyPending = false;
     bool destroying = false;
+    bool replaced = false; // a form being loaded replaces it: its name is free for the new one
 };
 
 // The form's own properties: its window's screen position and client size in pixels.
@@ -175,6 +182,10 @@ struct HostState {
     COLORREF formBrushColor = 0;
     EventSink sink;
     bool helpWentToDefault = false;
+    bool unloadPending = false; // the form window goes once its last control is destroyed
+    int inUse = 0;              // ControlUse guards alive, of any control
+    bool resetPending = false;  // Reset once no control is in use
+    bool relocateRecords = true;
 };
 
 HostState& State();
@@ -202,11 +213,14 @@ private:
 
 // Calls the control procedure. The caller holds a ControlUse.
 LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-// Copies the record to a fresh block and frees the old one, so a stale address is caught.
+// Copies the record to a fresh block and frees the old one, so a stale address is caught
+// (unless relocation is switched off).
 void MoveRecord(Control& c);
 // Hands the event to the sink (Basic code), then moves the record.
 void RaiseEvent(HCTL hctl, const char* name);
 void DestroyNow(HCTL hctl);
+// Destroys the form window of an unloaded form once no control is left on it.
+void FinishUnload();
 
 // A control that is not created yet, with the defaults of its model: the standard properties
 // as a new control has them (a Label takes the colours of the form described by form).

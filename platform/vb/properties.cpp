@@ -6,6 +6,7 @@
 #include "internal.h"
 
 #include <cstring>
+#include <vector>
 
 namespace vb {
 namespace detail {
@@ -17,13 +18,49 @@ struct PropRef {
     const PROPINFO* info = nullptr;
 };
 
-bool FindProperty(const MODEL& model, const std::string& name, PropRef* ref) {
-    WORD index = 0;
-    for (const PROPENTRY* p = model.pPropList; p != nullptr && *p != nullptr; ++p, ++index) {
-        int std = StdNumber(*p);
-        const char* propName = std >= 0 ? StdPropName(std) : (*p)->pszName;
-        if (propName != nullptr && lstrcmpi(name.c_str(), propName) == 0) {
-            *ref = PropRef{index, std, std >= 0 ? nullptr : *p};
+// Whether two names differ at their first character for certain: both ASCII letters that
+// are not the same letter (lstrcmpi folds A-Z to a-z as well); a quick test before it.
+bool FirstLettersDiffer(const char* a, const char* b) {
+    const auto fold = [](char c) { return static_cast<char>(c | 0x20); };
+    const auto isLetter = [fold](char c) { return fold(c) >= 'a' && fold(c) <= 'z'; };
+    return isLetter(a[0]) && isLetter(b[0]) && fold(a[0]) != fold(b[0]);
+}
+
+// The names of the control's properties in model order (null for an unnamed one), listed
+// on its first look-up by name.
+const std::vector<const char*>& PropertyNames(Control& c) {
+    if (c.propertyNames.empty()) {
+        for (const PROPENTRY* p = c.model->pPropList; p != nullptr && *p != nullptr; ++p) {
+            int std = StdNumber(*p);
+            c.propertyNames.push_back(std >= 0 ? StdPropName(std) : (*p)->pszName);
+        }
+    }
+    return c.propertyNames;
+}
+
+// The property at the index of the model's list.
+PropRef PropAt(const Control& c, size_t index) {
+    const PROPENTRY entry = c.model->pPropList[index];
+    const int std = StdNumber(entry);
+    return PropRef{static_cast<WORD>(index), std, std >= 0 ? nullptr : entry};
+}
+
+// The last name found is kept with its index: Basic code reads the same property again and
+// again.
+bool FindProperty(Control& c, const std::string& name, PropRef* ref) {
+    if (!c.lastPropertyName.empty() && name == c.lastPropertyName) {
+        *ref = PropAt(c, c.lastPropertyIndex);
+        return true;
+    }
+    const std::vector<const char*>& names = PropertyNames(c);
+    const char* text = name.c_str();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const char* propName = names[i];
+        if (propName != nullptr && !FirstLettersDiffer(text, propName) &&
+            lstrcmpi(text, propName) == 0) {
+            c.lastPropertyName = name;
+            c.lastPropertyIndex = i;
+            *ref = PropAt(c, i);
             return true;
         }
     }
@@ -190,7 +227,7 @@ ERR SetProperty(HCTL hctl, const std::string& name, const Value& value) {
         return ERR_UNLOADED;
     ControlUse use(hctl);
     PropRef ref;
-    if (!FindProperty(*c->model, name, &ref))
+    if (!FindProperty(*c, name, &ref))
         return ERR_NOPROPERTY;
     return ref.std >= 0 ? SetStandard(*c, ref.std, value) : SetCustom(*c, ref, value);
 }
@@ -203,7 +240,7 @@ ERR GetProperty(HCTL hctl, const std::string& name, Value* value) {
         return ERR_INVALIDCALL;
     ControlUse use(hctl);
     PropRef ref;
-    if (!FindProperty(*c->model, name, &ref))
+    if (!FindProperty(*c, name, &ref))
         return ERR_NOPROPERTY;
     return ref.std >= 0 ? GetStandard(*c, ref.std, value) : GetCustom(*c, ref, value);
 }

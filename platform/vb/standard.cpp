@@ -5,6 +5,7 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vb::detail {
@@ -59,12 +60,26 @@ constexpr NamedNumber kStdEvents[] = {
     {STDEVENT_MOUSEMOVE, "MouseMove"}, {STDEVENT_MOUSEUP, "MouseUp"},
 };
 
-template <size_t N> const char* NameOf(const NamedNumber (&table)[N], int n) {
+// The names of a table by number (every number below kNumbers), for the property and event
+// look-ups of every access by name.
+constexpr int kNumbers = 64;
+using NamesByNumber = std::array<const char*, kNumbers>;
+
+template <size_t N> constexpr NamesByNumber ByNumber(const NamedNumber (&table)[N]) {
+    NamesByNumber names{};
     for (const NamedNumber& entry : table) {
-        if (entry.number == n)
-            return entry.name;
+        if (entry.number < 0 || entry.number >= kNumbers)
+            throw "standard number out of range"; // stops the compilation
+        names[static_cast<size_t>(entry.number)] = entry.name;
     }
-    return nullptr;
+    return names;
+}
+
+constexpr NamesByNumber kStdPropNames = ByNumber(kStdProps);
+constexpr NamesByNumber kStdEventNames = ByNumber(kStdEvents);
+
+const char* NameOf(const NamesByNumber& names, int n) {
+    return n >= 0 && n < kNumbers ? names[static_cast<size_t>(n)] : nullptr;
 }
 
 ERR ToBool(const Value& value, bool* out) {
@@ -159,11 +174,11 @@ ERR ToTwipsPixels(const Value& value, bool allowNegative, int* pixels) {
 }
 
 const char* StdPropName(int n) {
-    return NameOf(kStdProps, n);
+    return NameOf(kStdPropNames, n);
 }
 
 const char* StdEventName(int n) {
-    return NameOf(kStdEvents, n);
+    return NameOf(kStdEventNames, n);
 }
 
 DWORD ControlWindowStyle(const Control& c) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vb::detail {
 namespace {
@@ -14,8 +15,15 @@ struct HszEntry {
     HCTL owner = 0;
 };
 
+using StringTable = std::map<HSTR, std::string>;
+
+// Freed strings leave up to this many table entries, text storage included, for the next
+// ones: a property read that makes and frees a string allocates nothing.
+constexpr size_t kSpareStrings = 16;
+
 struct StringState {
-    std::map<HSTR, std::string> strings;
+    StringTable strings;
+    std::vector<StringTable::node_type> spareStrings;
     std::map<HSZ, HszEntry> hszs;
     uint32_t nextString = 1;
     uint32_t nextHsz = 1;
@@ -42,13 +50,29 @@ template <typename Table> uint32_t NextHandle(const Table& table, uint32_t* next
 HSTR NewString(std::string_view text) {
     StringState& st = Strings();
     HSTR hstr = NextHandle(st.strings, &st.nextString);
-    if (hstr != 0)
+    if (hstr == 0)
+        return 0;
+    if (st.spareStrings.empty()) {
         st.strings.emplace(hstr, std::string(text));
+        return hstr;
+    }
+    StringTable::node_type node = std::move(st.spareStrings.back());
+    st.spareStrings.pop_back();
+    node.key() = hstr;
+    node.mapped().assign(text);
+    st.strings.insert(std::move(node));
     return hstr;
 }
 
 void FreeString(HSTR hstr) {
-    Strings().strings.erase(hstr);
+    StringState& st = Strings();
+    auto it = st.strings.find(hstr);
+    if (it == st.strings.end())
+        return;
+    if (st.spareStrings.size() < kSpareStrings)
+        st.spareStrings.push_back(st.strings.extract(it));
+    else
+        st.strings.erase(it);
 }
 
 std::string StringText(HSTR hstr) {

@@ -22,7 +22,9 @@ constexpr WORD MODE_DESIGN = 1;
 constexpr WORD MODE_RUN = 2;
 
 // Unloads the library, destroys the form and every control, and resets the Windows
-// stand-in (win::Reset) to its start state.
+// stand-in (win::Reset) to its start state. Called while a control is handling a message
+// (from an event handler), it unloads the form at once (UnloadForm) and does the rest once
+// every control has returned to the host.
 void Reset();
 
 // A custom-control library as the host loads it: its resources and entry points.
@@ -53,7 +55,14 @@ HWND FormWindow();
 // HM_CREATED, window, font. Returns 0 with a message for an unknown class or a name in use.
 HCTL CreateControl(const std::string& className, const std::string& name, int x, int y, int width,
                    int height, std::string* error);
+// Destroying a control that is handling a message (from its Change handler, say) is carried
+// out once the control has returned to the host: until then it keeps its record and window,
+// but FindControl and Controls no longer list it.
 void DestroyControl(HCTL hctl);
+// Unloads the form: every control is destroyed, then the form window. Called while a control
+// is in use, the form window goes once the last of those controls is destroyed, unless a new
+// control is created meanwhile (it loads the form again).
+void UnloadForm();
 HCTL FindControl(const std::string& name);
 std::vector<HCTL> Controls(); // in creation order
 std::string ControlName(HCTL hctl);
@@ -96,13 +105,17 @@ bool HelpWentToDefault();
 // Begin CLASS NAME ... End a control, End). Loading reads and checks the whole file first: a
 // wrong line gives "FILE:LINE: message" and changes nothing. Then it replaces the form and
 // its controls, each created in the host's order with the file's values stored in place of
-// the defaults. An unreadable file gives a message naming its path. LoadFormText reads a form
+// the defaults; a control that refuses one of them gives "FILE:LINE: NAME: message" for its
+// line and, too, leaves the form and its controls as they were. An unreadable file gives a
+// message naming its path. LoadFormText reads a form
 // from a text, named name in messages.
 bool LoadForm(const std::string& path, std::string* error);
 bool LoadFormText(const std::string& text, const std::string& name, std::string* error);
 // Saving writes the form, then every control in creation order: the standard properties that
 // differ from a new control's (position, size and TabIndex always) and every saved custom
 // property, in model order. It fails with a message for a text a form file cannot hold.
+// SaveForm writes a new file and renames it over the old one: when it fails, the old file
+// stays as it was.
 bool SaveForm(const std::string& path, std::string* error);
 bool SaveFormText(std::string* text, std::string* error);
 
@@ -118,5 +131,11 @@ int OwnedGdiObjects();
 
 // The next HostCreateString fails (returns 0), to test the out-of-memory path.
 void FailNextStringCreation();
+
+// Whether the host moves a control's instance record to a fresh block at every
+// HostFireEvent and HostInvalidate, so that a control keeping a stale record address fails
+// at once (under AddressSanitizer). On by default and again after Reset; benchmarks switch
+// it off to measure the control without the host's checking copies.
+void SetRecordRelocation(bool on);
 
 } // namespace vb

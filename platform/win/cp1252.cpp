@@ -1,8 +1,8 @@
 // cp1252.cpp - conversions between code page 1252 bytes, Unicode and UTF-8.
 //
-// Offers win::Cp1252ToUnicode, win::Cp1252ToUtf8 and win::Utf8ToCp1252. The five bytes the
-// code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 controls of the
-// same value, so every byte survives a round trip through UTF-8.
+// Offers win::Cp1252ToUnicode, win::Cp1252ToUtf8, win::Utf8ToCp1252 and win::FindNonUtf8. The five
+// bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 controls of
+// the same value, so every byte survives a round trip through UTF-8.
 #include "winhost.h"
 
 #include <array>
@@ -128,6 +128,19 @@ std::string Utf8ToCp1252(std::string_view text, bool* lossless) {
         *lossless = exact;
     }
     return out;
+}
+
+size_t FindNonUtf8(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t cp = 0;
+        const size_t length = DecodeUtf8(text, pos, &cp);
+        if (length == 0) {
+            return pos;
+        }
+        pos += length;
+    }
+    return std::string_view::npos;
 }
 
 } // namespace win

@@ -11,12 +11,14 @@
 #include "winhost.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace win::detail {
 namespace {
@@ -48,9 +50,23 @@ struct Dc {
     int curX = 0, curY = 0;
 };
 
+using ObjectTable = std::map<HGDIOBJ, GdiObject>;
+using DcTable = std::map<HDC, Dc>;
+
 struct GdiState {
-    std::map<HGDIOBJ, GdiObject> objects;
-    std::map<HDC, Dc> dcs;
+    ObjectTable objects;
+    DcTable dcs;
+    // The nodes of deleted objects and released DCs, taken again by the next ones: the
+    // brushes, regions and DC of a paint come and go without allocating.
+    std::vector<ObjectTable::node_type> spareObjects;
+    std::vector<DcTable::node_type> spareDcs;
+    // The objects found last, by the low bits of their handles: a paint resolves the same
+    // brushes and font again and again.
+    struct Found {
+        HGDIOBJ handle = 0;
+        GdiObject* object = nullptr;
+    };
+    std::array<Found, 16> found{};
     win::GdiStats stats;
 };
 
@@ -69,14 +85,44 @@ std::map<HGDIOBJ, GdiObject>& StockObjects() {
     return objects;
 }
 
+template <typename Table, typename Value>
+void Insert(Table& table, std::vector<typename Table::node_type>& spare,
+            typename Table::key_type key, Value&& value) {
+    if (spare.empty()) {
+        table.emplace(key, std::forward<Value>(value));
+        return;
+    }
+    typename Table::node_type node = std::move(spare.back());
+    spare.pop_back();
+    node.key() = key;
+    node.mapped() = std::forward<Value>(value);
+    table.insert(std::move(node));
+}
+
+template <typename Table>
+void Erase(Table& table, std::vector<typename Table::node_type>& spare,
+           typename Table::iterator it) {
+    spare.push_back(table.extract(it));
+}
+
+GdiState::Found& FoundSlot(HGDIOBJ h) {
+    return Gdi().found[h % Gdi().found.size()];
+}
+
 GdiObject* FindObject(HGDIOBJ h) {
+    GdiState::Found& slot = FoundSlot(h);
+    if (h != 0 && slot.handle == h)
+        return slot.object;
+    GdiObject* object = nullptr;
     auto& created = Gdi().objects;
-    if (auto it = created.find(h); it != created.end())
-        return &it->second;
     auto& stock = StockObjects();
-    if (auto it = stock.find(h); it != stock.end())
-        return &it->second;
-    return nullptr;
+    if (auto it = created.find(h); it != created.end())
+        object = &it->second;
+    else if (auto st = stock.find(h); st != stock.end())
+        object = &st->second;
+    if (object != nullptr)
+        slot = {h, object};
+    return object;
 }
 
 Dc* FindDc(HDC hdc) {
@@ -89,7 +135,7 @@ HGDIOBJ AddObject(GdiObject obj) {
     HGDIOBJ h = AllocHandle();
     if (h == 0)
         return 0;
-    Gdi().objects.emplace(h, std::move(obj));
+    Insert(Gdi().objects, Gdi().spareObjects, h, std::move(obj));
     ++Gdi().stats.objects;
     return h;
 }
@@ -133,6 +179,18 @@ Surface* TargetOf(const Dc& dc) {
     return w ? &w->surface : nullptr;
 }
 
+// Sets count pixels, two at a time.
+void FillRow(uint32_t* row, int count, uint32_t pixel) {
+    const uint64_t two = (static_cast<uint64_t>(pixel) << 32) | pixel;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::memcpy(row + i, &two, sizeof two);
+        std::memcpy(row + i + 2, &two, sizeof two);
+    }
+    for (; i < count; ++i)
+        row[i] = pixel;
+}
+
 // Fills a box given in surface coordinates, clipped.
 void FillBox(Dc& dc, const Box& box, COLORREF color) {
     Surface* s = TargetOf(dc);
@@ -140,11 +198,15 @@ void FillBox(Dc& dc, const Box& box, COLORREF color) {
         return;
     uint32_t pixel = ToPixel(color);
     Box limit = Intersect(box, Box{0, 0, s->width, s->height});
+    if (limit.empty())
+        return;
     for (const Box& c : dc.clip.boxes()) {
         Box b = Intersect(limit, c);
+        if (b.empty())
+            continue;
         for (int y = b.top; y < b.bottom; ++y)
-            std::fill_n(s->pixels.begin() + static_cast<ptrdiff_t>(y) * s->width + b.left,
-                        std::max(b.right - b.left, 0), pixel);
+            FillRow(s->pixels.data() + static_cast<ptrdiff_t>(y) * s->width + b.left,
+                    b.right - b.left, pixel);
     }
 }
 
@@ -176,13 +238,28 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
     GdiObject* fontObj = FindObject(dc.font);
     bool underlineAll = fontObj && fontObj->kind == Kind::Font && fontObj->logFont.lfUnderline;
     bool strikeOut = fontObj && fontObj->kind == Kind::Font && fontObj->logFont.lfStrikeOut;
+    // A glyph's ink is set where its box meets the surface and a clip box (the boxes are
+    // disjoint); glyphs outside the clip's bounds cost one test.
+    const Box visible = Intersect(Box{0, 0, s->width, s->height}, dc.clip.bounds());
     int pen = dx;
     for (size_t i = 0; i < text.size(); ++i) {
         const font::Glyph& g = face.glyph(static_cast<uint8_t>(text[i]));
-        for (int row = 0; row < g.height; ++row) {
-            for (int col = 0; col < g.width; ++col) {
-                if (g.bits[static_cast<size_t>(row) * g.width + col])
-                    Plot(dc, *s, pen + g.left + col, dy + g.top + row, ink);
+        const Box cell{pen + g.left, dy + g.top, pen + g.left + g.width, dy + g.top + g.height};
+        const Box target = Intersect(cell, visible);
+        if (!target.empty()) {
+            for (const Box& c : dc.clip.boxes()) {
+                const Box b = Intersect(target, c);
+                if (b.empty())
+                    continue;
+                for (int y = b.top; y < b.bottom; ++y) {
+                    const uint8_t* bits =
+                        g.bits.data() + static_cast<size_t>(y - cell.top) * g.width;
+                    uint32_t* row = s->pixels.data() + static_cast<size_t>(y) * s->width;
+                    for (int x = b.left; x < b.right; ++x) {
+                        if (bits[x - cell.left])
+                            row[x] = ink;
+                    }
+                }
             }
         }
         if (underlineAll || static_cast<int>(i) == underlineAt) {
@@ -236,7 +313,7 @@ HDC CreateWindowDc(HWND hwnd, int originX, int originY, const Region& clip) {
     dc.brush = GetStockObject(WHITE_BRUSH);
     dc.pen = GetStockObject(BLACK_PEN);
     dc.font = GetStockObject(SYSTEM_FONT);
-    Gdi().dcs.emplace(hdc, std::move(dc));
+    Insert(Gdi().dcs, Gdi().spareDcs, hdc, std::move(dc));
     ++Gdi().stats.dcs;
     return hdc;
 }
@@ -248,7 +325,7 @@ void ReleaseWindowDc(HDC hdc) {
     auto& created = Gdi().objects;
     if (created.count(dc->brush) || created.count(dc->pen) || created.count(dc->font))
         ++Gdi().stats.dirtyReleases;
-    Gdi().dcs.erase(hdc);
+    Erase(Gdi().dcs, Gdi().spareDcs, Gdi().dcs.find(hdc));
     --Gdi().stats.dcs;
     FreeHandle(hdc);
 }
@@ -373,7 +450,9 @@ BOOL DeleteObject(HGDIOBJ object) {
         ++g.stats.failedDeletes;
         return FALSE;
     }
-    g.objects.erase(it);
+    if (FoundSlot(object).handle == object)
+        FoundSlot(object) = {};
+    Erase(g.objects, g.spareObjects, it);
     --g.stats.objects;
     FreeHandle(object);
     return TRUE;
@@ -520,11 +599,13 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     if (dc == nullptr || text == nullptr || rect == nullptr)
         return 0;
     std::string raw = count < 0 ? std::string(text) : std::string(text, strnlen(text, count));
-    // Lines: the whole text for DT_SINGLELINE, else split at CR, LF or CR LF.
+    // Lines: the whole text for DT_SINGLELINE, else split at CR, LF or CR LF. A text of one
+    // line that is not to be broken is drawn as it is, without a list of lines.
     std::vector<std::string> lines;
-    if (format & DT_SINGLELINE) {
-        lines.push_back(raw);
-    } else {
+    const bool oneLine =
+        (format & DT_SINGLELINE) ||
+        (raw.find_first_of("\r\n") == std::string::npos && !(format & DT_WORDBREAK));
+    if (!oneLine) {
         std::string line;
         for (size_t i = 0; i < raw.size(); ++i) {
             if (raw[i] == '\r' || raw[i] == '\n') {
@@ -538,7 +619,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         }
         lines.push_back(line);
     }
-    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
+    if (!oneLine && (format & DT_WORDBREAK)) {
         // Lines wider than the rectangle break at blanks; a word wider than it stands alone.
         const int limit = rect->right - rect->left;
         std::vector<std::string> wrapped;
@@ -563,8 +644,10 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         }
         lines.swap(wrapped);
     }
+    const std::string* const firstLine = oneLine ? &raw : lines.data();
+    const size_t lineCount = oneLine ? 1 : lines.size();
     const int lineHeight = FaceOf(dc->font).metrics().height;
-    const int total = lineHeight * static_cast<int>(lines.size());
+    const int total = lineHeight * static_cast<int>(lineCount);
     int y = rect->top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
@@ -578,7 +661,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     if (clip)
         dc->clip.intersect(
             Region(DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom)));
-    for (const std::string& line : lines) {
+    for (size_t n = 0; n < lineCount; ++n) {
+        const std::string& line = firstLine[n];
         // '&' marks the next character as a mnemonic and "&&" is a literal ampersand.
         std::string shown;
         int underlineAt = -1;
@@ -649,7 +733,12 @@ BOOL LineTo(HDC hdc, int x, int y) {
         int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
         int err = dx + dy;
         int half = (pen->width - 1) / 2;
-        while (x0 != x || y0 != y) {
+        // A line wholly outside the clip draws nothing: its pixels are not visited.
+        const Box reach =
+            DeviceBox(*dc, std::min(x0, x) - half, std::min(y0, y) - half,
+                      std::max(x0, x) - half + pen->width, std::max(y0, y) - half + pen->width);
+        const bool visible = !Intersect(reach, dc->clip.bounds()).empty();
+        while (visible && (x0 != x || y0 != y)) {
             for (int py = -half; py < pen->width - half; ++py) {
                 for (int px = -half; px < pen->width - half; ++px)
                     Plot(*dc, *s, x0 + dc->originX + px, y0 + dc->originY + py, ink);

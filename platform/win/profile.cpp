@@ -20,11 +20,6 @@ namespace {
 
 // ---- Lines ---------------------------------------------------------------------------------
 
-struct Line {
-    std::string text;  // without its line break
-    bool crlf = false; // ends in "\r\n" rather than "\n"
-};
-
 enum class Kind {
     Comment, // blank or starting with ';'
     Section, // "[name]"
@@ -77,6 +72,17 @@ Parsed Parse(const std::string& text) {
     return p;
 }
 
+struct Line {
+    std::string text;        // without its line break
+    bool crlf = false;       // ends in "\r\n" rather than "\n"
+    Kind kind = Kind::Other; // Parse(text).kind, kept so that a search skips other lines fast
+};
+
+Line MakeLine(std::string text, bool crlf) {
+    const Kind kind = Parse(text).kind;
+    return {std::move(text), crlf, kind};
+}
+
 // Names compare as lstrcmpi does. Neither side holds a zero byte (see Parse).
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && lstrcmpi(std::string(a).c_str(), std::string(b).c_str()) == 0;
@@ -103,19 +109,20 @@ public:
     // new lines follow the first break of the file.
     void Load(const std::string& content) {
         lines_.clear();
+        lines_.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
         crlf_ = false;
         size_t pos = 0;
         while (pos < content.size()) {
             const size_t newline = content.find('\n', pos);
             if (newline == std::string::npos) {
-                lines_.push_back({content.substr(pos), crlf_});
+                lines_.push_back(MakeLine(content.substr(pos), crlf_));
                 break;
             }
             const bool cr = newline > pos && content[newline - 1] == '\r';
             if (lines_.empty()) {
                 crlf_ = cr;
             }
-            lines_.push_back({content.substr(pos, newline - pos - (cr ? 1 : 0)), cr});
+            lines_.push_back(MakeLine(content.substr(pos, newline - pos - (cr ? 1 : 0)), cr));
             pos = newline + 1;
         }
     }
@@ -144,8 +151,8 @@ public:
     std::vector<std::string_view> SectionNames() const {
         std::vector<std::string_view> names;
         for (const Line& line : lines_) {
-            if (const Parsed p = Parse(line.text); p.kind == Kind::Section) {
-                names.push_back(p.name);
+            if (line.kind == Kind::Section) {
+                names.push_back(Parse(line.text).name);
             }
         }
         return names;
@@ -156,8 +163,8 @@ public:
         const size_t header = FindSection(section);
         if (header != kNone) {
             for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
-                if (const Parsed p = Parse(lines_[i].text); p.kind == Kind::Entry) {
-                    names.push_back(p.name);
+                if (lines_[i].kind == Kind::Entry) {
+                    names.push_back(Parse(lines_[i].text).name);
                 }
             }
         }
@@ -170,9 +177,9 @@ public:
         size_t header = FindSection(section);
         if (header == kNone) {
             if (!lines_.empty() && !Trim(lines_.back().text).empty()) {
-                lines_.push_back({"", crlf_});
+                lines_.push_back(MakeLine("", crlf_));
             }
-            lines_.push_back({"[" + std::string(section) + "]", crlf_});
+            lines_.push_back(MakeLine("[" + std::string(section) + "]", crlf_));
             header = lines_.size() - 1;
         }
         const size_t existing = FindKey(header, key);
@@ -184,40 +191,54 @@ public:
         }
         size_t after = header;
         for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
-            if (Parse(lines_[i].text).kind != Kind::Comment) {
+            if (lines_[i].kind != Kind::Comment) {
                 after = i;
             }
         }
         const std::string text = std::string(key) + "=" + std::string(value);
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), {text, crlf_});
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1),
+                      MakeLine(text, crlf_));
     }
 
-    // Removes every matching key of the first matching section; true if one was there.
+    // Removes every matching key of the first matching section, in one pass however many
+    // copies there are; true if one was there.
     bool DeleteKey(std::string_view section, std::string_view key) {
         const size_t header = FindSection(section);
         if (header == kNone) {
             return false;
         }
-        bool removed = false;
-        for (size_t line; (line = FindKey(header, key)) != kNone;) {
-            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line));
-            removed = true;
-        }
+        const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(header + 1);
+        const auto last = lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header));
+        const auto kept = std::remove_if(first, last, [key](const Line& line) {
+            return line.kind == Kind::Entry && SameName(Parse(line.text).name, key);
+        });
+        const bool removed = kept != last;
+        lines_.erase(kept, last);
         return removed;
     }
 
-    // Removes every section of that name with all its lines; true if one was there.
+    // Removes every section of that name with all its lines, in one pass; true if one was
+    // there.
     bool DeleteSection(std::string_view section) {
+        bool inside = false; // the lines since the last header belong to a removed section
         bool removed = false;
-        for (size_t header; (header = FindSection(section)) != kNone;) {
-            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
-                         lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
-            removed = true;
+        std::vector<Line> kept;
+        kept.reserve(lines_.size());
+        for (Line& line : lines_) {
+            if (line.kind == Kind::Section) {
+                inside = SameName(Parse(line.text).name, section);
+                removed = removed || inside;
+            }
+            if (!inside) {
+                kept.push_back(std::move(line));
+            }
         }
+        lines_ = std::move(kept);
         return removed;
     }
 
-    // Rewrites the file, if there is one. False when it could not be written.
+    // Rewrites the file, if there is one; a failed write leaves it as it was. False when it
+    // could not be written.
     bool Save() const {
         if (path_.empty()) {
             return true;
@@ -227,19 +248,13 @@ public:
             content += line.text;
             content += line.crlf ? "\r\n" : "\n";
         }
-        std::FILE* file = std::fopen(path_.c_str(), "wb");
-        if (file == nullptr) {
-            return false;
-        }
-        const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-        return std::fclose(file) == 0 && written;
+        return win::ReplaceFile(path_, content, nullptr);
     }
 
 private:
     size_t FindSection(std::string_view section) const {
         for (size_t i = 0; i < lines_.size(); ++i) {
-            if (const Parsed p = Parse(lines_[i].text);
-                p.kind == Kind::Section && SameName(p.name, section)) {
+            if (lines_[i].kind == Kind::Section && SameName(Parse(lines_[i].text).name, section)) {
                 return i;
             }
         }
@@ -249,7 +264,7 @@ private:
     // The line after the last line of the section whose header is at header.
     size_t SectionEnd(size_t header) const {
         size_t i = header + 1;
-        while (i < lines_.size() && Parse(lines_[i].text).kind != Kind::Section) {
+        while (i < lines_.size() && lines_[i].kind != Kind::Section) {
             ++i;
         }
         return i;
@@ -257,8 +272,7 @@ private:
 
     size_t FindKey(size_t header, std::string_view key) const {
         for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
-            if (const Parsed p = Parse(lines_[i].text);
-                p.kind == Kind::Entry && SameName(p.name, key)) {
+            if (lines_[i].kind == Kind::Entry && SameName(Parse(lines_[i].text).name, key)) {
                 return i;
             }
         }

@@ -7,15 +7,10 @@
 
 namespace win::detail {
 
-Box Intersect(const Box& a, const Box& b) {
-    return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-}
-
 namespace {
 
 // Appends the parts of a that lie outside b (at most four boxes).
-void AppendDifference(const Box& a, const Box& b, std::vector<Box>& out) {
+void AppendDifference(const Box& a, const Box& b, BoxList& out) {
     Box overlap = Intersect(a, b);
     if (overlap.empty()) {
         out.push_back(a);
@@ -74,7 +69,8 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
         top = std::min<int>(top, points[i].y);
         bottom = std::max<int>(bottom, points[i].y);
     }
-    std::vector<Crossing> crossings;
+    // Kept from call to call: the spin buttons' arrows are made at every paint.
+    static std::vector<Crossing> crossings;
     for (int y = top; y < bottom; ++y) {
         crossings.clear();
         for (int i = 0; i < count; ++i) {
@@ -144,20 +140,33 @@ int Region::kind() const {
 }
 
 void Region::unite(const Region& other) {
-    for (const Box& b : other.boxes_) {
-        std::vector<Box> pieces{b};
-        for (const Box& a : boxes_) {
-            std::vector<Box> rest;
-            for (const Box& p : pieces)
-                AppendDifference(p, a, rest);
-            pieces.swap(rest);
-        }
-        boxes_.insert(boxes_.end(), pieces.begin(), pieces.end());
+    for (const Box& b : other.boxes_)
+        unite(b);
+}
+
+// The parts of the box outside every box of the region join it; two lists take turns
+// holding the parts left after each box.
+void Region::unite(const Box& box) {
+    if (box.empty())
+        return;
+    BoxList parts[2];
+    int current = 0;
+    parts[current].push_back(box);
+    for (const Box& a : boxes_) {
+        BoxList& rest = parts[1 - current];
+        rest.clear();
+        for (const Box& p : parts[current])
+            AppendDifference(p, a, rest);
+        current = 1 - current;
+        if (parts[current].empty())
+            return;
     }
+    for (const Box& p : parts[current])
+        boxes_.push_back(p);
 }
 
 void Region::intersect(const Region& other) {
-    std::vector<Box> result;
+    BoxList result;
     for (const Box& a : boxes_) {
         for (const Box& b : other.boxes_) {
             Box i = Intersect(a, b);
@@ -169,8 +178,9 @@ void Region::intersect(const Region& other) {
 }
 
 void Region::subtract(const Region& other) {
+    BoxList result;
     for (const Box& b : other.boxes_) {
-        std::vector<Box> result;
+        result.clear();
         for (const Box& a : boxes_)
             AppendDifference(a, b, result);
         boxes_.swap(result);

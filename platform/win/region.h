@@ -4,6 +4,9 @@
 
 #include "win16.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace win::detail {
@@ -14,7 +17,89 @@ struct Box {
     bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-Box Intersect(const Box& a, const Box& b);
+inline Box Intersect(const Box& a, const Box& b) {
+    return Box{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+               a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+
+// A list of boxes that holds its first few in place and moves to the heap only beyond
+// them: the update and clip regions of a paint, and the pieces of a union, need no
+// allocation.
+class BoxList {
+public:
+    static constexpr size_t kInPlace = 8;
+
+    BoxList() {} // the boxes in place are written before they are read
+    BoxList(const BoxList& other) { *this = other; }
+    BoxList(BoxList&& other) noexcept { *this = std::move(other); }
+    BoxList& operator=(const BoxList& other) {
+        if (this == &other)
+            return *this;
+        if (other.size_ <= kInPlace) {
+            heap_.clear();
+            onHeap_ = false;
+            std::copy(other.begin(), other.end(), inPlace_);
+            size_ = other.size_;
+        } else {
+            heap_.assign(other.begin(), other.end());
+            onHeap_ = true;
+            size_ = other.size_;
+        }
+        return *this;
+    }
+    BoxList& operator=(BoxList&& other) noexcept {
+        if (this == &other)
+            return *this;
+        if (other.onHeap_) {
+            heap_.swap(other.heap_);
+            size_ = other.size_;
+            onHeap_ = true;
+        } else {
+            *this = static_cast<const BoxList&>(other);
+        }
+        other.clear();
+        return *this;
+    }
+
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    const Box& operator[](size_t i) const { return data()[i]; }
+    const Box* begin() const { return data(); }
+    const Box* end() const { return data() + size_; }
+    Box* begin() { return data(); }
+    Box* end() { return data() + size_; }
+
+    // Empties the list; heap storage already taken is kept for reuse.
+    void clear() {
+        size_ = 0;
+        heap_.clear();
+        onHeap_ = false;
+    }
+    void push_back(const Box& box) {
+        if (!onHeap_) {
+            if (size_ < kInPlace) {
+                inPlace_[size_++] = box;
+                return;
+            }
+            heap_.assign(inPlace_, inPlace_ + kInPlace);
+            onHeap_ = true;
+        }
+        heap_.push_back(box);
+        ++size_;
+    }
+    void swap(BoxList& other) noexcept { std::swap(*this, other); }
+
+private:
+    const Box* data() const { return onHeap_ ? heap_.data() : inPlace_; }
+    Box* data() { return onHeap_ ? heap_.data() : inPlace_; }
+
+    union {
+        Box inPlace_[kInPlace];
+    };
+    std::vector<Box> heap_;
+    size_t size_ = 0;
+    bool onHeap_ = false;
+};
 
 class Region {
 public:
@@ -31,16 +116,17 @@ public:
     Box bounds() const;
     // NULLREGION, SIMPLEREGION or COMPLEXREGION
     int kind() const;
-    const std::vector<Box>& boxes() const { return boxes_; }
+    const BoxList& boxes() const { return boxes_; }
 
     void unite(const Region& other);
+    void unite(const Box& box);
     void intersect(const Region& other);
     void subtract(const Region& other);
     void offset(int dx, int dy);
 
 private:
     void add(const Box& box);
-    std::vector<Box> boxes_; // disjoint, none empty
+    BoxList boxes_; // disjoint, none empty
 };
 
 } // namespace win::detail

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -85,8 +86,21 @@ UserState& User() {
     return state;
 }
 
-std::set<HANDLE>& HandlesInUse() {
-    static std::set<HANDLE> used;
+// The windows found last, by the low bits of their handles: a paint or an invalidation
+// looks up the same few windows again and again. A window's slot is cleared when it goes.
+struct FoundWindow {
+    HWND hwnd = 0;
+    Window* window = nullptr;
+};
+std::array<FoundWindow, 16> g_foundWindows{};
+
+FoundWindow& FoundSlot(HWND hwnd) {
+    return g_foundWindows[hwnd % g_foundWindows.size()];
+}
+
+// One bit a 16-bit handle value: taking and freeing a handle never allocates.
+std::bitset<0x10000>& HandlesInUse() {
+    static std::bitset<0x10000> used;
     return used;
 }
 
@@ -101,6 +115,17 @@ std::string Lower(const char* text) {
 
 bool IsTopLevel(const Window& w) {
     return (w.style & WS_CHILD) == 0;
+}
+
+// Whether the window and every parent up to its top-level window are visible.
+bool IsShown(const Window* w) {
+    for (; w != nullptr; w = IsTopLevel(*w) ? nullptr : FindWindow(w->parent)) {
+        if ((w->style & WS_VISIBLE) == 0)
+            return false;
+        if (IsTopLevel(*w))
+            return true;
+    }
+    return false;
 }
 
 void ForEachInTree(HWND root, const std::function<void(Window&)>& visit) {
@@ -272,6 +297,8 @@ void RemoveWindowRecord(HWND hwnd) {
     }
     OrphanWindowDcs(hwnd);
     u.windows.erase(hwnd);
+    if (FoundSlot(hwnd).hwnd == hwnd)
+        FoundSlot(hwnd) = {};
     FreeHandle(hwnd);
 }
 
@@ -298,18 +325,20 @@ char CharForKey(int vk) {
 
 HANDLE AllocHandle() {
     static HANDLE next = 0x100;
-    std::set<HANDLE>& used = HandlesInUse();
+    std::bitset<0x10000>& used = HandlesInUse();
     for (int tries = 0; tries < 0x10000; ++tries) {
         HANDLE h = next;
         next = static_cast<HANDLE>(next >= 0xFFFE ? 0x100 : next + 1);
-        if (used.insert(h).second)
+        if (!used.test(h)) {
+            used.set(h);
             return h;
+        }
     }
     return 0;
 }
 
 void FreeHandle(HANDLE handle) {
-    HandlesInUse().erase(handle);
+    HandlesInUse().reset(handle);
 }
 
 // ---- Window records -------------------------------------------------------------------
@@ -328,9 +357,15 @@ void Surface::resize(int w, int h, uint32_t fill) {
 }
 
 Window* FindWindow(HWND hwnd) {
+    FoundWindow& slot = FoundSlot(hwnd);
+    if (hwnd != 0 && slot.hwnd == hwnd)
+        return slot.window;
     auto& windows = User().windows;
     auto it = windows.find(hwnd);
-    return it == windows.end() ? nullptr : it->second.get();
+    if (it == windows.end())
+        return nullptr;
+    slot = {hwnd, it->second.get()};
+    return slot.window;
 }
 
 Insets WindowInsets(const Window& w) {
@@ -386,6 +421,7 @@ void ResetWindows() {
         DestroyWindow(*it);
     UserState fresh;
     std::swap(u, fresh);
+    g_foundWindows = {};
 }
 
 void ForgetModuleClasses(HINSTANCE instance) {
@@ -671,14 +707,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-    for (Window* w = FindWindow(hwnd); w != nullptr;
-         w = IsTopLevel(*w) ? nullptr : FindWindow(w->parent)) {
-        if ((w->style & WS_VISIBLE) == 0)
-            return FALSE;
-        if (IsTopLevel(*w))
-            return TRUE;
-    }
-    return FALSE;
+    return IsShown(FindWindow(hwnd)) ? TRUE : FALSE;
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
@@ -1146,7 +1175,7 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
         return;
     }
     Window* w = FindWindow(hwnd);
-    if (w == nullptr || !IsWindowVisible(hwnd))
+    if (!IsShown(w))
         return;
     Box client = ClientBox(*w);
     Box area{0, 0, client.right - client.left, client.bottom - client.top};
@@ -1154,7 +1183,7 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
         area = Intersect(area, Box{rect->left, rect->top, rect->right, rect->bottom});
     if (area.empty())
         return;
-    w->update.unite(Region(area));
+    w->update.unite(area);
     w->erasePending = w->erasePending || erase;
 }
 

@@ -1,8 +1,9 @@
 // winhost.h - the stand-in's own controls, for the host, the veskot command and tests.
 //
 // Everything here is ours, not Windows: the clock (real or virtual), the local date and
-// time, input injection, the message pump, the profile file, the screen and its PNG
-// export, the message box presenter and GDI bookkeeping. The control never includes it.
+// time, input injection, the message pump, the profile file, safe file replacement, the
+// screen and its PNG export, the message box presenter and GDI bookkeeping. The control
+// never includes it.
 #pragma once
 
 #include "win16.h"
@@ -83,11 +84,21 @@ void InjectChar(char ch);
 // ---- Profile --------------------------------------------------------------------------
 
 // Profile functions work on the named WIN.INI file from now on: it is read now (a missing
-// file starts empty and is created by the first write) and rewritten by every write.
+// file starts empty and is created by the first write) and rewritten by every write, which
+// replaces the whole file (ReplaceFile) or, when it fails, leaves it as it was.
 // Returns false with a message when the file cannot be read.
 bool UseProfileFile(const std::string& path, std::string* error);
 // Back to an empty WIN.INI held in memory.
 void UseMemoryProfile();
+
+// ---- Files ----------------------------------------------------------------------------
+
+// Replaces the whole content of the file at path (a symbolic link: of the file it points
+// to) by writing a temporary file beside it and renaming that over it, so that a failed
+// write leaves the old file as it was and no temporary file behind. A new file gets the
+// permissions the umask allows, a replaced one keeps its own. Returns false with a message
+// naming the path.
+bool ReplaceFile(const std::string& path, std::string_view content, std::string* error);
 
 // ---- Screen ---------------------------------------------------------------------------
 
@@ -169,5 +180,8 @@ char32_t Cp1252ToUnicode(uint8_t byte);
 std::string Cp1252ToUtf8(std::string_view text);
 // Characters with no code page 1252 byte become '?'; *lossless tells whether any did.
 std::string Utf8ToCp1252(std::string_view text, bool* lossless = nullptr);
+// The position of the first byte of text that starts no well-formed UTF-8 sequence, npos when
+// the whole text is UTF-8.
+size_t FindNonUtf8(std::string_view text);
 
 } // namespace win

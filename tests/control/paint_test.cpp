@@ -526,3 +526,46 @@ TEST_F(PaintedControl, ParentWithoutABrushLeavesTheTextAreaUnfilled) {
 }
 
 } // namespace
+
+// ---- Partial repaints ----------------------------------------------------------------
+
+// A paint of what an action invalidated leaves the pixels a full paint draws, whatever the
+// paint leaves undrawn outside its clip; the italic font has glyphs that reach past their
+// cells.
+TEST_F(PaintedControl, RepaintAfterAnActionMatchesAFullPaint) {
+    struct Case {
+        const char* pszName;
+        std::function<void(HWND)> action;
+    };
+    const std::vector<Case> cases = {
+        {"step", [](HWND hwnd) { SendMessage(hwnd, WM_KEYDOWN, VK_UP, 0); }},
+        {"digit", [](HWND hwnd) { SendMessage(hwnd, WM_CHAR, '2', 0); }},
+        {"next field", [](HWND hwnd) { SendMessage(hwnd, WM_KEYDOWN, VK_RIGHT, 0); }},
+        {"spin button held",
+         [this](HWND hwnd) {
+             const RECT rc = Data()->rcSpinDown;
+             SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.left + 2, rc.top + 2));
+         }},
+        {"spin button let go",
+         [this](HWND hwnd) {
+             const RECT rc = Data()->rcSpinDown;
+             SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(rc.left + 2, rc.top + 2));
+         }},
+    };
+    for (bool fItalic : {false, true}) {
+        SCOPED_TRACE(fItalic ? "italic" : "upright");
+        SetProp("FontItalic", fItalic);
+        SetValue(1995, 1, 1, 21, 5, 7);
+        Focus();
+        Paint();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.pszName);
+            c.action(Window());
+            UpdateWindow(Window());
+            const Snapshot repainted(Window());
+            Paint();
+            const Snapshot full(Window());
+            EXPECT_EQ(repainted.pixels, full.pixels);
+        }
+    }
+}

@@ -61,6 +61,21 @@ TEST_F(Events, DefaultProcessingRaisesTheListedStandardEvents) {
     EXPECT_EQ(GetWindowText(hwnd, text, sizeof text), 4) << "then the window's defaults";
 }
 
+TEST_F(Events, RecordRelocationCanBeSwitchedOffUntilReset) {
+    vb::SetRecordRelocation(false);
+    const void* record = vb::ControlRecord(hctl);
+    HostFireEvent(hctl, IEVENT_CHANGE, nullptr);
+    HostInvalidate(hctl, nullptr, FALSE);
+    EXPECT_EQ(vb::ControlRecord(hctl), record) << "switched off: the record stays";
+
+    vb::Reset();
+    Load();
+    hctl = Create();
+    record = vb::ControlRecord(hctl);
+    HostInvalidate(hctl, nullptr, FALSE);
+    EXPECT_NE(vb::ControlRecord(hctl), record) << "Reset switches relocation on again";
+}
+
 TEST_F(Events, ControlEventsAreNamedFromTheEventList) {
     EXPECT_EQ(HostFireEvent(hctl, IEVENT_CHANGE, nullptr), 0);
     EXPECT_EQ(HostFireEvent(hctl, 0, nullptr), 0);

@@ -3,18 +3,30 @@
 // line and load nothing, several controls and Labels on one form, and a property that only
 // the control keeps, set once the control exists.
 #include "dateedit.h"
+#include "hostile.h"
 #include "vbhost.h"
 #include "winhost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -275,6 +287,177 @@ TEST_F(FormFile, WrongFileNamesItsLineAndLoadsNothing) {
     }
 }
 
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Files no editor meant to write, made here on disk: each gives the error that names the
+// file and the line, or loads completely, and a refused one leaves the form as it was.
+TEST_F(FormFile, HostileFilesAreRefusedWithTheirLineOrLoadWhole) {
+    constexpr size_t kTenMegabytes = 10u << 20;
+    const std::string control = "   Begin DateEdit Date1\n      TimeStep = 5\n   End\n";
+    const std::string good = Form(control);
+    auto many = [](size_t count) {
+        std::string body;
+        for (size_t i = 0; i < count; ++i)
+            body += "   Begin DateEdit D" + std::to_string(i) + "\n   End\n";
+        return body;
+    };
+    auto tagged = [](size_t count, size_t tagLength) {
+        std::string body;
+        for (size_t i = 0; i < count; ++i)
+            body += "   Begin DateEdit D" + std::to_string(i) + "\n      Tag = \"" +
+                    std::string(tagLength, 'x') + "\"\n   End\n";
+        return body;
+    };
+    auto tag = [](const std::string& control) {
+        vb::Value value;
+        vb::GetProperty(vb::FindControl(control), "Tag", &value);
+        return std::get<std::string>(value);
+    };
+    auto caption = [&] {
+        char text[32];
+        GetWindowText(vb::FormWindow(), text, sizeof text);
+        return std::string(text);
+    };
+    std::mt19937 random(1995);
+    std::string binary = std::string("\x7F"
+                                     "ELF\x02\x01\x01\0\0\0",
+                                     10);
+    for (int i = 0; i < 1 << 20; ++i)
+        binary += static_cast<char>(random());
+
+    struct Case {
+        const char* kind;
+        std::function<std::string()> make;
+        std::string error;           // after "PATH:", empty when the file loads
+        std::function<void()> check; // of a loaded file
+    };
+    const Case cases[] = {
+        {"empty", [&] { return ""; }, "1: expected VERSION 2.00", nullptr},
+        {"cut inside a text", [&] { return Form("   Begin DateEdit D\n      Format = \"dd.mm"); },
+         "4: a text without its closing quote", nullptr},
+        {"cut after a Begin", [&] { return "VERSION 2.00\nBegin Form F\n   Begin DateEdit D\n"; },
+         "3: Begin DateEdit D has no End", nullptr},
+        {"zero bytes", [&] { return "VERSION 2.00\nBegin Form F\n" + std::string(4096, '\0'); },
+         "3: a zero byte (a form file is text)", nullptr},
+        {"binary", [&] { return binary; }, "1: unexpected control character 0x02", nullptr},
+        {"UTF-8 byte order mark", [&] { return "\xEF\xBB\xBF" + good; },
+         "1: a UTF-8 byte order mark (a form file is code page 1252 text)", nullptr},
+        {"CR line ends", [&] { return ReplaceAll(good, "\n", "\r"); },
+         "1: a carriage return without a line feed (lines end in LF or CR LF)", nullptr},
+        {"a lone CR inside a line", [&] { return Form("   Caption = \"a\rb\"\n"); },
+         "3: a carriage return without a line feed (lines end in LF or CR LF)", nullptr},
+        {"CR LF line ends", [&] { return ReplaceAll(good, "\n", "\r\n"); }, "",
+         [&] { EXPECT_EQ(Get("Date1", "TimeStep"), vb::Value(int32_t{5})); }},
+        {"LF and CR LF mixed", [&] { return ReplaceAll(good, "5\n", "5\r\n"); }, "",
+         [&] { EXPECT_EQ(Get("Date1", "TimeStep"), vb::Value(int32_t{5})); }},
+        {"high bytes in a text",
+         [&] { return Form("   Caption = \"\xC4\xE4\xFF\x80\x81\"\n" + control); }, "",
+         [&] { EXPECT_EQ(caption(), "\xC4\xE4\xFF\x80\x81"); }},
+        {"high bytes in a name", [&] { return Form("   Begin DateEdit D\xE4t\n   End\n"); },
+         "3: \"D\xE4t\" is not a valid control name", nullptr},
+        {"100,000-character line", [&] { return Form(tagged(1, 100000)); },
+         "4: the line is longer than 70000 characters", nullptr},
+        {"longest line allowed", [&] { return Form(tagged(1, 70000 - 18)); }, "",
+         [&] { EXPECT_EQ(tag("D0").size(), 70000u - 18); }},
+        {"10 MB of blank lines", [&] { return Form(control + std::string(kTenMegabytes, '\n')); },
+         "", [&] { EXPECT_EQ(vb::Controls().size(), 1u); }},
+        {"10 MB in one line",
+         [&] { return Form("   Caption = \"" + std::string(kTenMegabytes, 'x') + "\"\n"); },
+         "3: the line is longer than 70000 characters", nullptr},
+        {"10 MB of controls", [&] { return Form(many(kTenMegabytes / 33)); },
+         "513: a form holds at most 255 controls", nullptr},
+        {"10 MB of one property",
+         [&] {
+             return Form("   Begin DateEdit D\n" +
+                         testsupport::Repeat("      TimeStep = 5\n", kTenMegabytes));
+         },
+         "5: TimeStep is given twice", nullptr},
+        {"10 MB of long texts in 150 controls", [&] { return Form(tagged(150, 69000)); }, "",
+         [&] {
+             EXPECT_EQ(vb::Controls().size(), 150u);
+             EXPECT_EQ(tag("D149"), std::string(69000, 'x'));
+         }},
+        {"a Format longer than the control compiles",
+         [&] {
+             return Form("   Begin DateEdit D\n      Format = \"" +
+                         testsupport::Repeat("dd ", 300) + "\"\n   End\n");
+         },
+         "",
+         [&] {
+             // Compiled from its first 79 characters, kept whole.
+             EXPECT_EQ(Get("D", "Format"), vb::Value(testsupport::Repeat("dd ", 300)));
+             EXPECT_GT(Record("D").cFields, 0);
+         }},
+        {"a Language no language has",
+         [&] {
+             return Form("   Begin DateEdit D\n      Language = \"Klingon\"\n"
+                         "      Format = \"dddd\"\n   End\n");
+         },
+         "",
+         [&] {
+             EXPECT_EQ(Get("D", "Language"), vb::Value(std::string("Klingon")));
+             ASSERT_EQ(vb::SetProperty(vb::FindControl("D"), "Text", std::string("1/1/1995")), 0);
+             EXPECT_EQ(Get("D", "Text"), vb::Value(std::string("Sunday"))); // in English
+         }},
+    };
+    const std::string folder = testing::TempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Load(Form("   Begin DateEdit Before\n   End\n"));
+        const std::vector<HCTL> handles = vb::Controls();
+        const std::string before = Saved();
+        const std::string path = folder + "forms_test_hostile.frm";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.make();
+        }
+        const size_t size = std::filesystem::file_size(path);
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = vb::LoadForm(path, &error);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (size > (1u << 20)) {
+            std::cout << "[ timing   ] " << c.kind << ": " << size << " bytes "
+                      << (loaded ? "loaded" : "refused") << " in " << took.count() << " s\n";
+            EXPECT_LT(took.count(), testsupport::kBigFileSeconds);
+        }
+        if (c.error.empty()) {
+            EXPECT_TRUE(loaded) << error;
+            if (loaded && c.check)
+                c.check();
+        } else {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(error, path + ":" + c.error);
+            EXPECT_EQ(vb::Controls(), handles);
+            EXPECT_EQ(Saved(), before);
+        }
+        std::filesystem::remove(path);
+    }
+}
+
+// Every cut of a good file short of its last line break is refused with a line of its own
+// and loads nothing.
+TEST_F(FormFile, EveryCutOfAFileIsRefused) {
+    Load(Form("   Begin DateEdit Before\n   End\n"));
+    const std::string before = Saved();
+    const std::string text = kEveryProperty;
+    for (size_t length = 0; length + 1 < text.size(); ++length) {
+        const std::string cut = text.substr(0, length);
+        std::string error;
+        ASSERT_FALSE(vb::LoadFormText(cut, "cut.frm", &error)) << length;
+        const int lines = static_cast<int>(std::count(cut.begin(), cut.end(), '\n')) + 1;
+        int line = 0;
+        ASSERT_EQ(std::sscanf(error.c_str(), "cut.frm:%d: ", &line), 1) << error;
+        EXPECT_GE(line, 1) << error;
+        EXPECT_LE(line, lines) << error;
+        EXPECT_EQ(Saved(), before) << length;
+    }
+}
+
 TEST_F(FormFile, UnreadableFileNamesItsPath) {
     const std::string missing = "/nonexistent/folder/form.frm";
     std::string error;
@@ -283,7 +466,17 @@ TEST_F(FormFile, UnreadableFileNamesItsPath) {
 
     const std::string folder = testing::TempDir();
     EXPECT_FALSE(vb::LoadForm(folder, &error));
-    EXPECT_NE(error.find(folder), std::string::npos) << error;
+    EXPECT_EQ(error, "cannot read " + folder + ": it is a folder");
+
+    // Neither a pipe nobody writes to nor an endless device is read.
+    const std::string pipe = folder + "forms_test_pipe.frm";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        EXPECT_FALSE(vb::LoadForm(path, &error));
+        EXPECT_EQ(error, "cannot read " + path + ": it is not a regular file");
+    }
+    std::filesystem::remove(pipe);
 }
 
 TEST_F(FormFile, FilesOnDiskRoundTrip) {
@@ -299,9 +492,42 @@ TEST_F(FormFile, FilesOnDiskRoundTrip) {
     ASSERT_TRUE(vb::LoadForm(path, &error)) << error;
     EXPECT_EQ(Saved(), kEveryProperty);
     std::filesystem::remove(path);
+}
 
-    EXPECT_FALSE(vb::SaveForm("/nonexistent/folder/form.frm", &error));
-    EXPECT_NE(error.find("/nonexistent/folder/form.frm"), std::string::npos) << error;
+TEST_F(FormFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / "forms_test_failed_save";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "taken.frm");
+    const std::string old = "old content\n";
+    std::ofstream(folder / "old.frm", std::ios::binary) << old;
+    Load(kEveryProperty);
+    const std::set<std::string> names = testsupport::NamesIn(folder);
+
+    struct Case {
+        std::string path;
+        rlim_t sizeLimit; // of the files this process writes, RLIM_INFINITY for none
+    };
+    const Case cases[] = {
+        {(folder / "missing" / "form.frm").string(), RLIM_INFINITY},
+        {(folder / "old.frm" / "form.frm").string(), RLIM_INFINITY}, // a file as a folder
+        {(folder / "taken.frm").string(), RLIM_INFINITY},            // a folder in the way
+        {(folder / "old.frm").string(), 100},                        // the disk fills up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        {
+            testsupport::FileSizeLimit limit(c.sizeLimit);
+            EXPECT_FALSE(vb::SaveForm(c.path, &error));
+        }
+        EXPECT_EQ(error.rfind("cannot write " + c.path + ": ", 0), 0u) << error;
+        EXPECT_EQ(testsupport::NamesIn(folder), names);
+        EXPECT_TRUE(fs::is_empty(folder / "taken.frm"));
+        std::ifstream in(folder / "old.frm", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(FormFile, TextThatNoFormFileCanHoldFailsTheSave) {
@@ -465,13 +691,23 @@ TEST_F(FormFile, PropertyWithoutRecordPositionIsSetOnceTheControlExists) {
     EXPECT_EQ(data->fHadWindow, 1);
     EXPECT_NE(Saved().find("      Level           =   7\n"), std::string::npos);
 
-    // The control refuses: the error names the line and no control of the file is left.
+    // The control refuses: the error names the line, no control of the file is left and the
+    // form stays as it was, even where the file reuses a name of it.
+    const std::vector<HCTL> before = vb::Controls();
+    const std::string saved = Saved();
     std::string error;
-    EXPECT_FALSE(vb::LoadFormText(Form("   Begin Dial Dial2\n   End\n"
-                                       "   Begin Dial Dial3\n      Level = 11\n   End\n"),
+    EXPECT_FALSE(vb::LoadFormText("VERSION 2.00\nBegin Form Other\n   Caption = \"other\"\n"
+                                  "   ClientWidth = 9000\n"
+                                  "   Begin Dial Dial1\n   End\n"
+                                  "   Begin Dial Dial3\n      Level = 11\n   End\nEnd\n",
                                   "test.frm", &error));
-    EXPECT_EQ(error, "test.frm:6: Level: Invalid property value");
-    EXPECT_TRUE(vb::Controls().empty());
+    EXPECT_EQ(error, "test.frm:8: Level: Invalid property value");
+    EXPECT_EQ(vb::Controls(), before);
+    EXPECT_EQ(vb::FindControl("Dial1"), before[0]);
+    EXPECT_EQ(Saved(), saved);
+    char caption[16];
+    GetWindowText(vb::FormWindow(), caption, sizeof caption);
+    EXPECT_STREQ(caption, "Form1");
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 // script_test.cpp - what the script runner does with a wrong script: the message naming the
 // line, exit status 1, and nothing run after that line; and that a property error is not a
 // script error.
+#include "hostile.h"
 #include "script.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -78,6 +83,59 @@ TEST(RunScript, StopsAtAWrongLineAndNamesIt) {
             EXPECT_TRUE(run.err.starts_with("t.vsk:1: cannot write /nonexistent-folder/x.png: "))
                 << run.err;
     }
+}
+
+// Scripts no editor meant to write: the run stops at the first line that is no script text,
+// naming it, and a script of many megabytes runs in linear time.
+TEST(RunScript, StopsAtTheFirstLineOfAHostileScript) {
+    constexpr size_t kTenMegabytes = 10u << 20;
+    std::mt19937 random(1995);
+    std::string binary = "load\n";
+    for (int i = 0; i < 1 << 20; ++i)
+        binary += static_cast<char>(random());
+    struct Case {
+        const char* kind;
+        std::string script;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"zero bytes", "load\n" + std::string(100, '\0'), "t.vsk:2: NUL byte in the line\n"},
+        {"binary", binary, "t.vsk:2: control character 0x0C in the line\n"},
+        {"CR line ends", "load\rnew Date1\rget Date1.Text\r",
+         "t.vsk:1: a carriage return without a line feed (lines end in LF or CR LF)\n"},
+        {"other control characters", "load\nnew Date1\x1B[0m\n",
+         "t.vsk:2: control character 0x1B in the line\n"},
+        {"code page 1252 bytes", "load\nnew Date1\nset Date1.Tag \"Gr\xFC\xDF\x65\"\n",
+         "t.vsk:3: the line is not UTF-8 text (byte 0xFC at column 18)\n"},
+        {"a cut UTF-8 sequence", "load\nnew Date1\nset Date1.Tag \"\xC3",
+         "t.vsk:3: the line is not UTF-8 text (byte 0xC3 at column 16)\n"},
+        {"100,000-character line", "load\n# " + std::string(100000, 'x') + "\n",
+         "t.vsk:2: the line is longer than 65536 bytes\n"},
+        {"10 MB in one line", "load\nnew Date1\nset Date1.Tag \"" + std::string(kTenMegabytes, 'x'),
+         "t.vsk:3: the line is longer than 65536 bytes\n"},
+        {"cut inside a quoted word", "load\nnew Date1\nset Date1.Tag \"abc",
+         "t.vsk:3: unterminated quoted word\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Outcome run = RunText(c.script + "\nbogus after the error");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST(RunScript, RunsTenMegabytesInLinearTime) {
+    const std::string script =
+        "load\nnew Date1\nset Date1.Text \"1/2/2000\"\n" +
+        testsupport::Repeat("get Date1.Month    # " + std::string(40, '.') + "\n\n", 10u << 20);
+    const auto start = std::chrono::steady_clock::now();
+    Outcome run = RunText(script);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::cout << "[ timing   ] " << script.size() << " bytes of script run in " << took.count()
+              << " s\n";
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.size(), std::count(script.begin(), script.end(), '#') * 2);
+    EXPECT_LT(took.count(), testsupport::kBigFileSeconds);
 }
 
 TEST(RunScript, PrintsNothingAfterTheWrongLine) {

@@ -1,16 +1,22 @@
 // profile_test.cpp - the WIN.INI services: reading rules, integers, writing and deleting,
 // name listings, and a real file that is rewritten line for line.
+#include "hostile.h"
 #include "winhost.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -364,6 +370,29 @@ TEST_F(ProfileTest, FailedWriteReturnsFalseAndKeepsTheChange) {
     EXPECT_EQ(Get("intl", "sDate"), "-");
 }
 
+TEST_F(ProfileTest, WriteThatFailsPartWayLeavesTheFileAsItWas) {
+    const std::string content = "[intl]\nsDate=/\n" + std::string(200, ';') + "\n";
+    UseIni(content);
+    const std::set<std::string> names = testsupport::NamesIn(dir_);
+    {
+        testsupport::FileSizeLimit limit(content.size());
+        EXPECT_EQ(WriteProfileString("intl", "sTime", ":"), FALSE);
+    }
+    EXPECT_EQ(ReadFile(PathOf("win.ini")), content);
+    EXPECT_EQ(testsupport::NamesIn(dir_), names);
+}
+
+TEST_F(ProfileTest, WriteThroughALinkReplacesTheFileItPointsTo) {
+    WriteFile(PathOf("real.ini"), "[intl]\nsDate=/\n");
+    fs::create_symlink("real.ini", PathOf("win.ini"));
+    std::string error;
+    ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
+    EXPECT_EQ(WriteProfileString("intl", "sDate", "."), TRUE);
+    EXPECT_TRUE(fs::is_symlink(PathOf("win.ini")));
+    EXPECT_EQ(ReadFile(PathOf("real.ini")), "[intl]\nsDate=.\n");
+    EXPECT_EQ(testsupport::NamesIn(dir_), (std::set<std::string>{"real.ini", "win.ini"}));
+}
+
 TEST_F(ProfileTest, SurvivesBinaryGarbageAndHugeLines) {
     std::mt19937 random(1995);
     std::string content = "[s]\nk=v\n";
@@ -390,6 +419,92 @@ TEST_F(ProfileTest, SurvivesBinaryGarbageAndHugeLines) {
     ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
     EXPECT_EQ(Get("s", "k"), "w");
     EXPECT_EQ(ReadFile(PathOf("win.ini")).size(), content.size());
+}
+
+// WIN.INI files no editor meant to write. The reader never fails on its content: a line that
+// is no section header or entry is kept as it stands and matches no name, a line break is LF
+// or CR LF (a lone CR is part of its line), and every write keeps every line it does not
+// change. Reading, writing and deleting stay linear in the size of the file.
+TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
+    constexpr size_t kTenMegabytes = 10u << 20;
+    struct Read {
+        const char* section;
+        const char* key;
+        const char* expected; // "def" is the default given
+    };
+    struct Case {
+        const char* kind;
+        std::function<std::string()> make;
+        std::vector<Read> reads;
+    };
+    const Case cases[] = {
+        {"cut in a key",
+         [] { return std::string("[intl]\nsDate=/\niDa"); },
+         {{"intl", "sDate", "/"}, {"intl", "iDate", "def"}}},
+        {"cut in a header",
+         [] { return std::string("[intl]\nsDate=/\n[wind"); },
+         {{"intl", "sDate", "/"}, {"wind", "x", "def"}}},
+        {"zero bytes",
+         [] { return std::string("[intl]\nsDate=/\n\0\0\0=1\niDate=1\n", 29); },
+         {{"intl", "sDate", "/"}, {"intl", "iDate", "1"}}},
+        {"CR line ends",
+         [] { return std::string("[intl]\rsDate=/\riDate=1\r"); },
+         {{"intl", "sDate", "def"}, {"intl", "iDate", "def"}}},
+        {"odd lines",
+         [] { return std::string("[intl\n=x\n]\n  \t \nnoequals\n[]\n sDate = / \n"); },
+         {{"intl", "sDate", "def"}, {"", "sDate", "/"}, {"intl", "noequals", "def"}}},
+        {"100,000-character line",
+         [] { return "[intl]\nsLongDate=" + std::string(100000, 'd') + "\nsDate=/\n"; },
+         {{"intl", "sDate", "/"}}},
+        {"10 MB of blank lines",
+         [&] { return "[intl]\nsDate=/\n" + std::string(kTenMegabytes, '\n') + "iDate=1\n"; },
+         {{"intl", "sDate", "/"}, {"intl", "iDate", "1"}}},
+        {"10 MB of one key",
+         [&] { return "[intl]\nsDate=/\n" + testsupport::Repeat("iDate=1\n", kTenMegabytes); },
+         {{"intl", "sDate", "/"}, {"intl", "iDate", "1"}}},
+        {"10 MB of one section",
+         [&] {
+             return testsupport::Repeat("[intl]\niDate=1\n", kTenMegabytes) + "[intl]\nsDate=/\n";
+         },
+         {{"intl", "iDate", "1"}, {"intl", "sDate", "def"}}},
+        {"10 MB of sections",
+         [&] {
+             std::string text;
+             for (int i = 0; text.size() < kTenMegabytes; ++i)
+                 text += "[s" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+             return text;
+         },
+         {{"s0", "k", "0"}, {"s123456", "k", "123456"}, {"intl", "sDate", "def"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string content = c.make();
+        WriteFile(PathOf("win.ini"), content);
+        const auto start = std::chrono::steady_clock::now();
+        std::string error;
+        ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
+        const std::chrono::duration<double> load = std::chrono::steady_clock::now() - start;
+        for (const Read& r : c.reads)
+            EXPECT_EQ(Get(r.section, r.key, "def"), r.expected) << r.section << " / " << r.key;
+        // A new key, then every copy of the key and of the section deleted: the rest stays.
+        EXPECT_EQ(WriteProfileString("veskot", "added", "1"), TRUE);
+        EXPECT_EQ(ReadFile(PathOf("win.ini")).size(),
+                  content.size() + (content.ends_with('\n') ? 0 : 1) +
+                      std::string("\n[veskot]\nadded=1\n").size());
+        EXPECT_EQ(WriteProfileString("intl", "iDate", nullptr), TRUE);
+        EXPECT_EQ(Get("intl", "iDate", "def"), "def");
+        EXPECT_EQ(WriteProfileString("intl", nullptr, nullptr), TRUE);
+        EXPECT_EQ(Get("intl", "sDate", "def"), "def");
+        EXPECT_EQ(Get("veskot", "added"), "1");
+        const std::chrono::duration<double> rest = std::chrono::steady_clock::now() - start - load;
+        if (content.size() > (1u << 20)) {
+            std::cout << "[ timing   ] " << c.kind << ": " << content.size() << " bytes loaded in "
+                      << load.count() << " s, then read, written three times and deleted from in "
+                      << rest.count() << " s\n";
+            EXPECT_LT(load.count(), testsupport::kBigFileSeconds);
+            EXPECT_LT(rest.count(), testsupport::kBigFileSeconds);
+        }
+    }
 }
 
 } // namespace

@@ -84,4 +84,31 @@ TEST(RegionOps, UniteSubtractIntersectKeepExactPixels) {
     EXPECT_EQ(r.kind(), NULLREGION);
 }
 
+TEST(RegionOps, RegionsOfManyBoxesSurviveCopiesAndOperations) {
+    // 24 separate squares: more boxes than a region holds in place.
+    Region r;
+    Pixels expected;
+    for (int i = 0; i < 24; ++i) {
+        const Box square{i * 3, i % 2, i * 3 + 2, i % 2 + 2};
+        r.unite(square);
+        for (int y = square.top; y < square.bottom; ++y) {
+            for (int x = square.left; x < square.right; ++x)
+                expected.insert({x, y});
+        }
+    }
+    const Box area{-1, -1, 80, 5};
+    Region copy = r;
+    Region moved = std::move(copy);
+    EXPECT_EQ(PixelsOf(moved, area), expected);
+    EXPECT_EQ(moved.boxes().size(), 24u);
+
+    moved.subtract(Region(Box{0, 0, 36, 5}));
+    std::erase_if(expected, [](const auto& p) { return p.first < 36; });
+    EXPECT_EQ(PixelsOf(moved, area), expected);
+    r = moved;
+    r.intersect(Region(Box{0, 0, 80, 1}));
+    std::erase_if(expected, [](const auto& p) { return p.second != 0; });
+    EXPECT_EQ(PixelsOf(r, area), expected);
+}
+
 } // namespace

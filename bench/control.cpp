@@ -1,0 +1,229 @@
+// control.cpp - the control's operations and their Qt peers: a step of the day field and a
+// digit typed into it, each with the Text read that follows; the paint after a step and a
+// full paint of a 200 x 24 control; and the allocation count over many of them.
+//
+// The control sits in the host stand-in in run mode with the focus, showing
+// "Sun 1/01/95 9:05:07 PM" with WrapAround on, so that stepping the day cycles through
+// January as Qt's wrapping day section does. The host's record relocation is switched off:
+// it is a checking copy of the stand-in, not work of the control.
+#include "alloc.h"
+#include "harness.h"
+
+#include "dateedit.h"
+#include "vbhost.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QRegion>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace bench {
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 24;
+
+struct Hosted {
+    HCTL hctl = 0;
+    HWND hwnd = 0;
+};
+
+Hosted& Control() {
+    static Hosted hosted;
+    return hosted;
+}
+
+void SetProp(const char* name, const vb::Value& value) {
+    Require(vb::SetProperty(Control().hctl, name, value) == 0, std::string("setting ") + name);
+}
+
+std::string TextOf(HCTL hctl) {
+    vb::Value value;
+    Require(vb::GetProperty(hctl, "Text", &value) == 0, "reading Text");
+    return std::get<std::string>(value);
+}
+
+void CreateControl() {
+    vb::Reset();
+    const vb::Library library = {&VeskotResources, VeskotLibMain, VBINITCC, WEP};
+    Require(vb::LoadLibrary(library, 0x0300, true), "loading the library");
+    vb::SetRecordRelocation(false);
+    std::string error;
+    Hosted& c = Control();
+    c.hctl = vb::CreateControl("DateEdit", "Date1", 0, 0, kWidth, kHeight, &error);
+    Require(c.hctl != 0, error);
+    c.hwnd = vb::ControlWindow(c.hctl);
+    SetProp("WrapAround", true);
+    SetProp("Text", std::string("1/1/1995 21:05:07"));
+    SetFocus(c.hwnd);
+    const DATEEDITDATA* data = DerefData(c.hctl);
+    int day = -1;
+    for (int i = 0; i < data->cFields && day < 0; ++i) {
+        if (data->aFields[i].nKind == FLD_DAY)
+            day = i;
+    }
+    Require(day >= 0, "a day field in the default format");
+    SelectField(c.hctl, day);
+    UpdateWindow(c.hwnd);
+    Require(TextOf(c.hctl) == "Sun 1/01/95 9:05:07 PM", "the starting text");
+}
+
+// Ours.
+
+void Step() {
+    DATECTLPROC(Control().hctl, Control().hwnd, WM_KEYDOWN, VK_UP, 0);
+}
+
+void Keystroke() {
+    DATECTLPROC(Control().hctl, Control().hwnd, WM_CHAR, '1', 0);
+}
+
+void ReadText() {
+    vb::Value value;
+    vb::GetProperty(Control().hctl, "Text", &value);
+    benchmark::DoNotOptimize(value);
+}
+
+void Validate() {
+    ValidateRect(Control().hwnd, nullptr);
+}
+
+void Paint() {
+    UpdateWindow(Control().hwnd);
+}
+
+// Qt's: a date-time edit of the same size and display format.
+
+QDateTimeEdit& Edit() {
+    static QDateTimeEdit* edit = [] {
+        auto* e = new QDateTimeEdit(QDateTime(QDate(1995, 1, 1), QTime(21, 5, 7)));
+        e->setDisplayFormat("ddd d/MM/yy h:mm:ss AP");
+        e->setWrapping(true);
+        e->resize(kWidth, kHeight);
+        e->show();
+        e->setFocus();
+        e->setCurrentSection(QDateTimeEdit::DaySection);
+        return e;
+    }();
+    return *edit;
+}
+
+void CheckQtEdit() {
+    QDateTimeEdit& e = Edit();
+    Require(e.text() == "Sun 1/01/95 9:05:07 PM", "Qt's starting text");
+    e.stepBy(1);
+    Require(e.text() == "Mon 2/01/95 9:05:07 PM", "Qt's step of the day");
+    e.stepBy(-1);
+}
+
+QKeyEvent& DigitKey() {
+    static QKeyEvent key(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
+    return key;
+}
+
+void QtKeystroke() {
+    QApplication::sendEvent(&Edit(), &DigitKey());
+    benchmark::DoNotOptimize(Edit().text());
+}
+
+} // namespace
+
+void AddControlOperations() {
+    CreateControl();
+    CheckQtEdit();
+    Keystroke();
+    Require(TextOf(Control().hctl) == "Sun 1/01/95 9:05:07 PM", "typing 1 into the day");
+    Keystroke();
+    Require(TextOf(Control().hctl) == "Wed 11/01/95 9:05:07 PM", "typing 11 into the day");
+
+    const std::string step = "Step: Up on the day, then Text";
+    Add({"step/veskot", step, kOurs,
+         [] {
+             Step();
+             ReadText();
+         },
+         Validate});
+    Add({"step/qt",
+         step,
+         "Qt QDateTimeEdit::stepBy(1) + text()",
+         [] {
+             Edit().stepBy(1);
+             benchmark::DoNotOptimize(Edit().text());
+         },
+         {}});
+
+    const std::string stepAlone = "Step alone: Up on the day";
+    Add({"step-alone/veskot", stepAlone, kOurs, Step, Validate});
+    Add({"step-alone/qt", stepAlone, "Qt QDateTimeEdit::stepBy(1)", [] { Edit().stepBy(1); }, {}});
+
+    const std::string key = "Keystroke: a digit into the day, then Text";
+    Add({"key/veskot", key, kOurs,
+         [] {
+             Keystroke();
+             ReadText();
+         },
+         Validate});
+    Add({"key/qt", key, "Qt key event to QDateTimeEdit + text()", QtKeystroke,
+         [] { Edit().setCurrentSection(QDateTimeEdit::DaySection); }});
+
+    // The fields a step of the day repaints: the weekday and the day.
+    const std::string paintStep = "Paint after a step (changed fields)";
+    Add({"paint-step/veskot", paintStep, kOurs, Paint, Step});
+    Add({"paint-step/qt", paintStep, "Qt QWidget::render of the day's region",
+         [] {
+             static QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+             Edit().render(&image, QPoint(), QRegion(0, 0, 60, kHeight));
+         },
+         [] { Edit().stepBy(1); }});
+
+    const std::string paintFull = "Full paint, 200 x 24";
+    Add({"paint-full/veskot", paintFull, kOurs, Paint,
+         [] { InvalidateRect(Control().hwnd, nullptr, TRUE); }});
+    Add({"paint-full/qt",
+         paintFull,
+         "Qt QWidget::grab()",
+         [] { benchmark::DoNotOptimize(Edit().grab()); },
+         {}});
+}
+
+bool ReportControlAllocations(long count) {
+    struct Case {
+        const char* what;
+        void (*input)();
+    };
+    const Case cases[] = {{"steps (Up on the day)", Step}, {"keystrokes (digit 1)", Keystroke}};
+    bool none = true;
+    for (const Case& c : cases) {
+        uint64_t input = 0, paint = 0;
+        for (long i = 0; i < count; ++i) {
+            CountAllocations(true);
+            c.input();
+            CountAllocations(false);
+            input += Allocations();
+            CountAllocations(true);
+            Paint();
+            CountAllocations(false);
+            paint += Allocations();
+        }
+        std::printf("%ld %s: %llu heap allocations in the control's work, %llu in the paints "
+                    "that follow\n",
+                    count, c.what, static_cast<unsigned long long>(input),
+                    static_cast<unsigned long long>(paint));
+        none = none && input == 0 && paint == 0;
+    }
+    CountAllocations(true);
+    ReadText();
+    CountAllocations(false);
+    std::printf("(the Text read after each, outside the count: %llu heap allocations, for the "
+                "Basic value's string)\n",
+                static_cast<unsigned long long>(Allocations()));
+    return none;
+}
+
+} // namespace bench
