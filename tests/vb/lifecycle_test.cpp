@@ -183,7 +183,6 @@ TEST_F(Lifecycle, EventsAndInvalidationMoveTheRecord) {
     }
 }
 
-
 // A write just before or just behind the record lands in a guard, and the damage goes along
 // when the record moves.
 TEST_F(Lifecycle, GuardBytesShowAWriteBesideTheRecord) {
