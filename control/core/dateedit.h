@@ -199,7 +199,7 @@ void RenderFields(HCTL hctl);
 int Hour12(int nHour);
 void NotifyChange(HCTL hctl);
 void InvalidateLayout(HCTL hctl);
-void GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer);
+int GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer); // returns the length
 void GetFormatText(HCTL hctl, LPSTR pszBuffer, int cbBuffer);
 void GetLanguageText(HCTL hctl, LPSTR pszBuffer, int cbBuffer);
 

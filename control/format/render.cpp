@@ -3,6 +3,8 @@
 // the control's whole text, the Format and Language texts, Hour12 and InvalidateLayout.
 #include "dateedit.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -17,10 +19,15 @@ int FieldCount(const DATEEDITDATA* pData) {
 // A number in decimal as wsprintf's "%d" (cMinDigits 1), "%02d" or "%04d" writes it: at
 // least cMinDigits characters, a minus sign first when negative, then zeros, then digits.
 void FormatNumber(LPSTR pszText, int nValue, int cMinDigits) {
+    static constexpr char kszPairs[] = "00010203040506070809101112131415161718192021222324"
+                                       "25262728293031323334353637383940414243444546474849"
+                                       "50515253545556575859606162636465666768697071727374"
+                                       "75767778798081828384858687888990919293949596979899";
     if (nValue >= 0 && nValue < 100 && cMinDigits <= 2) { // nearly every field
+        const char* pchPair = kszPairs + 2 * nValue;
         if (nValue >= 10 || cMinDigits == 2)
-            *pszText++ = static_cast<char>('0' + nValue / 10);
-        *pszText++ = static_cast<char>('0' + nValue % 10);
+            *pszText++ = pchPair[0];
+        *pszText++ = pchPair[1];
         *pszText = '\0';
         return;
     }
@@ -44,45 +51,72 @@ void FormatNumber(LPSTR pszText, int nValue, int cMinDigits) {
     *pszText = '\0';
 }
 
-// The text of a non-literal field for the value; FALSE for a kind that shows no value.
-BOOL FieldText(int nKind, const DATETIMEREC* pdt, int idLanguage, LPSTR pszText) {
-    LPCSTR pszName = nullptr;
+// The text of a non-literal field for the value: a number written into achNumber (at most
+// 6 characters and a zero) or a name of the language; null for a kind that shows no value.
+LPCSTR FieldText(int nKind, const DATETIMEREC* pdt, int idLanguage, LPSTR achNumber) {
+    int nValue = 0;
+    int cMinDigits = 1;
     switch (nKind) {
-    case FLD_DAY: FormatNumber(pszText, pdt->nDay, 1); break;
-    case FLD_DAY2: FormatNumber(pszText, pdt->nDay, 2); break;
-    case FLD_WDAY_ABBR: pszName = GetDayAbbr(idLanguage, pdt->nWeekday); break;
-    case FLD_WDAY_NAME: pszName = GetDayName(idLanguage, pdt->nWeekday); break;
-    case FLD_MONTH: FormatNumber(pszText, pdt->nMonth + 1, 1); break;
-    case FLD_MONTH2: FormatNumber(pszText, pdt->nMonth + 1, 2); break;
-    case FLD_MONTH_ABBR: pszName = GetMonthAbbr(idLanguage, pdt->nMonth); break;
-    case FLD_MONTH_NAME: pszName = GetMonthName(idLanguage, pdt->nMonth); break;
-    case FLD_YEAR2: FormatNumber(pszText, pdt->nYear % 100, 2); break;
-    case FLD_YEAR4: FormatNumber(pszText, pdt->nYear + 1900, 4); break;
-    case FLD_HOUR: FormatNumber(pszText, pdt->nHour, 1); break;
-    case FLD_HOUR2: FormatNumber(pszText, pdt->nHour, 2); break;
-    case FLD_HOUR12: FormatNumber(pszText, Hour12(pdt->nHour), 1); break;
-    case FLD_HOUR12_2: FormatNumber(pszText, Hour12(pdt->nHour), 2); break;
-    case FLD_MINUTE: FormatNumber(pszText, pdt->nMinute, 1); break;
-    case FLD_MINUTE2: FormatNumber(pszText, pdt->nMinute, 2); break;
-    case FLD_SECOND: FormatNumber(pszText, pdt->nSecond, 1); break;
-    case FLD_SECOND2: FormatNumber(pszText, pdt->nSecond, 2); break;
-    case FLD_AMPM: pszName = GetAmPmString(pdt->nHour >= 12); break;
-    default: return FALSE;
+    case FLD_DAY2: cMinDigits = 2; [[fallthrough]];
+    case FLD_DAY: nValue = pdt->nDay; break;
+    case FLD_WDAY_ABBR: return GetDayAbbr(idLanguage, pdt->nWeekday);
+    case FLD_WDAY_NAME: return GetDayName(idLanguage, pdt->nWeekday);
+    case FLD_MONTH2: cMinDigits = 2; [[fallthrough]];
+    case FLD_MONTH: nValue = pdt->nMonth + 1; break;
+    case FLD_MONTH_ABBR: return GetMonthAbbr(idLanguage, pdt->nMonth);
+    case FLD_MONTH_NAME: return GetMonthName(idLanguage, pdt->nMonth);
+    case FLD_YEAR2:
+        nValue = pdt->nYear % 100;
+        cMinDigits = 2;
+        break;
+    case FLD_YEAR4:
+        nValue = pdt->nYear + 1900;
+        cMinDigits = 4;
+        break;
+    case FLD_HOUR2: cMinDigits = 2; [[fallthrough]];
+    case FLD_HOUR: nValue = pdt->nHour; break;
+    case FLD_HOUR12_2: cMinDigits = 2; [[fallthrough]];
+    case FLD_HOUR12: nValue = Hour12(pdt->nHour); break;
+    case FLD_MINUTE2: cMinDigits = 2; [[fallthrough]];
+    case FLD_MINUTE: nValue = pdt->nMinute; break;
+    case FLD_SECOND2: cMinDigits = 2; [[fallthrough]];
+    case FLD_SECOND: nValue = pdt->nSecond; break;
+    case FLD_AMPM: return GetAmPmString(pdt->nHour >= 12);
+    default: return nullptr;
     }
-    if (pszName != nullptr)
-        lstrcpyn(pszText, pszName, FIELD_TEXT_SIZE);
-    return TRUE;
+    FormatNumber(achNumber, nValue, cMinDigits);
+    return achNumber;
 }
 
-// Whether two field texts are the same in their first FIELD_TEXT_SIZE characters.
-bool SameFieldText(const char* pszA, const char* pszB) {
-    for (int i = 0; i < FIELD_TEXT_SIZE; ++i) {
-        if (pszA[i] != pszB[i])
+// Whether a field shows the text as it keeps it: cut to FIELD_TEXT_SIZE - 1 characters.
+bool FieldShows(const char* pszField, LPCSTR pszText) {
+    for (int i = 0; i < FIELD_TEXT_SIZE - 1; ++i) {
+        if (pszField[i] != pszText[i])
             return false;
-        if (pszA[i] == '\0')
+        if (pszText[i] == '\0')
             return true;
     }
-    return true;
+    return pszField[FIELD_TEXT_SIZE - 1] == '\0';
+}
+
+// The length of a field's text, at most FIELD_TEXT_SIZE - 1: eight characters at a time,
+// the first zero byte of each found by the borrow it leaves.
+int FieldTextLength(const char* pszField) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    static_assert((FIELD_TEXT_SIZE - 1) % 8 == 0);
+    for (int i = 0; i < FIELD_TEXT_SIZE - 1; i += 8) {
+        uint64_t qw;
+        std::memcpy(&qw, pszField + i, sizeof qw);
+        const uint64_t qwZeros = (qw - kOnes) & ~qw & kHighs;
+        if (qwZeros != 0) {
+            const int iByte = std::endian::native == std::endian::little
+                                  ? std::countr_zero(qwZeros) / 8
+                                  : std::countl_zero(qwZeros) / 8;
+            return i + iByte;
+        }
+    }
+    return FIELD_TEXT_SIZE - 1;
 }
 
 // At most FIELD_TEXT_SIZE - 1 characters and a zero.
@@ -112,14 +146,14 @@ void RenderFields(HCTL hctl) {
 
     if (pData->fHasValue && cFields > 0) {
         for (int i = 0; i < cFields; ++i) {
-            // A number takes at most 6 characters; a name is cut to the field's 32.
-            char szText[FIELD_TEXT_SIZE];
-            if (!FieldText(pData->aFields[i].nKind, &dt, pData->idLanguage, szText))
+            char achNumber[12];
+            LPCSTR pszText = FieldText(pData->aFields[i].nKind, &dt, pData->idLanguage, achNumber);
+            if (pszText == nullptr)
                 continue;
             FIELDREC* pField = &pData->aFields[i];
-            if (SameFieldText(szText, pField->szText))
+            if (FieldShows(pField->szText, pszText))
                 continue;
-            CopyFieldText(pField->szText, szText);
+            CopyFieldText(pField->szText, pszText);
             RECT rc = pField->rc;
             HostInvalidate(hctl, &rc, FALSE);
             pData = DerefData(hctl);
@@ -159,30 +193,28 @@ void InvalidateLayout(HCTL hctl) {
     HostInvalidate(hctl, &rc, TRUE);
 }
 
-void GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
+int GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
     if (pszBuffer == nullptr || cbBuffer <= 0)
-        return;
+        return 0;
     // The fields one after another, at most DISPLAY_SIZE - 1 characters, and no more than
-    // the buffer takes with its zero; the rest of the buffer is zeros.
+    // the buffer takes with its zero; the rest of the buffer is zeros. Each field is copied
+    // whole into a work buffer with room for one beyond the limit, then counted.
     const int cchMax = cbBuffer - 1 < DISPLAY_SIZE - 1 ? cbBuffer - 1 : DISPLAY_SIZE - 1;
+    char achWork[DISPLAY_SIZE + FIELD_TEXT_SIZE];
     int cchWork = 0;
     const DATEEDITDATA* pData = DerefData(hctl);
     if (pData->fHasValue) {
         int cFields = FieldCount(pData);
         for (int i = 0; i < cFields && cchWork < cchMax; ++i) {
             const char* pszField = pData->aFields[i].szText;
-            char* pchTo = pszBuffer + cchWork;
-            const int cchRoom =
-                cchMax - cchWork < FIELD_TEXT_SIZE - 1 ? cchMax - cchWork : FIELD_TEXT_SIZE - 1;
-            int j = 0;
-            while (j < cchRoom && pszField[j] != '\0') {
-                pchTo[j] = pszField[j];
-                ++j;
-            }
-            cchWork += j;
+            std::memcpy(achWork + cchWork, pszField, FIELD_TEXT_SIZE - 1);
+            cchWork += FieldTextLength(pszField);
         }
     }
-    std::memset(pszBuffer + cchWork, 0, static_cast<size_t>(cbBuffer - cchWork));
+    const int cch = cchWork < cchMax ? cchWork : cchMax;
+    std::memcpy(pszBuffer, achWork, static_cast<size_t>(cch));
+    std::memset(pszBuffer + cch, 0, static_cast<size_t>(cbBuffer - cch));
+    return cch;
 }
 
 void GetFormatText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
