@@ -31,9 +31,17 @@ struct StringState {
     std::map<ERR, std::string> errorTexts; // registered by the control
 };
 
-StringState& Strings() {
+// Made on first use; its pointer needs no initialisation at start-up (as the host state's).
+StringState* g_strings = nullptr;
+
+StringState& MakeStrings() {
     static StringState state;
+    g_strings = &state;
     return state;
+}
+
+StringState& Strings() {
+    return g_strings != nullptr ? *g_strings : MakeStrings();
 }
 
 // The next handle not in use, counting on from the last one; 0 once all are taken.
