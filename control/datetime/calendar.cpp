@@ -20,7 +20,7 @@ bool IsLeapYear(int nYear) {
 // A table index for a month; a month outside 0-11 is taken modulo 12 so that no caller
 // can read beside the tables.
 int MonthIndex(int nMonth) {
-    return (nMonth % 12 + 12) % 12;
+    return nMonth >= 0 && nMonth < 12 ? nMonth : (nMonth % 12 + 12) % 12;
 }
 
 int MonthLength(int nMonth, int nYear) {
@@ -49,6 +49,14 @@ void CarryUnit(int* pnSmall, int* pnLarge, int nUnit) {
     }
 }
 
+void SetYearDay(DATETIMEREC* pdt) {
+    int iMonth = MonthIndex(pdt->nMonth);
+    int nYearDay =
+        DaysBeforeMonth[iMonth] + (iMonth > 1 && IsLeapYear(pdt->nYear) ? 1 : 0) + pdt->nDay - 1;
+    // Callers give a date in range, so the day of the year fits its 16 bits.
+    pdt->nYearDay = static_cast<int16_t>(nYearDay);
+}
+
 } // namespace
 
 int16_t DaysInMonth(int nMonth, int nYear) {
@@ -70,11 +78,7 @@ void NormaliseMonth(DATETIMEREC* pdt) {
 }
 
 void ComputeYearDay(DATETIMEREC* pdt) {
-    int iMonth = MonthIndex(pdt->nMonth);
-    int nYearDay =
-        DaysBeforeMonth[iMonth] + (iMonth > 1 && IsLeapYear(pdt->nYear) ? 1 : 0) + pdt->nDay - 1;
-    // Callers give a date in range, so the day of the year fits its 16 bits.
-    pdt->nYearDay = static_cast<int16_t>(nYearDay);
+    SetYearDay(pdt);
 }
 
 namespace {
@@ -90,7 +94,7 @@ bool IsInRange(const DATETIMEREC* pdt) {
 
 // The day of the year, the weekday and the day number of a record in range.
 int32_t CompleteDate(DATETIMEREC* pdt) {
-    ComputeYearDay(pdt);
+    SetYearDay(pdt);
     const int nYear = pdt->nYear;
     int32_t lLeapDays = nYear >= 1 ? (nYear - 1) / 4 : 0;
     int32_t lDayNumber = static_cast<int32_t>(nYear) * 365 + pdt->nYearDay + lLeapDays;
