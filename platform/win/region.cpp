@@ -47,6 +47,15 @@ Region::Region(const Box& box) {
         boxes_.push_back(box);
 }
 
+void BoxList::pushOnHeap(const Box& box) {
+    if (!onHeap_) {
+        heap_.assign(inPlace_, inPlace_ + kInPlace);
+        onHeap_ = true;
+    }
+    heap_.push_back(box);
+    ++size_;
+}
+
 void Region::add(const Box& box) {
     if (box.empty())
         return;
