@@ -343,9 +343,7 @@ LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return c.model->pfnCtlProc(c.handle, hwnd, msg, wp, lp);
 }
 
-void MoveRecord(Control& c) {
-    if (!State().relocateRecords)
-        return;
+void RelocateRecord(Control& c) {
     auto fresh = std::make_unique<uint8_t[]>(std::max<size_t>(c.recordSize, 1));
     std::memcpy(fresh.get(), c.record.get(), c.recordSize);
     c.record = std::move(fresh); // frees the old block

@@ -225,7 +225,11 @@ private:
 LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Copies the record to a fresh block and frees the old one, so a stale address is caught
 // (unless relocation is switched off).
-void MoveRecord(Control& c);
+void RelocateRecord(Control& c);
+inline void MoveRecord(Control& c) {
+    if (State().relocateRecords)
+        RelocateRecord(c);
+}
 // Hands the event to the sink (Basic code), then moves the record.
 void RaiseEvent(HCTL hctl, const char* name);
 void DestroyNow(HCTL hctl);
@@ -255,6 +259,7 @@ ERR RenameControl(Control& c, const std::string& name);
 HSTR NewString(std::string_view text); // 0 only when the handle space is exhausted
 void FreeString(HSTR hstr);
 std::string StringText(HSTR hstr); // "" for 0 or an unknown handle
+std::string TakeString(HSTR hstr); // the text, and the string freed
 HSZ NewHsz(HCTL owner, std::string_view text);
 void FreeHsz(HSZ hsz);
 std::string HszText(HSZ hsz);
