@@ -196,6 +196,9 @@ DWORD GetMonthAbbrInitials(int idBase);
 // ---- Rendering (format/render.cpp) ----------------------------------------------------
 
 void RenderFields(HCTL hctl);
+// RenderFields after a change of the value alone: a field whose units are the same as at
+// the control's last render keeps its text, which that render made.
+void RenderValueChange(HCTL hctl);
 int Hour12(int nHour);
 void NotifyChange(HCTL hctl);
 void InvalidateLayout(HCTL hctl);

@@ -1,6 +1,7 @@
 // render.cpp - field text rendering: RenderFields computes the text of every field from the
-// value, repaints the fields whose text changed and raises Change through NotifyChange; also
-// the control's whole text, the Format and Language texts, Hour12 and InvalidateLayout.
+// value, repaints the fields whose text changed and raises Change through NotifyChange, and
+// RenderValueChange does so for the fields whose units changed; also the control's whole
+// text, the Format and Language texts, Hour12 and InvalidateLayout.
 #include "dateedit.h"
 
 #include <bit>
@@ -99,15 +100,17 @@ bool FieldShows(const char* pszField, LPCSTR pszText) {
     return pszField[FIELD_TEXT_SIZE - 1] == '\0';
 }
 
-// The length of a field's text, at most FIELD_TEXT_SIZE - 1: eight characters at a time,
-// the first zero byte of each found by the borrow it leaves.
-int FieldTextLength(const char* pszField) {
+// Copies a field's text to pchTo eight characters at a time, up to and including the eight
+// that hold its end (the first zero byte of each, found by the borrow it leaves), so pchTo
+// needs room for FIELD_TEXT_SIZE - 1 characters; returns the length, at most that.
+int CopyFieldWords(char* pchTo, const char* pszField) {
     constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kHighs = 0x8080808080808080u;
     static_assert((FIELD_TEXT_SIZE - 1) % 8 == 0);
     for (int i = 0; i < FIELD_TEXT_SIZE - 1; i += 8) {
         uint64_t qw;
         std::memcpy(&qw, pszField + i, sizeof qw);
+        std::memcpy(pchTo + i, &qw, sizeof qw);
         const uint64_t qwZeros = (qw - kOnes) & ~qw & kHighs;
         if (qwZeros != 0) {
             const int iByte = std::endian::native == std::endian::little
@@ -137,30 +140,83 @@ void CopyPropertyText(HSTR hstr, LPSTR pszBuffer, int cbBuffer) {
                        static_cast<WORD>(cbBuffer > 0xFFFF ? 0xFFFF : cbBuffer - 1));
 }
 
-} // namespace
+// The units of the value that field texts show.
+enum Unit {
+    UNIT_NONE = -1, // a kind without a text of its own
+    UNIT_SECOND,
+    UNIT_MINUTE,
+    UNIT_HOUR,
+    UNIT_DAY,
+    UNIT_WEEKDAY,
+    UNIT_MONTH,
+    UNIT_YEAR,
+    CUNITS
+};
 
-void RenderFields(HCTL hctl) {
-    DATEEDITDATA* pData = DerefData(hctl);
-    DATETIMEREC dt = pData->dtValue;
-    int cFields = FieldCount(pData);
-
-    if (pData->fHasValue && cFields > 0) {
-        for (int i = 0; i < cFields; ++i) {
-            char achNumber[12];
-            LPCSTR pszText = FieldText(pData->aFields[i].nKind, &dt, pData->idLanguage, achNumber);
-            if (pszText == nullptr)
-                continue;
-            FIELDREC* pField = &pData->aFields[i];
-            if (FieldShows(pField->szText, pszText))
-                continue;
-            CopyFieldText(pField->szText, pszText);
-            RECT rc = pField->rc;
-            HostInvalidate(hctl, &rc, FALSE);
-            pData = DerefData(hctl);
-        }
+int UnitShown(int nKind) {
+    switch (nKind) {
+    case FLD_DAY:
+    case FLD_DAY2: return UNIT_DAY;
+    case FLD_WDAY_ABBR:
+    case FLD_WDAY_NAME: return UNIT_WEEKDAY;
+    case FLD_MONTH:
+    case FLD_MONTH2:
+    case FLD_MONTH_ABBR:
+    case FLD_MONTH_NAME: return UNIT_MONTH;
+    case FLD_YEAR2:
+    case FLD_YEAR4: return UNIT_YEAR;
+    case FLD_HOUR:
+    case FLD_HOUR2:
+    case FLD_HOUR12:
+    case FLD_HOUR12_2:
+    case FLD_AMPM: return UNIT_HOUR;
+    case FLD_MINUTE:
+    case FLD_MINUTE2: return UNIT_MINUTE;
+    case FLD_SECOND:
+    case FLD_SECOND2: return UNIT_SECOND;
+    default: return UNIT_NONE;
     }
+}
 
-    // The selection is never a literal field nor beyond the list.
+// The units in which two values differ, bit 1 << unit each.
+DWORD UnitsChanged(const DATETIMEREC& a, const DATETIMEREC& b) {
+    const auto bit = [](bool fDiffers, int nUnit) { return fDiffers ? 1u << nUnit : 0u; };
+    return bit(a.nSecond != b.nSecond, UNIT_SECOND) | bit(a.nMinute != b.nMinute, UNIT_MINUTE) |
+           bit(a.nHour != b.nHour, UNIT_HOUR) | bit(a.nDay != b.nDay, UNIT_DAY) |
+           bit(a.nWeekday != b.nWeekday, UNIT_WEEKDAY) | bit(a.nMonth != b.nMonth, UNIT_MONTH) |
+           bit(a.nYear != b.nYear, UNIT_YEAR);
+}
+
+// What the fields of the control rendered last show: the value they were rendered from, in
+// its language, with its number of fields and which of them show each unit (hctl 0: none).
+// Only a render writes field texts, and every new field list is rendered at once, so until
+// the next render each field of that control shows the text of this value.
+struct RenderStamp {
+    HCTL hctl;
+    DATETIMEREC dt;
+    int16_t idLanguage;
+    int16_t cFields;
+    DWORD adwFields[CUNITS]; // bit i for field i
+};
+RenderStamp g_lastRender = {};
+
+// Renders field i from the value: a text that differs is stored and its rectangle
+// repainted. Returns the record, which the host may have moved meanwhile.
+DATEEDITDATA* RenderField(HCTL hctl, DATEEDITDATA* pData, int i, const DATETIMEREC& dt) {
+    FIELDREC* pField = &pData->aFields[i];
+    char achNumber[12];
+    LPCSTR pszText = FieldText(pField->nKind, &dt, pData->idLanguage, achNumber);
+    if (pszText == nullptr || FieldShows(pField->szText, pszText))
+        return pData;
+    CopyFieldText(pField->szText, pszText);
+    RECT rc = pField->rc;
+    HostInvalidate(hctl, &rc, FALSE);
+    return DerefData(hctl);
+}
+
+// The end of every render: the selection is never a literal field nor beyond the list, and
+// Change is raised.
+void FinishRender(HCTL hctl, const DATEEDITDATA* pData, int cFields) {
     if (!pData->fHasValue) {
         SelectFirstField(hctl);
     } else {
@@ -169,6 +225,44 @@ void RenderFields(HCTL hctl) {
             SelectLastField(hctl);
     }
     NotifyChange(hctl);
+}
+
+} // namespace
+
+void RenderFields(HCTL hctl) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    DATETIMEREC dt = pData->dtValue;
+    int cFields = FieldCount(pData);
+    RenderStamp stamp = {hctl, dt, pData->idLanguage, pData->cFields, {}};
+    if (pData->fHasValue) {
+        for (int i = 0; i < cFields; ++i) {
+            int nUnit = UnitShown(pData->aFields[i].nKind);
+            if (nUnit == UNIT_NONE)
+                continue;
+            stamp.adwFields[nUnit] |= 1u << i;
+            pData = RenderField(hctl, pData, i, dt);
+        }
+    }
+    g_lastRender = pData->fHasValue ? stamp : RenderStamp{};
+    FinishRender(hctl, pData, cFields);
+}
+
+void RenderValueChange(HCTL hctl) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    RenderStamp& last = g_lastRender;
+    if (last.hctl != hctl || !pData->fHasValue || last.idLanguage != pData->idLanguage ||
+        last.cFields != pData->cFields) {
+        RenderFields(hctl);
+        return;
+    }
+    DATETIMEREC dt = pData->dtValue;
+    DWORD dwFields = 0;
+    for (DWORD dwUnits = UnitsChanged(last.dt, dt); dwUnits != 0; dwUnits &= dwUnits - 1)
+        dwFields |= last.adwFields[std::countr_zero(dwUnits)];
+    for (; dwFields != 0; dwFields &= dwFields - 1)
+        pData = RenderField(hctl, pData, std::countr_zero(dwFields), dt);
+    last.dt = dt;
+    FinishRender(hctl, pData, FieldCount(pData));
 }
 
 int Hour12(int nHour) {
@@ -197,8 +291,8 @@ int GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
     if (pszBuffer == nullptr || cbBuffer <= 0)
         return 0;
     // The fields one after another, at most DISPLAY_SIZE - 1 characters, and no more than
-    // the buffer takes with its zero; the rest of the buffer is zeros. Each field is copied
-    // whole into a work buffer with room for one beyond the limit, then counted.
+    // the buffer takes with its zero; the rest of the buffer is zeros. The fields are copied
+    // into a work buffer with room for a whole field beyond the limit.
     const int cchMax = cbBuffer - 1 < DISPLAY_SIZE - 1 ? cbBuffer - 1 : DISPLAY_SIZE - 1;
     char achWork[DISPLAY_SIZE + FIELD_TEXT_SIZE];
     int cchWork = 0;
@@ -206,9 +300,7 @@ int GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
     if (pData->fHasValue) {
         int cFields = FieldCount(pData);
         for (int i = 0; i < cFields && cchWork < cchMax; ++i) {
-            const char* pszField = pData->aFields[i].szText;
-            std::memcpy(achWork + cchWork, pszField, FIELD_TEXT_SIZE - 1);
-            cchWork += FieldTextLength(pszField);
+            cchWork += CopyFieldWords(achWork + cchWork, pData->aFields[i].szText);
         }
     }
     const int cch = cchWork < cchMax ? cchWork : cchMax;
