@@ -100,24 +100,33 @@ bool FieldShows(const char* pszField, LPCSTR pszText) {
     return pszField[FIELD_TEXT_SIZE - 1] == '\0';
 }
 
-// Copies a field's text to pchTo eight characters at a time, up to and including the eight
-// that hold its end (the first zero byte of each, found by the borrow it leaves), so pchTo
-// needs room for FIELD_TEXT_SIZE - 1 characters; returns the length, at most that.
-int CopyFieldWords(char* pchTo, const char* pszField) {
+// The index of the first zero byte in memory of eight bytes read as a number, 8 for none.
+// Little end first, the borrow of (qw - 0x01...) marks the lowest zero byte exactly; the
+// other order needs every zero byte marked exactly, high bits only.
+int FirstZeroByte(uint64_t qw) {
     constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kHighs = 0x8080808080808080u;
+    constexpr uint64_t kLows = ~kHighs;
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t qwZeros = (qw - kOnes) & ~qw & kHighs;
+        return qwZeros != 0 ? std::countr_zero(qwZeros) / 8 : 8;
+    } else {
+        const uint64_t qwZeros = ~(((qw & kLows) + kLows) | qw | kLows);
+        return qwZeros != 0 ? std::countl_zero(qwZeros) / 8 : 8;
+    }
+}
+
+// Copies a field's text to pchTo eight characters at a time, up to and including the eight
+// that hold its end, so pchTo needs room for FIELD_TEXT_SIZE - 1 characters; returns the
+// length, at most that.
+int CopyFieldWords(char* pchTo, const char* pszField) {
     static_assert((FIELD_TEXT_SIZE - 1) % 8 == 0);
     for (int i = 0; i < FIELD_TEXT_SIZE - 1; i += 8) {
         uint64_t qw;
         std::memcpy(&qw, pszField + i, sizeof qw);
         std::memcpy(pchTo + i, &qw, sizeof qw);
-        const uint64_t qwZeros = (qw - kOnes) & ~qw & kHighs;
-        if (qwZeros != 0) {
-            const int iByte = std::endian::native == std::endian::little
-                                  ? std::countr_zero(qwZeros) / 8
-                                  : std::countl_zero(qwZeros) / 8;
+        if (int iByte = FirstZeroByte(qw); iByte < 8)
             return i + iByte;
-        }
     }
     return FIELD_TEXT_SIZE - 1;
 }
