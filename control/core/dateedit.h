@@ -196,10 +196,13 @@ DWORD GetMonthAbbrInitials(int idBase);
 // ---- Rendering (format/render.cpp) ----------------------------------------------------
 
 void RenderFields(HCTL hctl);
+// RenderFields after a change of the value alone: a field whose units are the same as at
+// the control's last render keeps its text, which that render made.
+void RenderValueChange(HCTL hctl);
 int Hour12(int nHour);
 void NotifyChange(HCTL hctl);
 void InvalidateLayout(HCTL hctl);
-void GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer);
+int GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer); // returns the length
 void GetFormatText(HCTL hctl, LPSTR pszBuffer, int cbBuffer);
 void GetLanguageText(HCTL hctl, LPSTR pszBuffer, int cbBuffer);
 
@@ -215,6 +218,10 @@ void SelectLastField(HCTL hctl);
 
 ERR SetTextProperty(HCTL hctl, HSTR hstrText); // 0: no text (clears the value)
 BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* pResult);
+// The same, without its shortcut when fShortcut is FALSE: a text whose beginning no form
+// can read is then tried in every form, with the same result (which tests compare).
+BOOL ParseDateTimeTextWith(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* pResult,
+                           BOOL fShortcut);
 void GetCurrentDateTime(DATETIMEREC* pdt);
 void TrimBlanks(LPSTR psz);
 

@@ -20,7 +20,7 @@ bool IsLeapYear(int nYear) {
 // A table index for a month; a month outside 0-11 is taken modulo 12 so that no caller
 // can read beside the tables.
 int MonthIndex(int nMonth) {
-    return (nMonth % 12 + 12) % 12;
+    return nMonth >= 0 && nMonth < 12 ? nMonth : (nMonth % 12 + 12) % 12;
 }
 
 int MonthLength(int nMonth, int nYear) {
@@ -49,6 +49,14 @@ void CarryUnit(int* pnSmall, int* pnLarge, int nUnit) {
     }
 }
 
+void SetYearDay(DATETIMEREC* pdt) {
+    int iMonth = MonthIndex(pdt->nMonth);
+    int nYearDay =
+        DaysBeforeMonth[iMonth] + (iMonth > 1 && IsLeapYear(pdt->nYear) ? 1 : 0) + pdt->nDay - 1;
+    // Callers give a date in range, so the day of the year fits its 16 bits.
+    pdt->nYearDay = static_cast<int16_t>(nYearDay);
+}
+
 } // namespace
 
 int16_t DaysInMonth(int nMonth, int nYear) {
@@ -70,14 +78,35 @@ void NormaliseMonth(DATETIMEREC* pdt) {
 }
 
 void ComputeYearDay(DATETIMEREC* pdt) {
-    int iMonth = MonthIndex(pdt->nMonth);
-    int nYearDay =
-        DaysBeforeMonth[iMonth] + (iMonth > 1 && IsLeapYear(pdt->nYear) ? 1 : 0) + pdt->nDay - 1;
-    // Callers give a date in range, so the day of the year fits its 16 bits.
-    pdt->nYearDay = static_cast<int16_t>(nYearDay);
+    SetYearDay(pdt);
 }
 
+namespace {
+
+// Whether every unit lies in its range already (a value after a step, mostly): then
+// normalising changes none of them.
+bool IsInRange(const DATETIMEREC* pdt) {
+    return pdt->nSecond >= 0 && pdt->nSecond < 60 && pdt->nMinute >= 0 && pdt->nMinute < 60 &&
+           pdt->nHour >= 0 && pdt->nHour < 24 && pdt->nMonth >= 0 && pdt->nMonth < 12 &&
+           pdt->nYear >= 0 && pdt->nYear <= 199 && pdt->nDay >= 1 &&
+           pdt->nDay <= MonthLength(pdt->nMonth, pdt->nYear);
+}
+
+// The day of the year, the weekday and the day number of a record in range.
+int32_t CompleteDate(DATETIMEREC* pdt) {
+    SetYearDay(pdt);
+    const int nYear = pdt->nYear;
+    int32_t lLeapDays = nYear >= 1 ? (nYear - 1) / 4 : 0;
+    int32_t lDayNumber = static_cast<int32_t>(nYear) * 365 + pdt->nYearDay + lLeapDays;
+    pdt->nWeekday = static_cast<int16_t>((lDayNumber + 1) % 7); // 1 January 1900 is a Monday
+    return lDayNumber;
+}
+
+} // namespace
+
 int32_t NormaliseDateTime(DATETIMEREC* pdt) {
+    if (IsInRange(pdt))
+        return CompleteDate(pdt);
     // The whole computation runs in int, so no intermediate value wraps at 16 bits.
     int nSecond = pdt->nSecond;
     int nMinute = pdt->nMinute;
@@ -129,10 +158,5 @@ int32_t NormaliseDateTime(DATETIMEREC* pdt) {
     pdt->nDay = static_cast<int16_t>(nDay);
     pdt->nMonth = static_cast<int16_t>(nMonth);
     pdt->nYear = static_cast<int16_t>(nYear);
-    ComputeYearDay(pdt);
-
-    int32_t lLeapDays = nYear >= 1 ? (nYear - 1) / 4 : 0;
-    int32_t lDayNumber = static_cast<int32_t>(nYear) * 365 + pdt->nYearDay + lLeapDays;
-    pdt->nWeekday = static_cast<int16_t>((lDayNumber + 1) % 7); // 1 January 1900 is a Monday
-    return lDayNumber;
+    return CompleteDate(pdt);
 }

@@ -126,6 +126,6 @@ int16_t StepField(HCTL hctl, int nDirection) {
         StepCarrying(dt, unit, s);
     NormaliseDateTime(&dt);
     pData->dtValue = dt;
-    RenderFields(hctl);
+    RenderValueChange(hctl);
     return 0;
 }

@@ -1,8 +1,11 @@
 // render.cpp - field text rendering: RenderFields computes the text of every field from the
-// value, repaints the fields whose text changed and raises Change through NotifyChange; also
-// the control's whole text, the Format and Language texts, Hour12 and InvalidateLayout.
+// value, repaints the fields whose text changed and raises Change through NotifyChange, and
+// RenderValueChange does so for the fields whose units changed; also the control's whole
+// text, the Format and Language texts, Hour12 and InvalidateLayout.
 #include "dateedit.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -17,10 +20,15 @@ int FieldCount(const DATEEDITDATA* pData) {
 // A number in decimal as wsprintf's "%d" (cMinDigits 1), "%02d" or "%04d" writes it: at
 // least cMinDigits characters, a minus sign first when negative, then zeros, then digits.
 void FormatNumber(LPSTR pszText, int nValue, int cMinDigits) {
+    static constexpr char kszPairs[] = "00010203040506070809101112131415161718192021222324"
+                                       "25262728293031323334353637383940414243444546474849"
+                                       "50515253545556575859606162636465666768697071727374"
+                                       "75767778798081828384858687888990919293949596979899";
     if (nValue >= 0 && nValue < 100 && cMinDigits <= 2) { // nearly every field
+        const char* pchPair = kszPairs + 2 * nValue;
         if (nValue >= 10 || cMinDigits == 2)
-            *pszText++ = static_cast<char>('0' + nValue / 10);
-        *pszText++ = static_cast<char>('0' + nValue % 10);
+            *pszText++ = pchPair[0];
+        *pszText++ = pchPair[1];
         *pszText = '\0';
         return;
     }
@@ -44,45 +52,83 @@ void FormatNumber(LPSTR pszText, int nValue, int cMinDigits) {
     *pszText = '\0';
 }
 
-// The text of a non-literal field for the value; FALSE for a kind that shows no value.
-BOOL FieldText(int nKind, const DATETIMEREC* pdt, int idLanguage, LPSTR pszText) {
-    LPCSTR pszName = nullptr;
+// The text of a non-literal field for the value: a number written into achNumber (at most
+// 6 characters and a zero) or a name of the language; null for a kind that shows no value.
+LPCSTR FieldText(int nKind, const DATETIMEREC* pdt, int idLanguage, LPSTR achNumber) {
+    int nValue = 0;
+    int cMinDigits = 1;
     switch (nKind) {
-    case FLD_DAY: FormatNumber(pszText, pdt->nDay, 1); break;
-    case FLD_DAY2: FormatNumber(pszText, pdt->nDay, 2); break;
-    case FLD_WDAY_ABBR: pszName = GetDayAbbr(idLanguage, pdt->nWeekday); break;
-    case FLD_WDAY_NAME: pszName = GetDayName(idLanguage, pdt->nWeekday); break;
-    case FLD_MONTH: FormatNumber(pszText, pdt->nMonth + 1, 1); break;
-    case FLD_MONTH2: FormatNumber(pszText, pdt->nMonth + 1, 2); break;
-    case FLD_MONTH_ABBR: pszName = GetMonthAbbr(idLanguage, pdt->nMonth); break;
-    case FLD_MONTH_NAME: pszName = GetMonthName(idLanguage, pdt->nMonth); break;
-    case FLD_YEAR2: FormatNumber(pszText, pdt->nYear % 100, 2); break;
-    case FLD_YEAR4: FormatNumber(pszText, pdt->nYear + 1900, 4); break;
-    case FLD_HOUR: FormatNumber(pszText, pdt->nHour, 1); break;
-    case FLD_HOUR2: FormatNumber(pszText, pdt->nHour, 2); break;
-    case FLD_HOUR12: FormatNumber(pszText, Hour12(pdt->nHour), 1); break;
-    case FLD_HOUR12_2: FormatNumber(pszText, Hour12(pdt->nHour), 2); break;
-    case FLD_MINUTE: FormatNumber(pszText, pdt->nMinute, 1); break;
-    case FLD_MINUTE2: FormatNumber(pszText, pdt->nMinute, 2); break;
-    case FLD_SECOND: FormatNumber(pszText, pdt->nSecond, 1); break;
-    case FLD_SECOND2: FormatNumber(pszText, pdt->nSecond, 2); break;
-    case FLD_AMPM: pszName = GetAmPmString(pdt->nHour >= 12); break;
-    default: return FALSE;
+    case FLD_DAY2: cMinDigits = 2; [[fallthrough]];
+    case FLD_DAY: nValue = pdt->nDay; break;
+    case FLD_WDAY_ABBR: return GetDayAbbr(idLanguage, pdt->nWeekday);
+    case FLD_WDAY_NAME: return GetDayName(idLanguage, pdt->nWeekday);
+    case FLD_MONTH2: cMinDigits = 2; [[fallthrough]];
+    case FLD_MONTH: nValue = pdt->nMonth + 1; break;
+    case FLD_MONTH_ABBR: return GetMonthAbbr(idLanguage, pdt->nMonth);
+    case FLD_MONTH_NAME: return GetMonthName(idLanguage, pdt->nMonth);
+    case FLD_YEAR2:
+        nValue = pdt->nYear % 100;
+        cMinDigits = 2;
+        break;
+    case FLD_YEAR4:
+        nValue = pdt->nYear + 1900;
+        cMinDigits = 4;
+        break;
+    case FLD_HOUR2: cMinDigits = 2; [[fallthrough]];
+    case FLD_HOUR: nValue = pdt->nHour; break;
+    case FLD_HOUR12_2: cMinDigits = 2; [[fallthrough]];
+    case FLD_HOUR12: nValue = Hour12(pdt->nHour); break;
+    case FLD_MINUTE2: cMinDigits = 2; [[fallthrough]];
+    case FLD_MINUTE: nValue = pdt->nMinute; break;
+    case FLD_SECOND2: cMinDigits = 2; [[fallthrough]];
+    case FLD_SECOND: nValue = pdt->nSecond; break;
+    case FLD_AMPM: return GetAmPmString(pdt->nHour >= 12);
+    default: return nullptr;
     }
-    if (pszName != nullptr)
-        lstrcpyn(pszText, pszName, FIELD_TEXT_SIZE);
-    return TRUE;
+    FormatNumber(achNumber, nValue, cMinDigits);
+    return achNumber;
 }
 
-// Whether two field texts are the same in their first FIELD_TEXT_SIZE characters.
-bool SameFieldText(const char* pszA, const char* pszB) {
-    for (int i = 0; i < FIELD_TEXT_SIZE; ++i) {
-        if (pszA[i] != pszB[i])
+// Whether a field shows the text as it keeps it: cut to FIELD_TEXT_SIZE - 1 characters.
+bool FieldShows(const char* pszField, LPCSTR pszText) {
+    for (int i = 0; i < FIELD_TEXT_SIZE - 1; ++i) {
+        if (pszField[i] != pszText[i])
             return false;
-        if (pszA[i] == '\0')
+        if (pszText[i] == '\0')
             return true;
     }
-    return true;
+    return pszField[FIELD_TEXT_SIZE - 1] == '\0';
+}
+
+// The index of the first zero byte in memory of eight bytes read as a number, 8 for none.
+// Little end first, the borrow of (qw - 0x01...) marks the lowest zero byte exactly; the
+// other order needs every zero byte marked exactly, high bits only.
+int FirstZeroByte(uint64_t qw) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    constexpr uint64_t kLows = ~kHighs;
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t qwZeros = (qw - kOnes) & ~qw & kHighs;
+        return qwZeros != 0 ? std::countr_zero(qwZeros) / 8 : 8;
+    } else {
+        const uint64_t qwZeros = ~(((qw & kLows) + kLows) | qw | kLows);
+        return qwZeros != 0 ? std::countl_zero(qwZeros) / 8 : 8;
+    }
+}
+
+// Copies a field's text to pchTo eight characters at a time, up to and including the eight
+// that hold its end, so pchTo needs room for FIELD_TEXT_SIZE - 1 characters; returns the
+// length, at most that.
+int CopyFieldWords(char* pchTo, const char* pszField) {
+    static_assert((FIELD_TEXT_SIZE - 1) % 8 == 0);
+    for (int i = 0; i < FIELD_TEXT_SIZE - 1; i += 8) {
+        uint64_t qw;
+        std::memcpy(&qw, pszField + i, sizeof qw);
+        std::memcpy(pchTo + i, &qw, sizeof qw);
+        if (int iByte = FirstZeroByte(qw); iByte < 8)
+            return i + iByte;
+    }
+    return FIELD_TEXT_SIZE - 1;
 }
 
 // At most FIELD_TEXT_SIZE - 1 characters and a zero.
@@ -103,30 +149,83 @@ void CopyPropertyText(HSTR hstr, LPSTR pszBuffer, int cbBuffer) {
                        static_cast<WORD>(cbBuffer > 0xFFFF ? 0xFFFF : cbBuffer - 1));
 }
 
-} // namespace
+// The units of the value that field texts show.
+enum Unit {
+    UNIT_NONE = -1, // a kind without a text of its own
+    UNIT_SECOND,
+    UNIT_MINUTE,
+    UNIT_HOUR,
+    UNIT_DAY,
+    UNIT_WEEKDAY,
+    UNIT_MONTH,
+    UNIT_YEAR,
+    CUNITS
+};
 
-void RenderFields(HCTL hctl) {
-    DATEEDITDATA* pData = DerefData(hctl);
-    DATETIMEREC dt = pData->dtValue;
-    int cFields = FieldCount(pData);
-
-    if (pData->fHasValue && cFields > 0) {
-        for (int i = 0; i < cFields; ++i) {
-            // A number takes at most 6 characters; a name is cut to the field's 32.
-            char szText[FIELD_TEXT_SIZE];
-            if (!FieldText(pData->aFields[i].nKind, &dt, pData->idLanguage, szText))
-                continue;
-            FIELDREC* pField = &pData->aFields[i];
-            if (SameFieldText(szText, pField->szText))
-                continue;
-            CopyFieldText(pField->szText, szText);
-            RECT rc = pField->rc;
-            HostInvalidate(hctl, &rc, FALSE);
-            pData = DerefData(hctl);
-        }
+int UnitShown(int nKind) {
+    switch (nKind) {
+    case FLD_DAY:
+    case FLD_DAY2: return UNIT_DAY;
+    case FLD_WDAY_ABBR:
+    case FLD_WDAY_NAME: return UNIT_WEEKDAY;
+    case FLD_MONTH:
+    case FLD_MONTH2:
+    case FLD_MONTH_ABBR:
+    case FLD_MONTH_NAME: return UNIT_MONTH;
+    case FLD_YEAR2:
+    case FLD_YEAR4: return UNIT_YEAR;
+    case FLD_HOUR:
+    case FLD_HOUR2:
+    case FLD_HOUR12:
+    case FLD_HOUR12_2:
+    case FLD_AMPM: return UNIT_HOUR;
+    case FLD_MINUTE:
+    case FLD_MINUTE2: return UNIT_MINUTE;
+    case FLD_SECOND:
+    case FLD_SECOND2: return UNIT_SECOND;
+    default: return UNIT_NONE;
     }
+}
 
-    // The selection is never a literal field nor beyond the list.
+// The units in which two values differ, bit 1 << unit each.
+DWORD UnitsChanged(const DATETIMEREC& a, const DATETIMEREC& b) {
+    const auto bit = [](bool fDiffers, int nUnit) { return fDiffers ? 1u << nUnit : 0u; };
+    return bit(a.nSecond != b.nSecond, UNIT_SECOND) | bit(a.nMinute != b.nMinute, UNIT_MINUTE) |
+           bit(a.nHour != b.nHour, UNIT_HOUR) | bit(a.nDay != b.nDay, UNIT_DAY) |
+           bit(a.nWeekday != b.nWeekday, UNIT_WEEKDAY) | bit(a.nMonth != b.nMonth, UNIT_MONTH) |
+           bit(a.nYear != b.nYear, UNIT_YEAR);
+}
+
+// What the fields of the control rendered last show: the value they were rendered from, in
+// its language, with its number of fields and which of them show each unit (hctl 0: none).
+// Only a render writes field texts, and every new field list is rendered at once, so until
+// the next render each field of that control shows the text of this value.
+struct RenderStamp {
+    HCTL hctl;
+    DATETIMEREC dt;
+    int16_t idLanguage;
+    int16_t cFields;
+    DWORD adwFields[CUNITS]; // bit i for field i
+};
+RenderStamp g_lastRender = {};
+
+// Renders field i from the value: a text that differs is stored and its rectangle
+// repainted. Returns the record, which the host may have moved meanwhile.
+DATEEDITDATA* RenderField(HCTL hctl, DATEEDITDATA* pData, int i, const DATETIMEREC& dt) {
+    FIELDREC* pField = &pData->aFields[i];
+    char achNumber[12];
+    LPCSTR pszText = FieldText(pField->nKind, &dt, pData->idLanguage, achNumber);
+    if (pszText == nullptr || FieldShows(pField->szText, pszText))
+        return pData;
+    CopyFieldText(pField->szText, pszText);
+    RECT rc = pField->rc;
+    HostInvalidate(hctl, &rc, FALSE);
+    return DerefData(hctl);
+}
+
+// The end of every render: the selection is never a literal field nor beyond the list, and
+// Change is raised.
+void FinishRender(HCTL hctl, const DATEEDITDATA* pData, int cFields) {
     if (!pData->fHasValue) {
         SelectFirstField(hctl);
     } else {
@@ -135,6 +234,44 @@ void RenderFields(HCTL hctl) {
             SelectLastField(hctl);
     }
     NotifyChange(hctl);
+}
+
+} // namespace
+
+void RenderFields(HCTL hctl) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    DATETIMEREC dt = pData->dtValue;
+    int cFields = FieldCount(pData);
+    RenderStamp stamp = {hctl, dt, pData->idLanguage, pData->cFields, {}};
+    if (pData->fHasValue) {
+        for (int i = 0; i < cFields; ++i) {
+            int nUnit = UnitShown(pData->aFields[i].nKind);
+            if (nUnit == UNIT_NONE)
+                continue;
+            stamp.adwFields[nUnit] |= 1u << i;
+            pData = RenderField(hctl, pData, i, dt);
+        }
+    }
+    g_lastRender = pData->fHasValue ? stamp : RenderStamp{};
+    FinishRender(hctl, pData, cFields);
+}
+
+void RenderValueChange(HCTL hctl) {
+    DATEEDITDATA* pData = DerefData(hctl);
+    RenderStamp& last = g_lastRender;
+    if (last.hctl != hctl || !pData->fHasValue || last.idLanguage != pData->idLanguage ||
+        last.cFields != pData->cFields) {
+        RenderFields(hctl);
+        return;
+    }
+    DATETIMEREC dt = pData->dtValue;
+    DWORD dwFields = 0;
+    for (DWORD dwUnits = UnitsChanged(last.dt, dt); dwUnits != 0; dwUnits &= dwUnits - 1)
+        dwFields |= last.adwFields[std::countr_zero(dwUnits)];
+    for (; dwFields != 0; dwFields &= dwFields - 1)
+        pData = RenderField(hctl, pData, std::countr_zero(dwFields), dt);
+    last.dt = dt;
+    FinishRender(hctl, pData, FieldCount(pData));
 }
 
 int Hour12(int nHour) {
@@ -159,30 +296,26 @@ void InvalidateLayout(HCTL hctl) {
     HostInvalidate(hctl, &rc, TRUE);
 }
 
-void GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
+int GetDisplayText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {
     if (pszBuffer == nullptr || cbBuffer <= 0)
-        return;
+        return 0;
     // The fields one after another, at most DISPLAY_SIZE - 1 characters, and no more than
-    // the buffer takes with its zero; the rest of the buffer is zeros.
+    // the buffer takes with its zero; the rest of the buffer is zeros. The fields are copied
+    // into a work buffer with room for a whole field beyond the limit.
     const int cchMax = cbBuffer - 1 < DISPLAY_SIZE - 1 ? cbBuffer - 1 : DISPLAY_SIZE - 1;
+    char achWork[DISPLAY_SIZE + FIELD_TEXT_SIZE];
     int cchWork = 0;
     const DATEEDITDATA* pData = DerefData(hctl);
     if (pData->fHasValue) {
         int cFields = FieldCount(pData);
         for (int i = 0; i < cFields && cchWork < cchMax; ++i) {
-            const char* pszField = pData->aFields[i].szText;
-            char* pchTo = pszBuffer + cchWork;
-            const int cchRoom =
-                cchMax - cchWork < FIELD_TEXT_SIZE - 1 ? cchMax - cchWork : FIELD_TEXT_SIZE - 1;
-            int j = 0;
-            while (j < cchRoom && pszField[j] != '\0') {
-                pchTo[j] = pszField[j];
-                ++j;
-            }
-            cchWork += j;
+            cchWork += CopyFieldWords(achWork + cchWork, pData->aFields[i].szText);
         }
     }
-    std::memset(pszBuffer + cchWork, 0, static_cast<size_t>(cbBuffer - cchWork));
+    const int cch = cchWork < cchMax ? cchWork : cchMax;
+    std::memcpy(pszBuffer, achWork, static_cast<size_t>(cch));
+    std::memset(pszBuffer + cch, 0, static_cast<size_t>(cbBuffer - cch));
+    return cch;
 }
 
 void GetFormatText(HCTL hctl, LPSTR pszBuffer, int cbBuffer) {

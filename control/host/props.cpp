@@ -31,8 +31,8 @@ int16_t Component(const DATEEDITDATA* pData, int16_t nValue) {
 
 ERR GetText(HCTL hctl, LPVOID pValue) {
     char szText[80];
-    GetDisplayText(hctl, szText, sizeof szText);
-    HSTR hstr = HostCreateString(szText, static_cast<WORD>(lstrlen(szText)));
+    int cch = GetDisplayText(hctl, szText, sizeof szText);
+    HSTR hstr = HostCreateString(szText, static_cast<WORD>(cch));
     if (hstr == 0)
         return ERR_OUTOFMEMORY;
     PutValue(pValue, hstr);

@@ -7,12 +7,14 @@
 // selection moves, by every step, and when an entry completes or is rejected.
 #include "dateedit.h"
 
-#include <cstring>
-
 namespace {
 
-constexpr char kszSeparators[] = " /:-.";
 constexpr int CCH_TYPED_MAX = TYPED_SIZE - 1;
+
+// The characters that move on to the next field.
+bool IsSeparator(char ch) {
+    return ch == ' ' || ch == '/' || ch == ':' || ch == '-' || ch == '.';
+}
 
 enum class Group {
     DayNumber,
@@ -242,7 +244,7 @@ int16_t TypeChar(HCTL hctl, char ch) {
     DATEEDITDATA* pData = DerefData(hctl);
     if (!pData->fKeyboardEntry)
         return 0;
-    if (ch != 0 && std::strchr(kszSeparators, ch) != nullptr) {
+    if (IsSeparator(ch)) {
         MoveField(hctl, 1);
         return 0;
     }
@@ -256,7 +258,9 @@ int16_t TypeChar(HCTL hctl, char ch) {
         ClearTyped(pData);
         return 0;
     }
-    int n = lstrlen(pData->achTyped);
+    int n = 0;
+    while (n < TYPED_SIZE && pData->achTyped[n] != '\0')
+        ++n;
     if (n >= CCH_TYPED_MAX) {
         if (TakesLetters(group))
             return 0; // a sixth letter is ignored: the buffer keeps its five
@@ -282,6 +286,6 @@ int16_t TypeChar(HCTL hctl, char ch) {
     case Group::Other: ClearTyped(pData); break;
     }
     if (e.fStored)
-        RenderFields(hctl);
+        RenderValueChange(hctl);
     return 0;
 }

@@ -7,6 +7,7 @@
 // it was. Steps write the fields they read into the caller's local record.
 #include "dateedit.h"
 
+#include <bitset>
 #include <cstring>
 
 namespace {
@@ -433,6 +434,82 @@ bool ParseYearFirstForm(const Parser& ps, const char*& p) {
 
 using FormProc = bool (*)(const Parser&, const char*&);
 
+// Which words begin with a day or month name of a language, by their first letters: each
+// name of the lists (folded; a word holds ASCII letters alone, so a name with anything else
+// among its first three matches none) sets the bit of its first three letters, or of all
+// its letters when it is shorter. A word whose first one, two and three letters find no bit
+// begins with no name.
+struct NamePrefixes {
+    std::bitset<26> one;
+    std::bitset<26 * 26> two;
+    std::bitset<26 * 26 * 26> three;
+};
+
+void AddNamePrefix(NamePrefixes& prefixes, LPCSTR pszName) {
+    if (pszName == nullptr)
+        return;
+    size_t ai[3];
+    int n = 0;
+    for (; n < 3 && pszName[n] != 0; ++n) {
+        const char c = FoldAscii(pszName[n]);
+        if (c < 'a' || c > 'z')
+            return;
+        ai[n] = static_cast<size_t>(c - 'a');
+    }
+    switch (n) {
+    case 1: prefixes.one.set(ai[0]); break;
+    case 2: prefixes.two.set(ai[0] * 26 + ai[1]); break;
+    case 3: prefixes.three.set((ai[0] * 26 + ai[1]) * 26 + ai[2]); break;
+    default: break; // an empty name matches nothing
+    }
+}
+
+void AddListPrefixes(NamePrefixes& prefixes, const NameLists& lists, int idLanguage) {
+    for (int i = 0; i < lists.cEnglish; ++i) {
+        AddNamePrefix(prefixes, lists.pEnglish[i].pszName);
+        AddNamePrefix(prefixes, lists.pfnShort(idLanguage, i));
+        AddNamePrefix(prefixes, lists.pfnLong(idLanguage, i));
+    }
+}
+
+// The name prefixes of a language, made on its first parse and kept in a few slots by
+// language (and module: the names are its strings).
+struct LanguagePrefixes {
+    bool fMade;
+    int idLanguage;
+    HINSTANCE hInstance;
+    NamePrefixes prefixes;
+};
+LanguagePrefixes g_aLanguagePrefixes[4];
+
+const NamePrefixes& PrefixesOf(int idLanguage) {
+    LanguagePrefixes& slot = g_aLanguagePrefixes[static_cast<unsigned>(idLanguage) / 40 % 4];
+    if (!slot.fMade || slot.idLanguage != idLanguage || slot.hInstance != g_hInstance) {
+        slot = LanguagePrefixes{true, idLanguage, g_hInstance, {}};
+        AddListPrefixes(slot.prefixes, kDayLists, idLanguage);
+        AddListPrefixes(slot.prefixes, kMonthLists, idLanguage);
+    }
+    return slot.prefixes;
+}
+
+// Whether the working copy can begin any form: each begins with a number (digits after an
+// optional sign) or with a word that begins with a day or month name.
+bool MayBeginDateTime(const char* p, int idLanguage) {
+    if (IsDigit(*p) || *p == '+' || *p == '-')
+        return true;
+    if (!IsLetter(p[0]))
+        return false;
+    const auto letter = [p](int i) { return static_cast<size_t>(FoldAscii(p[i]) - 'a'); };
+    const NamePrefixes& prefixes = PrefixesOf(idLanguage);
+    if (prefixes.one.test(letter(0)))
+        return true;
+    if (!IsLetter(p[1]))
+        return false;
+    if (prefixes.two.test(letter(0) * 26 + letter(1)))
+        return true;
+    return IsLetter(p[2]) && prefixes.three.test((letter(0) * 26 + letter(1)) * 26 + letter(2));
+}
+
 } // namespace
 
 void TrimBlanks(LPSTR psz) {
@@ -462,6 +539,11 @@ void GetCurrentDateTime(DATETIMEREC* pdt) {
 }
 
 BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* pResult) {
+    return ParseDateTimeTextWith(pszText, iDate, idLanguage, pResult, TRUE);
+}
+
+BOOL ParseDateTimeTextWith(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* pResult,
+                           BOOL fShortcut) {
     while (IsWhite(*pszText))
         ++pszText;
     char szWork[CCH_WORK + 2 + 1];
@@ -470,6 +552,8 @@ BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* p
         szWork[cch] = kWorkChar[static_cast<BYTE>(pszText[cch])];
     szWork[cch++] = ' ';
     szWork[cch] = 0;
+    if (fShortcut && !MayBeginDateTime(szWork, idLanguage))
+        return FALSE;
 
     DATETIMEREC dt = {};
     NameMemo aMemo[2];

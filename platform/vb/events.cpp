@@ -12,18 +12,20 @@ namespace {
 constexpr UINT kFirstHostMessage = 0x1000;
 constexpr UINT kLastHostMessage = 0x10FF;
 
-EVENTENTRY EventAt(const MODEL& model, WORD index) {
-    WORD i = 0;
-    for (const EVENTENTRY* e = model.pEventList; e != nullptr && *e != nullptr; ++e, ++i) {
-        if (i == index)
-            return *e;
-    }
-    return nullptr;
-}
-
 const char* EventName(EVENTENTRY entry) {
     int std = StdNumber(entry);
     return std >= 0 ? StdEventName(std) : entry->pszName;
+}
+
+void ListEvents(Control& c) {
+    if (c.eventsListed)
+        return;
+    for (const EVENTENTRY* e = c.model->pEventList; e != nullptr && *e != nullptr; ++e) {
+        c.eventNames.push_back(EventName(*e));
+        if (int std = StdNumber(*e); std >= 0)
+            c.stdEvents.set(static_cast<size_t>(std));
+    }
+    c.eventsListed = true;
 }
 
 // A standard event is raised only for a model that lists it.
@@ -31,19 +33,16 @@ void RaiseStd(HCTL hctl, int n) {
     Control* c = Find(hctl);
     if (c == nullptr)
         return;
-    for (const EVENTENTRY* e = c->model->pEventList; e != nullptr && *e != nullptr; ++e) {
-        if (StdNumber(*e) == n) {
-            RaiseEvent(hctl, StdEventName(n));
-            return;
-        }
-    }
+    ListEvents(*c);
+    if (c->stdEvents.test(static_cast<size_t>(n)))
+        RaiseEvent(hctl, StdEventName(n));
 }
 
 } // namespace
 
 void RaiseEvent(HCTL hctl, const char* name) {
     ControlUse use(hctl);
-    Control* c = Find(hctl);
+    Control* c = use.control();
     if (c == nullptr)
         return;
     if (IsAlive(*c)) {
@@ -51,8 +50,7 @@ void RaiseEvent(HCTL hctl, const char* name) {
         if (sink)
             sink(hctl, name);
     }
-    if ((c = Find(hctl)) != nullptr)
-        MoveRecord(*c);
+    MoveRecord(*c);
 }
 
 } // namespace detail
@@ -92,8 +90,8 @@ ERR HostFireEvent(HCTL hctl, WORD idEvent, LPVOID) {
     Control* c = Find(hctl);
     if (c == nullptr)
         return ERR_UNLOADED;
-    EVENTENTRY entry = EventAt(*c->model, idEvent);
-    const char* name = entry != nullptr ? EventName(entry) : nullptr;
+    ListEvents(*c);
+    const char* name = idEvent < c->eventNames.size() ? c->eventNames[idEvent] : nullptr;
     if (name == nullptr) {
         MoveRecord(*c);
         return ERR_INVALIDCALL;

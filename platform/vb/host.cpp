@@ -265,21 +265,13 @@ void ApplyFormProps() {
     InvalidateRect(form, nullptr, TRUE);
 }
 
-HostState& State() {
+HostState& MakeState() {
     static HostState state;
+    g_state = &state;
     return state;
 }
 
-namespace {
-// The control Find found last: the control dereferences its handle at nearly every step.
-// Forgotten when that control goes and at Reset.
-HCTL g_foundHandle = 0;
-Control* g_found = nullptr;
-} // namespace
-
-Control* Find(HCTL hctl) {
-    if (hctl != 0 && hctl == g_foundHandle)
-        return g_found;
+Control* FindUncached(HCTL hctl) {
     auto& controls = State().controls;
     auto it = controls.find(hctl);
     if (it == controls.end())
@@ -297,10 +289,6 @@ Control* FindByWindow(HWND hwnd) {
             return c.get();
     }
     return nullptr;
-}
-
-bool IsAlive(const Control& c) {
-    return !c.destroying && !c.destroyPending;
 }
 
 bool IsValidControlName(const std::string& name) {
@@ -334,19 +322,20 @@ bool ModelHasStdProp(const MODEL& model, int n) {
     return false;
 }
 
-ControlUse::ControlUse(HCTL hctl) : hctl_(hctl) {
+ControlUse::ControlUse(HCTL hctl) : hctl_(hctl), control_(Find(hctl)) {
     ++State().inUse;
-    if (Control* c = Find(hctl))
-        ++c->busy;
+    if (control_ != nullptr)
+        ++control_->busy;
 }
 
 ControlUse::~ControlUse() {
-    Control* c = Find(hctl_);
+    Control* c = control_;
     if (c != nullptr && --c->busy == 0 && c->destroyPending && !c->destroying) {
         DestroyNow(hctl_);
         FinishUnload();
     }
-    if (--State().inUse == 0 && State().resetPending)
+    HostState& s = State();
+    if (--s.inUse == 0 && s.resetPending)
         Reset();
 }
 
@@ -380,9 +369,7 @@ bool RecordBlock::GuardsIntact() const {
     return true;
 }
 
-void MoveRecord(Control& c) {
-    if (!State().relocateRecords)
-        return;
+void RelocateRecord(Control& c) {
     c.record = c.record.Copy(); // frees the old block
 }
 

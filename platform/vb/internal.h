@@ -6,6 +6,7 @@
 
 #include "vbhost.h"
 
+#include <bitset>
 #include <functional>
 #include <map>
 #include <memory>
@@ -144,6 +145,11 @@ struct Control {
     std::vector<const char*> propertyNames;
     std::string lastPropertyName;
     size_t lastPropertyIndex = 0;
+    // The names of its events by index (null for a standard one the host does not offer)
+    // and the standard events its model lists, listed on its first event.
+    bool eventsListed = false;
+    std::vector<const char*> eventNames;
+    std::bitset<256> stdEvents;
 
     // Destruction waits while the host or the control is working on it.
     int busy = 0;
@@ -188,34 +194,61 @@ struct HostState {
     bool relocateRecords = true;
 };
 
-HostState& State();
+// The host state, made on first use. Its pointer needs no initialisation at start-up, so
+// each use costs a single test.
+inline HostState* g_state = nullptr;
+HostState& MakeState();
+inline HostState& State() {
+    return g_state != nullptr ? *g_state : MakeState();
+}
+
+// The control Find found last: the control dereferences its handle at nearly every step.
+// Forgotten when that control goes and at Reset.
+inline HCTL g_foundHandle = 0;
+inline Control* g_found = nullptr;
+Control* FindUncached(HCTL hctl); // looks the handle up and keeps what it found
+
 // The control of a handle or of a window, while it exists (also while it is being destroyed).
-Control* Find(HCTL hctl);
+inline Control* Find(HCTL hctl) {
+    return hctl != 0 && hctl == g_foundHandle ? g_found : FindUncached(hctl);
+}
 Control* FindByWindow(HWND hwnd);
-bool IsAlive(const Control& c); // neither destroyed nor waiting to be
+// Neither destroyed nor waiting to be.
+inline bool IsAlive(const Control& c) {
+    return !c.destroying && !c.destroyPending;
+}
 bool ModelHasStdProp(const MODEL& model, int n);
 bool IsValidControlName(const std::string& name);
 // The model of a class name: a library's or the host's own Label; null when unknown.
 const MODEL* FindModelOf(const std::string& className);
 
 // Marks a control busy for the guard's lifetime; a DestroyControl meanwhile is carried out
-// when the outermost guard ends, so no host or control code works on a freed control.
+// when the outermost guard ends, so no host or control code works on a freed control. The
+// control itself therefore lives as long as the guard, which keeps it (null when the handle
+// names none).
 class ControlUse {
 public:
     explicit ControlUse(HCTL hctl);
     ~ControlUse();
     ControlUse(const ControlUse&) = delete;
     ControlUse& operator=(const ControlUse&) = delete;
+    Control* control() const { return control_; }
 
 private:
     HCTL hctl_;
+    Control* control_;
 };
 
 // Calls the control procedure. The caller holds a ControlUse.
 LRESULT CallControl(const Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-// Copies the record to a fresh block and frees the old one, so a stale address is caught
-// (unless relocation is switched off).
-void MoveRecord(Control& c);
+// Copies the record with its guard bytes to a fresh block and frees the old one, so a stale
+// address is caught.
+void RelocateRecord(Control& c);
+// Relocates the record unless relocation is switched off.
+inline void MoveRecord(Control& c) {
+    if (State().relocateRecords)
+        RelocateRecord(c);
+}
 // Hands the event to the sink (Basic code), then moves the record.
 void RaiseEvent(HCTL hctl, const char* name);
 void DestroyNow(HCTL hctl);
@@ -245,6 +278,7 @@ ERR RenameControl(Control& c, const std::string& name);
 HSTR NewString(std::string_view text); // 0 only when the handle space is exhausted
 void FreeString(HSTR hstr);
 std::string StringText(HSTR hstr); // "" for 0 or an unknown handle
+std::string TakeString(HSTR hstr); // the text, and the string freed
 HSZ NewHsz(HCTL owner, std::string_view text);
 void FreeHsz(HSZ hsz);
 std::string HszText(HSZ hsz);

@@ -133,10 +133,7 @@ Value DecodeValue(DWORD type, int32_t raw, bool owned) {
     }
     case PTYPE_HSTR: {
         auto hstr = static_cast<HSTR>(raw);
-        std::string text = StringText(hstr);
-        if (owned)
-            FreeString(hstr);
-        return text;
+        return owned ? TakeString(hstr) : StringText(hstr);
     }
     default: {
         auto hsz = static_cast<HSZ>(raw);

@@ -31,16 +31,28 @@ struct StringState {
     std::map<ERR, std::string> errorTexts; // registered by the control
 };
 
-StringState& Strings() {
+// Made on first use; its pointer needs no initialisation at start-up (as the host state's).
+StringState* g_strings = nullptr;
+
+StringState& MakeStrings() {
     static StringState state;
+    g_strings = &state;
     return state;
 }
 
-// The next handle not in use, counting on from the last one; 0 once all are taken.
+StringState& Strings() {
+    return g_strings != nullptr ? *g_strings : MakeStrings();
+}
+
+// The next handle not in use, counting on from the last one; 0 once all are taken. One
+// above every handle in use (nearly always, as they count up) is free without a look-up.
 template <typename Table> uint32_t NextHandle(const Table& table, uint32_t* next) {
     if (table.size() >= UINT32_MAX - 1)
         return 0;
-    while (*next == 0 || table.count(*next))
+    const auto inUse = [&table](uint32_t handle) {
+        return !table.empty() && table.rbegin()->first >= handle && table.count(handle) != 0;
+    };
+    while (*next == 0 || inUse(*next))
         ++*next;
     return (*next)++;
 }
@@ -60,25 +72,42 @@ HSTR NewString(std::string_view text) {
     st.spareStrings.pop_back();
     node.key() = hstr;
     node.mapped().assign(text);
-    st.strings.insert(std::move(node));
+    st.strings.insert(st.strings.end(), std::move(node)); // at the end, mostly: no search
     return hstr;
 }
 
-void FreeString(HSTR hstr) {
-    StringState& st = Strings();
-    auto it = st.strings.find(hstr);
-    if (it == st.strings.end())
-        return;
+namespace {
+
+void FreeStringAt(StringState& st, StringTable::iterator it) {
     if (st.spareStrings.size() < kSpareStrings)
         st.spareStrings.push_back(st.strings.extract(it));
     else
         st.strings.erase(it);
 }
 
+} // namespace
+
+void FreeString(HSTR hstr) {
+    StringState& st = Strings();
+    auto it = st.strings.find(hstr);
+    if (it != st.strings.end())
+        FreeStringAt(st, it);
+}
+
 std::string StringText(HSTR hstr) {
     auto& strings = Strings().strings;
     auto it = strings.find(hstr);
     return it == strings.end() ? std::string() : it->second;
+}
+
+std::string TakeString(HSTR hstr) {
+    StringState& st = Strings();
+    auto it = st.strings.find(hstr);
+    if (it == st.strings.end())
+        return std::string();
+    std::string text = it->second;
+    FreeStringAt(st, it);
+    return text;
 }
 
 HSZ NewHsz(HCTL owner, std::string_view text) {

@@ -47,6 +47,15 @@ Region::Region(const Box& box) {
         boxes_.push_back(box);
 }
 
+void BoxList::pushOnHeap(const Box& box) {
+    if (!onHeap_) {
+        heap_.assign(inPlace_, inPlace_ + kInPlace);
+        onHeap_ = true;
+    }
+    heap_.push_back(box);
+    ++size_;
+}
+
 void Region::add(const Box& box) {
     if (box.empty())
         return;
@@ -145,18 +154,26 @@ void Region::unite(const Region& other) {
 }
 
 // The parts of the box outside every box of the region join it; two lists take turns
-// holding the parts left after each box.
+// holding the parts left after each box. The boxes before the first one it overlaps leave
+// it whole, so a box that overlaps none (an invalidation of a field, mostly) joins as it is.
 void Region::unite(const Box& box) {
     if (box.empty())
         return;
+    const Box* first = boxes_.begin();
+    while (first != boxes_.end() && Intersect(*first, box).empty())
+        ++first;
+    if (first == boxes_.end()) {
+        boxes_.push_back(box);
+        return;
+    }
     BoxList parts[2];
     int current = 0;
     parts[current].push_back(box);
-    for (const Box& a : boxes_) {
+    for (const Box* a = first; a != boxes_.end(); ++a) {
         BoxList& rest = parts[1 - current];
         rest.clear();
         for (const Box& p : parts[current])
-            AppendDifference(p, a, rest);
+            AppendDifference(p, *a, rest);
         current = 1 - current;
         if (parts[current].empty())
             return;

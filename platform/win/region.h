@@ -76,20 +76,15 @@ public:
         onHeap_ = false;
     }
     void push_back(const Box& box) {
-        if (!onHeap_) {
-            if (size_ < kInPlace) {
-                inPlace_[size_++] = box;
-                return;
-            }
-            heap_.assign(inPlace_, inPlace_ + kInPlace);
-            onHeap_ = true;
-        }
-        heap_.push_back(box);
-        ++size_;
+        if (!onHeap_ && size_ < kInPlace)
+            inPlace_[size_++] = box;
+        else
+            pushOnHeap(box);
     }
     void swap(BoxList& other) noexcept { std::swap(*this, other); }
 
 private:
+    void pushOnHeap(const Box& box); // beyond the boxes in place: all of them on the heap
     const Box* data() const { return onHeap_ ? heap_.data() : inPlace_; }
     Box* data() { return onHeap_ ? heap_.data() : inPlace_; }
 

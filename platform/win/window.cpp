@@ -86,18 +86,6 @@ UserState& User() {
     return state;
 }
 
-// The windows found last, by the low bits of their handles: a paint or an invalidation
-// looks up the same few windows again and again. A window's slot is cleared when it goes.
-struct FoundWindow {
-    HWND hwnd = 0;
-    Window* window = nullptr;
-};
-std::array<FoundWindow, 16> g_foundWindows{};
-
-FoundWindow& FoundSlot(HWND hwnd) {
-    return g_foundWindows[hwnd % g_foundWindows.size()];
-}
-
 // One bit a 16-bit handle value: taking and freeing a handle never allocates.
 std::bitset<0x10000>& HandlesInUse() {
     static std::bitset<0x10000> used;
@@ -297,8 +285,8 @@ void RemoveWindowRecord(HWND hwnd) {
     }
     OrphanWindowDcs(hwnd);
     u.windows.erase(hwnd);
-    if (FoundSlot(hwnd).hwnd == hwnd)
-        FoundSlot(hwnd) = {};
+    if (FoundWindowSlot(hwnd).hwnd == hwnd)
+        FoundWindowSlot(hwnd) = {};
     FreeHandle(hwnd);
 }
 
@@ -356,16 +344,13 @@ void Surface::resize(int w, int h, uint32_t fill) {
     height = h;
 }
 
-Window* FindWindow(HWND hwnd) {
-    FoundWindow& slot = FoundSlot(hwnd);
-    if (hwnd != 0 && slot.hwnd == hwnd)
-        return slot.window;
+Window* FindWindowUncached(HWND hwnd) {
     auto& windows = User().windows;
     auto it = windows.find(hwnd);
     if (it == windows.end())
         return nullptr;
-    slot = {hwnd, it->second.get()};
-    return slot.window;
+    FoundWindowSlot(hwnd) = {hwnd, it->second.get()};
+    return it->second.get();
 }
 
 Insets WindowInsets(const Window& w) {

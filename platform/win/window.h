@@ -6,6 +6,7 @@
 #include "region.h"
 #include "win16.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,24 @@ struct Window {
     bool modalFrame = false; // a dialog's thick frame (DS_MODALFRAME)
 };
 
-Window* FindWindow(HWND hwnd);
+// The windows found last, by the low bits of their handles: a paint or an invalidation
+// looks up the same few windows again and again. A window's slot is cleared when it goes.
+struct FoundWindow {
+    HWND hwnd = 0;
+    Window* window = nullptr;
+};
+inline std::array<FoundWindow, 16> g_foundWindows{};
+
+inline FoundWindow& FoundWindowSlot(HWND hwnd) {
+    return g_foundWindows[hwnd % g_foundWindows.size()];
+}
+
+Window* FindWindowUncached(HWND hwnd); // looks the handle up and keeps what it found
+
+inline Window* FindWindow(HWND hwnd) {
+    const FoundWindow& slot = FoundWindowSlot(hwnd);
+    return hwnd != 0 && slot.hwnd == hwnd ? slot.window : FindWindowUncached(hwnd);
+}
 Insets WindowInsets(const Window& w);
 Box ClientBox(const Window& w); // the client area in surface coordinates
 // Top-level windows bottom to top.

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,6 +136,72 @@ TEST_F(ParseTest, OnlyTheFirst78CharactersAreRead) {
     EXPECT_EQ(dt.nHour, 0) << "the time lies beyond the working copy";
     std::string longer(500, '9');
     EXPECT_FALSE(ParseDateTimeText(longer.c_str(), 1, 120, &dt));
+}
+
+// The parse with its shortcut against the parse that tries every form, over generated texts:
+// the table's texts and their mutations, every day and month name of every language with
+// its prefixes and variants, and random words, alone and before or after a date.
+TEST_F(ParseTest, TheShortcutChangesNoResult) {
+    std::vector<std::string> texts;
+    for (const ParseCase& c : kCases) {
+        const std::string text = c.text;
+        texts.push_back(text);
+        for (size_t i = 0; i <= text.size(); ++i) {
+            for (char ch : std::string(" /:-.,+0159amptdjsx")) {
+                texts.push_back(text.substr(0, i) + ch + text.substr(i)); // inserted
+                if (i < text.size())
+                    texts.push_back(text.substr(0, i) + ch + text.substr(i + 1)); // replaced
+            }
+            if (i < text.size())
+                texts.push_back(text.substr(0, i) + text.substr(i + 1)); // deleted
+        }
+    }
+    std::vector<std::string> words = {"sun", "tue", "jan", "may", "dec", "the", "a", "p", "am"};
+    for (int idBase = 40; idBase <= 520; idBase += 40) {
+        for (int i = 0; i < 12; ++i) {
+            for (LPCSTR pszName : {GetDayName(idBase, i % 7), GetDayAbbr(idBase, i % 7),
+                                   GetMonthName(idBase, i), GetMonthAbbr(idBase, i)})
+                words.push_back(pszName);
+        }
+    }
+    uint32_t uSeed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        std::string word;
+        for (int n = 1 + static_cast<int>(uSeed % 6); n > 0; --n) {
+            uSeed = uSeed * 1103515245u + 12345u;
+            word += static_cast<char>('a' + (uSeed >> 16) % 26);
+        }
+        words.push_back(word);
+    }
+    for (const std::string& word : words) {
+        std::string upper = word;
+        for (char& ch : upper)
+            ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+        std::vector<std::string> variants = {word, upper, word + "x", "x" + word, word + "."};
+        for (size_t n = 1; n < word.size(); ++n)
+            variants.push_back(word.substr(0, n));
+        for (const std::string& v : variants) {
+            for (const char* pszTemplate : {"%s", "%s 25 1995", "%s, 12/25/1995", "25 %s 1995",
+                                            "%s 10:30 pm", "  %s 1995-12-25"}) {
+                std::string text = pszTemplate;
+                text.replace(text.find("%s"), 2, v);
+                texts.push_back(text);
+            }
+        }
+    }
+    ASSERT_GT(texts.size(), 50000u);
+    for (const std::string& text : texts) {
+        for (int idLanguage : {120, 280, 80}) {
+            for (int iDate = 0; iDate <= 2; ++iDate) {
+                DATETIMEREC dtFast = {7, 7, 7, 7, 7, 7, 7, 7, 7}, dtFull = dtFast;
+                BOOL fFast = ParseDateTimeTextWith(text.c_str(), iDate, idLanguage, &dtFast, TRUE);
+                BOOL fFull = ParseDateTimeTextWith(text.c_str(), iDate, idLanguage, &dtFull, FALSE);
+                ASSERT_EQ(fFast, fFull)
+                    << "'" << text << "' order " << iDate << " language " << idLanguage;
+                ASSERT_EQ(std::memcmp(&dtFast, &dtFull, sizeof dtFast), 0) << "'" << text << "'";
+            }
+        }
+    }
 }
 
 TEST(TrimBlanks, RemovesLeadingAndTrailingBlanksOnly) {

@@ -145,4 +145,83 @@ TEST_F(HostedControl, ChangeHandlerSettingFormatOrLanguageGetsNoNestedChange) {
     }
 }
 
+// After an edit, a full render finds nothing to change: the edit rendered every field whose
+// text the new value changes, and the window waits for no other repaint.
+class EditedControl : public HostedControl {
+protected:
+    void Edit(HCTL hctl, const char* pszKeys) {
+        HWND hwnd = vb::ControlWindow(hctl);
+        for (const char* p = pszKeys; *p; ++p) {
+            if (*p == '+' || *p == '-')
+                SendMessage(hwnd, WM_KEYDOWN, *p == '+' ? VK_UP : VK_DOWN, 0);
+            else
+                SendMessage(hwnd, WM_CHAR, static_cast<BYTE>(*p), 0);
+        }
+    }
+    void ExpectFullyRendered(HCTL hctl) {
+        HWND hwnd = vb::ControlWindow(hctl);
+        char szBefore[128];
+        GetDisplayText(hctl, szBefore, sizeof szBefore);
+        ValidateRect(hwnd, nullptr);
+        RenderFields(hctl);
+        RECT rc = {};
+        GetUpdateRect(hwnd, &rc, FALSE);
+        EXPECT_TRUE(IsRectEmpty(&rc)) << "a full render repainted " << rc;
+        char szAfter[128];
+        GetDisplayText(hctl, szAfter, sizeof szAfter);
+        EXPECT_STREQ(szBefore, szAfter);
+    }
+};
+
+TEST_F(EditedControl, StepsAndKeystrokesRenderEveryFieldTheyChange) {
+    // Keys: + and - step, others are typed; each run crosses days, months, years and noon.
+    const char* const aszFormats[] = {"d|dd|ddd|dddd|m|mm|mmm|mmmm|yy|yyyy",
+                                      "h|hh|n|nn|s|ss|h AM/PM|hh", "ddd ddddd ttttt"};
+    const char* const aszRuns[] = {"+", "-", "++-", "1", "12", "31", "9", "0", "s", "mar", "p"};
+    for (const char* pszFormat : aszFormats) {
+        for (bool fWrap : {false, true}) {
+            SetFormat(pszFormat);
+            SetProp("WrapAround", fWrap);
+            for (int iField = 0; iField < Data()->cFields; ++iField) {
+                if (Data()->aFields[iField].nKind == FLD_LITERAL)
+                    continue;
+                for (const char* pszRun : aszRuns) {
+                    SCOPED_TRACE(std::string(pszFormat) + (fWrap ? " wrap" : " carry") + " field " +
+                                 std::to_string(iField) + " keys " + pszRun);
+                    SetValue(1999, 12, 31, 11, 59, 59);
+                    SelectField(hctl_, iField);
+                    Edit(hctl_, pszRun);
+                    Edit(hctl_, pszRun); // once more: an edit after an edit
+                    ExpectFullyRendered(hctl_);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(EditedControl, AnEditAfterAnotherControlsOrAChangedValueRendersWhatChanged) {
+    std::string strError;
+    HCTL hctlOther = vb::CreateControl("DateEdit", "Date2", 0, 30, 200, 24, &strError);
+    ASSERT_NE(hctlOther, 0u) << strError;
+    for (HCTL hctl : {hctl_, hctlOther}) {
+        ASSERT_EQ(vb::SetProperty(hctl, "Text", std::string("31/1/1995 10:00:00")), 0);
+        SelectField(hctl, 2); // the day
+    }
+    // Edits of the two controls take turns.
+    for (const char* pszKeys : {"+", "+", "-", "2", "2", "+"}) {
+        SCOPED_TRACE(pszKeys);
+        Edit(hctl_, pszKeys);
+        Edit(hctlOther, pszKeys);
+        ExpectFullyRendered(hctl_);
+        ExpectFullyRendered(hctlOther);
+    }
+    // A value changed without a render (as a test or a debugger may): the next edit renders
+    // the fields of the units that differ from what the fields show.
+    Data()->dtValue.nMonth = 5;
+    Data()->dtValue.nYear = 110;
+    Edit(hctl_, "+");
+    ExpectFullyRendered(hctl_);
+    EXPECT_EQ(DisplayText(), "Thu 24/06/10 10:00:00 AM");
+}
+
 } // namespace
