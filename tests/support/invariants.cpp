@@ -19,10 +19,7 @@ std::string& Context() {
 }
 
 [[noreturn]] void Fail(HCTL hctl, const std::string& what) {
-    std::fprintf(stderr, "invariant violated: %s (control %s)%s%s\n", what.c_str(),
-                 vb::ControlName(hctl).c_str(), Context().empty() ? "" : "; ", Context().c_str());
-    std::fflush(stderr);
-    std::abort();
+    Violation(what + " (control " + vb::ControlName(hctl) + ")");
 }
 
 bool Terminated(const char* pch, size_t cb) {
