@@ -3,7 +3,7 @@
 // messages, the host's answers to host messages, and host messages sent to a control.
 // Offers HostFireEvent, HostDefControlProc, SetEventSink, SendControlMessage and
 // HelpWentToDefault.
-#include "internal.h"
+#include "vbinternal.h"
 
 namespace vb {
 namespace detail {

@@ -2,7 +2,7 @@
 // design and run mode, the form window and its properties, creating and destroying controls
 // with their moving instance records, and the Host… operations on records, mode, flags and
 // invalidation.
-#include "internal.h"
+#include "vbinternal.h"
 #include "winhost.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // strings.cpp - the strings the host owns: host strings (HSTR) and display strings (HSZ), each
 // in a table of handles that are never reused while live, and the error messages, Basic's
 // own and those the control registers. Offers the string Host… operations and ErrorMessage.
-#include "internal.h"
+#include "vbinternal.h"
 
 #include <algorithm>
 #include <cstring>

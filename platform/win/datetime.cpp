@@ -3,7 +3,7 @@
 // Offers DosGetDate, DosGetTime, win::SetLocalDateTime, win::UseSystemDateTime and the
 // module reset. The time is the system clock's local time, or a set one that runs on with
 // the tick clock.
-#include "internal.h"
+#include "wininternal.h"
 #include "winhost.h"
 
 #include <chrono>

@@ -1,13 +1,13 @@
 // gdi.cpp - the raster GDI on window surfaces: device contexts, stock and created objects,
 // colours and modes, rectangles, lines, polygon regions, clipping, pixels and text.
-// Offers the GDI part of win16.h, the DC hooks of window.h and win::GetGdiStats.
+// Offers the GDI part of win16.h, the DC hooks of winrecords.h and win::GetGdiStats.
 //
 // Pixel rules: a rectangle covers left <= x < right and top <= y < bottom; a line leaves
 // out its last point; everything is clipped to the DC's clip region, which starts as the
 // window's client area (or the update region in a paint).
 #include "font.h"
-#include "internal.h"
-#include "window.h"
+#include "wininternal.h"
+#include "winrecords.h"
 #include "winhost.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // module.cpp - loaded modules and their resources: instance handles, LoadString, and
 // icons. Offers win::LoadModule, win::FreeModule, win::ModuleResources, LoadString,
 // LoadIcon and DrawIcon.
-#include "window.h"
+#include "winrecords.h"
 #include "winhost.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 // screen.cpp - the desktop: window frames (border, title bar) drawn into each window's
 // surface, and the screen composed from the visible windows. Offers win::ComposeScreen and
 // win::CaptureWindow.
-#include "window.h"
+#include "winrecords.h"
 #include "winhost.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // window.cpp - USER windows: classes, the window tree, the message queue with paints and
 // timers, focus, capture, enable and show, invalidation and painting, input injection,
 // system metrics and colours, message boxes. Offers those parts of win16.h and winhost.h.
-#include "window.h"
-#include "internal.h"
+#include "winrecords.h"
+#include "wininternal.h"
 #include "winhost.h"
 
 #include <algorithm>
