@@ -1,8 +1,8 @@
 // module.cpp - loaded modules and their resources: instance handles, LoadString, and
 // icons. Offers win::LoadModule, win::FreeModule, win::ModuleResources, LoadString,
 // LoadIcon and DrawIcon.
-#include "winrecords.h"
 #include "winhost.h"
+#include "winrecords.h"
 
 #include <map>
 
@@ -22,14 +22,8 @@ std::map<IconKey, HICON>& IconHandles() {
     static std::map<IconKey, HICON> handles;
     return handles;
 }
-std::map<HICON, const RESICON*>& Icons() {
-    static std::map<HICON, const RESICON*> icons;
-    return icons;
-}
-
-std::map<HINSTANCE, const MODULERESOURCES*>& Modules() {
-    static std::map<HINSTANCE, const MODULERESOURCES*> modules;
-    return modules;
+const RESICON* Icon(HICON icon) {
+    return detail::HandleRecord<const RESICON>(icon, detail::HandleKind::Icon);
 }
 
 } // namespace
@@ -37,26 +31,26 @@ std::map<HINSTANCE, const MODULERESOURCES*>& Modules() {
 HINSTANCE LoadModule(const MODULERESOURCES* resources) {
     if (resources == nullptr)
         return 0;
-    for (const auto& [instance, res] : Modules()) {
-        if (res == resources)
-            return instance;
-    }
-    HINSTANCE instance = detail::AllocHandle();
-    if (instance != 0)
-        Modules().emplace(instance, resources);
-    return instance;
+    HINSTANCE loaded = 0;
+    detail::ForEachHandle<const MODULERESOURCES>(detail::HandleKind::Module,
+                                                 [&](HANDLE instance, const MODULERESOURCES* res) {
+                                                     if (res == resources && loaded == 0)
+                                                         loaded = instance;
+                                                 });
+    if (loaded != 0)
+        return loaded;
+    return detail::AllocHandle(detail::HandleKind::Module, const_cast<MODULERESOURCES*>(resources));
 }
 
 void FreeModule(HINSTANCE instance) {
-    if (Modules().erase(instance)) {
+    if (ModuleResources(instance) != nullptr) {
         detail::ForgetModuleClasses(instance);
         detail::FreeHandle(instance);
     }
 }
 
 const MODULERESOURCES* ModuleResources(HINSTANCE instance) {
-    auto it = Modules().find(instance);
-    return it == Modules().end() ? nullptr : it->second;
+    return detail::HandleRecord<const MODULERESOURCES>(instance, detail::HandleKind::Module);
 }
 
 } // namespace win
@@ -70,11 +64,11 @@ HICON LoadIcon(HINSTANCE instance, UINT id) {
         return it->second;
     for (UINT i = 0; i < res->cIcons; ++i) {
         if (res->icons[i].id == id) {
-            HICON icon = win::detail::AllocHandle();
+            HICON icon = win::detail::AllocHandle(win::detail::HandleKind::Icon,
+                                                  const_cast<RESICON*>(&res->icons[i]));
             if (icon == 0)
                 return 0;
             handles.emplace(win::IconKey{instance, id}, icon);
-            win::Icons().emplace(icon, &res->icons[i]);
             return icon;
         }
     }
@@ -82,10 +76,10 @@ HICON LoadIcon(HINSTANCE instance, UINT id) {
 }
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
-    auto it = win::Icons().find(icon);
-    if (it == win::Icons().end())
+    const RESICON* found = win::Icon(icon);
+    if (found == nullptr)
         return FALSE;
-    const RESICON& ri = *it->second;
+    const RESICON& ri = *found;
     for (int row = 0; row < ri.height; ++row) {
         for (int col = 0; col < ri.width; ++col) {
             BYTE index = ri.pixels[static_cast<size_t>(row) * ri.width + col];
