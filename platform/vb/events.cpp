@@ -46,9 +46,10 @@ void RaiseEvent(HCTL hctl, const char* name) {
     if (c == nullptr)
         return;
     if (IsAlive(*c)) {
-        EventSink sink = State().sink; // the Basic code may replace the sink meanwhile
-        if (sink)
-            sink(hctl, name);
+        // The Basic code may replace the sink meanwhile; this one lives until it returns.
+        std::shared_ptr<const EventSink> sink = State().sink;
+        if (sink != nullptr && *sink)
+            (*sink)(hctl, name);
     }
     MoveRecord(*c);
 }
@@ -58,7 +59,7 @@ void RaiseEvent(HCTL hctl, const char* name) {
 using namespace detail;
 
 void SetEventSink(EventSink sink) {
-    State().sink = std::move(sink);
+    State().sink = std::make_shared<const EventSink>(std::move(sink));
 }
 
 LRESULT SendControlMessage(HCTL hctl, UINT msg, WPARAM wp, LPARAM lp) {

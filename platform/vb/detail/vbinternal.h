@@ -7,11 +7,12 @@
 #include "vbhost.h"
 
 #include <bitset>
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vb::detail {
@@ -83,6 +84,71 @@ constexpr int32_t kDefaultBackColor = kSysColorFlag | COLOR_WINDOW;
 constexpr int32_t kDefaultForeColor = kSysColorFlag | COLOR_WINDOWTEXT;
 constexpr int32_t kDefaultFormBackColor = kSysColorFlag | COLOR_BTNFACE;
 
+// ---- Handle tables --------------------------------------------------------------------
+
+// Records keyed by 32-bit handles: the low 16 bits are the record's slot, the high 16 a
+// generation count that changes each time the slot is taken again, so a stale handle
+// names nothing. Freed slots are taken again last freed first; slot 0 is never used, so
+// no handle is 0. A slot keeps its record's storage (a string's bytes) for the next one.
+template <typename Record> class SlotTable {
+public:
+    static constexpr uint32_t kSlots = 0x10000;
+
+    // A handle and its record (as the slot's last one left it); 0 when all are in use.
+    std::pair<uint32_t, Record*> Take() {
+        uint32_t index;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+        } else if (slots_.size() < kSlots) {
+            index = static_cast<uint32_t>(slots_.size());
+            slots_.emplace_back();
+        } else {
+            return {0, nullptr};
+        }
+        Slot& slot = slots_[index];
+        slot.used = true;
+        ++count_;
+        return {(uint32_t{slot.generation} << 16) | index, &slot.record};
+    }
+    Record* Find(uint32_t handle) {
+        uint32_t index = handle & 0xFFFF;
+        if (index >= slots_.size())
+            return nullptr;
+        Slot& slot = slots_[index];
+        return slot.used && slot.generation == handle >> 16 ? &slot.record : nullptr;
+    }
+    bool Free(uint32_t handle) {
+        if (Find(handle) == nullptr)
+            return false;
+        Slot& slot = slots_[handle & 0xFFFF];
+        slot.used = false;
+        ++slot.generation;
+        --count_;
+        free_.push_back(static_cast<uint16_t>(handle & 0xFFFF));
+        return true;
+    }
+    size_t size() const { return count_; }
+    // visit(handle, record) for every record in use, in slot order.
+    template <typename Visit> void ForEach(Visit&& visit) {
+        for (size_t i = 1; i < slots_.size(); ++i) {
+            if (slots_[i].used)
+                visit((uint32_t{slots_[i].generation} << 16) | static_cast<uint32_t>(i),
+                      slots_[i].record);
+        }
+    }
+
+private:
+    struct Slot {
+        Record record{};
+        uint16_t generation = 0;
+        bool used = false;
+    };
+    std::deque<Slot> slots_ = std::deque<Slot>(1); // addresses stay put as it grows
+    std::vector<uint16_t> free_;
+    size_t count_ = 0;
+};
+
 // ---- State ----------------------------------------------------------------------------
 
 struct LoadedLibrary {
@@ -98,18 +164,23 @@ struct ModelEntry {
 
 // An instance record in a block of its own with guard bytes on both sides, so that a write
 // beside the record shows in the guards even where no sanitizer watches. Zeroed when made;
-// a copy takes the guards as they are, so damage stays visible until it is checked.
+// a move takes the guards as they are, so damage stays visible until it is checked.
 class RecordBlock {
 public:
     RecordBlock() = default;
     explicit RecordBlock(size_t size);
     uint8_t* get() const { return block_ ? block_.get() + kGuardSize : nullptr; }
-    RecordBlock Copy() const;
+    // Moves the record, guards and all, to another block. The block left waits behind the
+    // last blocks left of its size before it is taken again, overwritten (and poisoned
+    // under AddressSanitizer), so a stale address reads rubbish or fails at once; once
+    // enough blocks wait, a move allocates nothing.
+    void Move();
     bool GuardsIntact() const;
 
-private:
     static constexpr size_t kGuardSize = 16;
     static constexpr uint8_t kGuardByte = 0xA5;
+
+private:
     std::unique_ptr<uint8_t[]> block_;
     size_t size_ = 0;
 };
@@ -151,6 +222,8 @@ struct Control {
     std::vector<const char*> eventNames;
     std::bitset<256> stdEvents;
 
+    uint64_t serial = 0; // the order of creation
+
     // Destruction waits while the host or the control is working on it.
     int busy = 0;
     bool destroyPending = false;
@@ -177,16 +250,23 @@ struct HostState {
     std::vector<LoadedLibrary> libraries;
     std::vector<std::unique_ptr<ModelEntry>> models;
     ModelEntry label{&LabelModel(), 0, false}; // always there, not from a library
-    std::map<HCTL, std::unique_ptr<Control>> controls;
+    SlotTable<std::unique_ptr<Control>> controls;
+    // The controls of each name, by the name in lower case (names are ASCII): also those
+    // on their way out, which no longer hold it. Kept by CreatePrepared, RenameControl and
+    // DestroyNow.
+    std::unordered_multimap<std::string, HCTL> byName;
+    // The control of each window, by the window's handle; checked against the control's
+    // own window, so an entry left by a window that went names nothing.
+    std::vector<HCTL> byWindow;
+    uint64_t nextSerial = 1;
     std::vector<HCTL> creationOrder;
     std::vector<HCTL> tabOrder; // position = TabIndex
-    HCTL nextControl = 1;
     WORD nextWindowId = 1;
     HWND form = 0;
     FormProps formProps;
     HBRUSH formBrush = 0;
     COLORREF formBrushColor = 0;
-    EventSink sink;
+    std::shared_ptr<const EventSink> sink; // shared, so that raising an event copies no function
     bool helpWentToDefault = false;
     bool unloadPending = false; // the form window goes once its last control is destroyed
     int inUse = 0;              // ControlUse guards alive, of any control
@@ -202,17 +282,16 @@ inline HostState& State() {
     return g_state != nullptr ? *g_state : MakeState();
 }
 
-// The control Find found last: the control dereferences its handle at nearly every step.
-// Forgotten when that control goes and at Reset.
-inline HCTL g_foundHandle = 0;
-inline Control* g_found = nullptr;
-Control* FindUncached(HCTL hctl); // looks the handle up and keeps what it found
-
 // The control of a handle or of a window, while it exists (also while it is being destroyed).
 inline Control* Find(HCTL hctl) {
-    return hctl != 0 && hctl == g_foundHandle ? g_found : FindUncached(hctl);
+    std::unique_ptr<Control>* c = State().controls.Find(hctl);
+    return c != nullptr ? c->get() : nullptr;
 }
-Control* FindByWindow(HWND hwnd);
+inline Control* FindByWindow(HWND hwnd) {
+    const std::vector<HCTL>& byWindow = State().byWindow;
+    Control* c = hwnd < byWindow.size() ? Find(byWindow[hwnd]) : nullptr;
+    return c != nullptr && c->hwnd == hwnd && hwnd != 0 ? c : nullptr;
+}
 // Neither destroyed nor waiting to be.
 inline bool IsAlive(const Control& c) {
     return !c.destroying && !c.destroyPending;
