@@ -501,13 +501,13 @@ void DestroyNow(HCTL hctl) {
     EraseFromEnd(s.creationOrder, hctl);
     EraseFromEnd(s.tabOrder, hctl);
     ForgetName(hctl, c->name);
-    s.controls.Find(hctl)->reset();
-    s.controls.Free(hctl);
+    g_controls.Find(hctl)->reset();
+    g_controls.Free(hctl);
 }
 
 void FinishUnload() {
     HostState& s = State();
-    if (!s.unloadPending || s.controls.size() != 0)
+    if (!s.unloadPending || g_controls.size() != 0)
         return;
     s.unloadPending = false;
     if (s.form != 0)
@@ -549,7 +549,7 @@ HCTL CreatePrepared(std::unique_ptr<Control> prepared, const CreationStep& store
     if (NameInUse(ctlName, 0))
         return fail("a control named \"" + ctlName + "\" already exists");
 
-    auto [hctl, slot] = s.controls.Take();
+    auto [hctl, slot] = g_controls.Take();
     if (hctl == 0)
         return fail("no more controls can be created");
     Control* c = prepared.get();
@@ -668,6 +668,7 @@ void Reset() {
         win::FreeModule(it->instance);
     }
     s = HostState{};
+    g_controls.Clear();
     ResetStrings();
     win::Reset();
 }
@@ -783,7 +784,7 @@ size_t ControlRecordSize(HCTL hctl) {
 int OwnedGdiObjects() {
     const HostState& s = State();
     int count = s.formBrush != 0 ? 1 : 0;
-    State().controls.ForEach([&count](HCTL, const std::unique_ptr<Control>& c) {
+    g_controls.ForEach([&count](HCTL, const std::unique_ptr<Control>& c) {
         count += (c->brush != 0 ? 1 : 0) + (c->font != 0 ? 1 : 0);
     });
     return count;

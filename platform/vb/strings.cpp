@@ -18,13 +18,28 @@ struct HszEntry {
 };
 
 struct StringState {
-    // A freed string's slot keeps its bytes' storage: a property read that makes and frees
-    // a string allocates nothing.
-    SlotTable<std::string> strings;
-    SlotTable<HszEntry> hszs;
     bool failNextCreation = false;
     std::map<ERR, std::string> errorTexts; // registered by the control
 };
+
+// The strings by handle. A freed string's slot keeps its bytes' storage: a property read
+// that makes and frees a string allocates nothing. Emptied by ResetStrings.
+SlotTable<std::unique_ptr<std::string>> g_stringTable;
+SlotTable<std::unique_ptr<HszEntry>> g_hszTable;
+
+// The record of a slot just taken, made the first time the slot is.
+template <typename Record> Record* Made(std::unique_ptr<Record>* slot) {
+    if (slot == nullptr)
+        return nullptr;
+    if (*slot == nullptr)
+        *slot = std::make_unique<Record>();
+    return slot->get();
+}
+
+template <typename Record> Record* Found(SlotTable<std::unique_ptr<Record>>& table, uint32_t h) {
+    std::unique_ptr<Record>* slot = table.Find(h);
+    return slot != nullptr ? slot->get() : nullptr;
+}
 
 // Made on first use; its pointer needs no initialisation at start-up (as the host state's).
 StringState* g_strings = nullptr;
@@ -42,18 +57,18 @@ StringState& Strings() {
 } // namespace
 
 HSTR NewString(std::string_view text) {
-    auto [hstr, string] = Strings().strings.Take();
-    if (string != nullptr)
+    auto [hstr, slot] = g_stringTable.Take();
+    if (std::string* string = Made(slot))
         string->assign(text);
     return hstr;
 }
 
 void FreeString(HSTR hstr) {
-    Strings().strings.Free(hstr);
+    g_stringTable.Free(hstr);
 }
 
 std::string StringText(HSTR hstr) {
-    const std::string* string = Strings().strings.Find(hstr);
+    const std::string* string = Found(g_stringTable, hstr);
     return string != nullptr ? *string : std::string();
 }
 
@@ -64,8 +79,8 @@ std::string TakeString(HSTR hstr) {
 }
 
 HSZ NewHsz(HCTL owner, std::string_view text) {
-    auto [hsz, entry] = Strings().hszs.Take();
-    if (entry != nullptr) {
+    auto [hsz, slot] = g_hszTable.Take();
+    if (HszEntry* entry = Made(slot)) {
         entry->text.assign(text);
         entry->owner = owner;
     }
@@ -73,23 +88,24 @@ HSZ NewHsz(HCTL owner, std::string_view text) {
 }
 
 void FreeHsz(HSZ hsz) {
-    Strings().hszs.Free(hsz);
+    g_hszTable.Free(hsz);
 }
 
 std::string HszText(HSZ hsz) {
-    const HszEntry* entry = Strings().hszs.Find(hsz);
+    const HszEntry* entry = Found(g_hszTable, hsz);
     return entry != nullptr ? entry->text : std::string();
 }
 
 void FreeOwnedHszs(HCTL owner) {
-    SlotTable<HszEntry>& hszs = Strings().hszs;
-    hszs.ForEach([&hszs, owner](HSZ hsz, const HszEntry& entry) {
-        if (entry.owner == owner)
-            hszs.Free(hsz);
+    g_hszTable.ForEach([owner](HSZ hsz, const std::unique_ptr<HszEntry>& entry) {
+        if (entry->owner == owner)
+            g_hszTable.Free(hsz);
     });
 }
 
 void ResetStrings() {
+    g_stringTable.Clear();
+    g_hszTable.Clear();
     Strings() = StringState{};
 }
 
@@ -153,7 +169,7 @@ ERR HostSetString(HSTRFIELD* phstr, LPCSTR bytes, WORD length) {
 WORD HostCopyString(HSTR hstr, LPSTR buffer, WORD max) {
     if (buffer == nullptr)
         return 0;
-    const std::string* string = Strings().strings.Find(hstr);
+    const std::string* string = Found(g_stringTable, hstr);
     size_t count = string == nullptr ? 0 : std::min<size_t>(string->size(), max);
     if (count > 0)
         std::memcpy(buffer, string->data(), count);
@@ -162,7 +178,7 @@ WORD HostCopyString(HSTR hstr, LPSTR buffer, WORD max) {
 }
 
 LPSTR HostDerefString(HSTR hstr) {
-    if (std::string* string = Strings().strings.Find(hstr))
+    if (std::string* string = Found(g_stringTable, hstr))
         return string->data();
     static char empty[1];
     empty[0] = 0; // whatever a caller wrote into it before

@@ -116,7 +116,7 @@ template <typename Visit> void ForEachInTree(HWND root, const Visit& visit) {
     if (w == nullptr)
         return;
     visit(*w);
-    std::vector<HWND> children = w->children;
+    HandleSnapshot children(w->children);
     for (HWND child : children)
         ForEachInTree(child, visit);
 }
@@ -262,7 +262,7 @@ void RemoveWindowRecord(HWND hwnd) {
     Window* w = FindWindow(hwnd);
     if (w == nullptr)
         return;
-    std::vector<HWND> children = w->children;
+    HandleSnapshot children(w->children);
     for (HWND child : children)
         RemoveWindowRecord(child);
     w = FindWindow(hwnd);
@@ -314,8 +314,8 @@ char CharForKey(int vk) {
 HANDLE AllocHandle(HandleKind kind, void* record) {
     HandleTable& t = g_handles;
     HANDLE h = 0;
-    if (t.nextFresh <= 0xFFFE) {
-        h = static_cast<HANDLE>(t.nextFresh++);
+    if (HandleTable::kFirst + t.fresh <= 0xFFFE) {
+        h = static_cast<HANDLE>(HandleTable::kFirst + t.fresh++);
     } else if (t.freeHead != 0) {
         h = t.freeHead;
         t.freeHead = t.slots[h].nextFree;

@@ -6,6 +6,7 @@
 
 #include "vbhost.h"
 
+#include <array>
 #include <bitset>
 #include <deque>
 #include <functional>
@@ -88,8 +89,11 @@ constexpr int32_t kDefaultFormBackColor = kSysColorFlag | COLOR_BTNFACE;
 
 // Records keyed by 32-bit handles: the low 16 bits are the record's slot, the high 16 a
 // generation count that changes each time the slot is taken again, so a stale handle
-// names nothing. Freed slots are taken again last freed first; slot 0 is never used, so
-// no handle is 0. A slot keeps its record's storage (a string's bytes) for the next one.
+// names nothing. The slots are one fixed array (static storage: its pages are touched as
+// they are used), so a look-up is one index and one comparison; freed slots are taken
+// again last freed first. Slot 0 is never used, so no handle is 0. A freed slot keeps its
+// record (a string's storage) for the next one; Clear frees them all and numbers the
+// handles from the start again.
 template <typename Record> class SlotTable {
 public:
     static constexpr uint32_t kSlots = 0x10000;
@@ -100,29 +104,25 @@ public:
         if (!free_.empty()) {
             index = free_.back();
             free_.pop_back();
-        } else if (slots_.size() < kSlots) {
-            index = static_cast<uint32_t>(slots_.size());
-            slots_.emplace_back();
+        } else if (fresh_ < kSlots) {
+            index = fresh_++;
         } else {
             return {0, nullptr};
         }
         Slot& slot = slots_[index];
-        slot.used = true;
+        slot.handle = (uint32_t{slot.generation} << 16) | index;
         ++count_;
-        return {(uint32_t{slot.generation} << 16) | index, &slot.record};
+        return {slot.handle, &slot.record};
     }
     Record* Find(uint32_t handle) {
-        uint32_t index = handle & 0xFFFF;
-        if (index >= slots_.size())
-            return nullptr;
-        Slot& slot = slots_[index];
-        return slot.used && slot.generation == handle >> 16 ? &slot.record : nullptr;
+        Slot& slot = slots_[handle & 0xFFFF];
+        return slot.handle == handle && handle != 0 ? &slot.record : nullptr;
     }
     bool Free(uint32_t handle) {
         if (Find(handle) == nullptr)
             return false;
         Slot& slot = slots_[handle & 0xFFFF];
-        slot.used = false;
+        slot.handle = 0;
         ++slot.generation;
         --count_;
         free_.push_back(static_cast<uint16_t>(handle & 0xFFFF));
@@ -131,20 +131,27 @@ public:
     size_t size() const { return count_; }
     // visit(handle, record) for every record in use, in slot order.
     template <typename Visit> void ForEach(Visit&& visit) {
-        for (size_t i = 1; i < slots_.size(); ++i) {
-            if (slots_[i].used)
-                visit((uint32_t{slots_[i].generation} << 16) | static_cast<uint32_t>(i),
-                      slots_[i].record);
+        for (uint32_t i = 1; i < fresh_; ++i) {
+            if (slots_[i].handle != 0)
+                visit(slots_[i].handle, slots_[i].record);
         }
+    }
+    void Clear() {
+        for (uint32_t i = 1; i < fresh_; ++i)
+            slots_[i] = Slot{};
+        fresh_ = 1;
+        free_.clear();
+        count_ = 0;
     }
 
 private:
     struct Slot {
-        Record record{};
+        uint32_t handle = 0; // of the record in it, 0 while free
         uint16_t generation = 0;
-        bool used = false;
+        Record record{};
     };
-    std::deque<Slot> slots_ = std::deque<Slot>(1); // addresses stay put as it grows
+    std::array<Slot, kSlots> slots_{};
+    uint32_t fresh_ = 1; // slots from here on were not taken since the start or Clear
     std::vector<uint16_t> free_;
     size_t count_ = 0;
 };
@@ -250,7 +257,6 @@ struct HostState {
     std::vector<LoadedLibrary> libraries;
     std::vector<std::unique_ptr<ModelEntry>> models;
     ModelEntry label{&LabelModel(), 0, false}; // always there, not from a library
-    SlotTable<std::unique_ptr<Control>> controls;
     // The controls of each name, by the name in lower case (names are ASCII): also those
     // on their way out, which no longer hold it. Kept by CreatePrepared, RenameControl and
     // DestroyNow.
@@ -282,9 +288,12 @@ inline HostState& State() {
     return g_state != nullptr ? *g_state : MakeState();
 }
 
+// The controls, by handle; emptied by Reset.
+inline SlotTable<std::unique_ptr<Control>> g_controls;
+
 // The control of a handle or of a window, while it exists (also while it is being destroyed).
 inline Control* Find(HCTL hctl) {
-    std::unique_ptr<Control>* c = State().controls.Find(hctl);
+    std::unique_ptr<Control>* c = g_controls.Find(hctl);
     return c != nullptr ? c->get() : nullptr;
 }
 inline Control* FindByWindow(HWND hwnd) {

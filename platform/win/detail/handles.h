@@ -28,11 +28,12 @@ struct HandleSlot {
 struct HandleTable {
     static constexpr uint32_t kFirst = 0x100;
     std::array<HandleSlot, 0x10000> slots{};
-    uint32_t nextFresh = kFirst; // handles above it were never handed out
+    uint32_t fresh = 0; // handles from kFirst + fresh on were never handed out
     HANDLE freeHead = 0, freeTail = 0;
 };
 
-// Static storage, so it outlives every reset and its first use allocates nothing.
+// Static storage, all zeros at start, so it outlives every reset and its first use
+// allocates nothing.
 inline HandleTable g_handles;
 
 // A handle for the record, 0 when all are in use.
@@ -47,7 +48,7 @@ template <typename Record> inline Record* HandleRecord(HANDLE handle, HandleKind
 
 // Calls visit(handle, record) for every live handle of the kind (resets and rare sweeps).
 template <typename Record, typename Visit> void ForEachHandle(HandleKind kind, Visit&& visit) {
-    for (uint32_t h = HandleTable::kFirst; h < g_handles.nextFresh; ++h) {
+    for (uint32_t h = HandleTable::kFirst; h < HandleTable::kFirst + g_handles.fresh; ++h) {
         if (g_handles.slots[h].kind == kind)
             visit(static_cast<HANDLE>(h), static_cast<Record*>(g_handles.slots[h].record));
     }
