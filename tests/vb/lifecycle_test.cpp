@@ -161,6 +161,21 @@ TEST_F(Lifecycle, NamesAreCheckedAndDefaultNamesNumbered) {
     EXPECT_EQ(vb::FindControl("FAKE2"), vb::Controls()[1]);
 }
 
+TEST_F(Lifecycle, ADestroyedControlsHandleNamesNothingOnceItsSlotIsTakenAgain) {
+    Load(false); // the design environment, where a control can be renamed
+    HCTL gone = Create("Gone");
+    vb::DestroyControl(gone);
+    HCTL next = Create("Next");
+    EXPECT_NE(next, gone);
+    EXPECT_EQ(HostDerefControl(gone), nullptr);
+    EXPECT_EQ(vb::ControlName(gone), "");
+    EXPECT_EQ(vb::FindControl("Gone"), 0u);
+    EXPECT_EQ(vb::FindControl("NEXT"), next) << "names are found in any case";
+    ASSERT_EQ(vb::SetProperty(next, "Name", std::string("Gone")), 0) << "the name is free";
+    EXPECT_EQ(vb::FindControl("gone"), next);
+    EXPECT_EQ(vb::FindControl("Next"), 0u);
+}
+
 TEST_F(Lifecycle, EventsAndInvalidationMoveTheRecord) {
     Load();
     HCTL hctl = Create();
