@@ -11,11 +11,13 @@ PACKAGES=(
     xfonts-75dpi fonts-dejavu-core
     xvfb xauth xdotool
     clang libclang-rt-14-dev
+    valgrind
 )
 
-# What the benchmarks need besides (./scripts/bench): Google Benchmark, the peers they are
-# measured against, and callgrind.
-BENCH_PACKAGES=(libbenchmark-dev qtbase5-dev libicu-dev valgrind)
+# What the benchmarks need besides (./scripts/bench): Google Benchmark and the peers they are
+# measured against (callgrind, valgrind, is among the packages above: the growth probe and
+# its shape test use it).
+BENCH_PACKAGES=(libbenchmark-dev qtbase5-dev libicu-dev)
 
 # ensure_packages [PACKAGE...]: installs every missing package of the list (PACKAGES when
 # none is named) as root, or names the command to run (otherwise).

@@ -404,7 +404,7 @@ RecordBlock::RecordBlock(size_t size)
 namespace {
 
 // The blocks records were moved out of, for each record size: each waits behind the last
-// kWaiting left before a move takes it again.
+// kWaiting left before a move takes it again. Kept for the process (Reset leaves them).
 class LeftBlocks {
 public:
     static constexpr size_t kWaiting = 16;
@@ -549,7 +549,8 @@ HCTL CreatePrepared(std::unique_ptr<Control> prepared, const CreationStep& store
     if (NameInUse(ctlName, 0))
         return fail("a control named \"" + ctlName + "\" already exists");
 
-    auto [hctl, slot] = g_controls.Take();
+    const auto [taken, slot] = g_controls.Take();
+    const HCTL hctl = taken; // a name the lambdas below can capture
     if (hctl == 0)
         return fail("no more controls can be created");
     Control* c = prepared.get();

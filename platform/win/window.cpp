@@ -406,6 +406,11 @@ void ResetWindows() {
     std::vector<HWND> tops = u.topLevels;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         DestroyWindow(*it);
+    // A window its destruction left (one being destroyed when the reset came) goes too.
+    ForEachHandle<Window>(HandleKind::Window, [](HANDLE hwnd, Window* w) {
+        FreeHandle(hwnd);
+        delete w;
+    });
     UserState fresh;
     std::swap(u, fresh);
 }
