@@ -1,8 +1,15 @@
 # check_scenario.cmake - runs one scenario script (cmake -DVESKOT=... -DSCRIPT=... -DWORKDIR=...
-# -P) in WORKDIR and compares its standard output, exit status and standard error with the
-# expected files next to the script; a differing output is shown as a unified diff.
+# -DFORMS=...;... -P) in WORKDIR, made anew with a copy of the FORMS, and compares its
+# standard output, exit status and standard error with the expected files next to the
+# script; a differing output is shown as a unified diff.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME)
+
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+if(FORMS)
+  file(COPY ${FORMS} DESTINATION ${WORKDIR})
+endif()
 
 execute_process(
   COMMAND ${VESKOT} script ${SCRIPT}
