@@ -2,6 +2,7 @@
 // wrap-around, the typing buffer, repainting the fields involved, the corrections after a
 // recompile, and the language and format choices that recompile.
 #include "hosted.h"
+#include "rowname.h"
 
 #include <cstring>
 
@@ -20,6 +21,15 @@ struct KeyCase {
     int iExpected;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    const char* key = c.vk == VK_RIGHT  ? "Right"
+                      : c.vk == VK_LEFT ? "Left"
+                      : c.vk == VK_HOME ? "Home"
+                      : c.vk == VK_END  ? "End"
+                                        : "another key";
+    *os << key << " from field " << (c.iStart < 0 ? "none" : std::to_string(c.iStart));
+}
+
 class NavigationKeys : public Selection, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(NavigationKeys, MoveOverTheNonLiteralFields) {
@@ -35,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Selection, NavigationKeys,
                                          KeyCase{0, VK_RIGHT, 2}, KeyCase{2, VK_LEFT, 0},
                                          KeyCase{4, VK_RIGHT, 0}, KeyCase{0, VK_LEFT, 4},
                                          KeyCase{2, VK_HOME, 0}, KeyCase{2, VK_END, 4},
-                                         KeyCase{-1, VK_HOME, 0}, KeyCase{-1, VK_END, 4}));
+                                         KeyCase{-1, VK_HOME, 0}, KeyCase{-1, VK_END, 4}),
+                         testsupport::RowName());
 
 TEST_F(Selection, HomeAndEndEmptyTheTypingBufferEvenOnTheirOwnField) {
     SetFormat("d/m/yy");

@@ -2,6 +2,7 @@
 // carry mode, TimeStep on minutes or seconds (zero and the extremes included), the ends of
 // the calendar, and the Change each step raises.
 #include "hosted.h"
+#include "rowname.h"
 
 #include <cstring>
 
@@ -158,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{kszWday, CARRY, 1, {1995, 1, 1, 0, 0, 0}, 0, VK_DOWN, "Saturday 31/12/1994", 1},
         // No current field: nothing is stepped, rendered or signalled.
         StepCase{kszDate, CARRY, 1, {1995, 1, 31, 10, 0, 0}, -1, VK_UP, "31/1/1995 10:00", 0},
-        StepCase{kszDate, WRAP, 1, {1995, 1, 31, 10, 0, 0}, -1, VK_DOWN, "31/1/1995 10:00", 0}));
+        StepCase{kszDate, WRAP, 1, {1995, 1, 31, 10, 0, 0}, -1, VK_DOWN, "31/1/1995 10:00", 0}),
+    testsupport::RowName());
 
 TEST_F(Stepping, EditsOfAnEmptyControlKeepItEmptyButRaiseChange) {
     SetFormat(kszDate);
