@@ -136,4 +136,37 @@ TEST_F(Selection, SameLanguageChangesNothingAnotherRecompiles) {
     EXPECT_EQ(DisplayText(), "Sonntag");
 }
 
+// WM_WININICHANGE re-reads the settings for the "intl" section in any case of letters, or
+// for every section (a null name); any other name leaves the fields as they were.
+struct IniChangeCase {
+    const char* pszSection; // null: every section
+    bool fRereads;
+};
+
+void PrintTo(const IniChangeCase& c, std::ostream* os) {
+    *os << "section "
+        << (c.pszSection == nullptr ? "null"
+            : *c.pszSection         ? c.pszSection
+                                    : "empty");
+}
+
+class IniChange : public Selection, public testing::WithParamInterface<IniChangeCase> {};
+
+TEST_P(IniChange, RereadsTheSettingsForIntlOnly) {
+    const IniChangeCase& c = GetParam();
+    SetFormat("ddddd");
+    SetValue(1995, 1, 2, 0, 0, 0);
+    const std::string before = DisplayText();
+    ASSERT_TRUE(WriteProfileString("intl", "sShortDate", "yyyy.MM.dd"));
+    SendMessage(Window(), WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(c.pszSection));
+    EXPECT_EQ(DisplayText(), c.fRereads ? "1995.01.02" : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, IniChange,
+                         testing::Values(IniChangeCase{"intl", true}, IniChangeCase{"INTL", true},
+                                         IniChangeCase{"Intl", true}, IniChangeCase{nullptr, true},
+                                         IniChangeCase{"intlx", false}, IniChangeCase{"int", false},
+                                         IniChangeCase{"", false}, IniChangeCase{"windows", false}),
+                         testsupport::RowName());
+
 } // namespace
