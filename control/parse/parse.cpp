@@ -36,33 +36,45 @@ constexpr LPCSTR kOrdinals[] = {"st ", "nd ", "rd ", "th "};
 bool IsWhite(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 bool IsDateSeparator(char c) {
     return c == '/' || c == '-' || c == '.';
 }
-char FoldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+
+// The working copy's character for each byte: white space as a blank, capitals lowered as
+// lstrcmpi folds them (code page 1252); and whether the byte is a letter of that code page.
+struct WorkChars {
+    char ach[256];
+    bool afLetter[256];
+};
+
+const WorkChars& Work() {
+    static const WorkChars table = [] {
+        WorkChars t{};
+        for (int i = 0; i < 256; ++i)
+            t.ach[i] = static_cast<char>(i);
+        AnsiLowerBuff(t.ach, 256);
+        for (int i = 0; i < 256; ++i) {
+            if (IsWhite(t.ach[i]))
+                t.ach[i] = ' ';
+            t.afLetter[i] = IsCharAlpha(static_cast<char>(i)) != 0;
+        }
+        return t;
+    }();
+    return table;
 }
 
-// The working copy's character for each byte: white space as a blank, A-Z folded.
-constexpr auto kWorkChar = [] {
-    struct Table {
-        char ach[256];
-        char operator[](BYTE b) const { return ach[b]; }
-    } table{};
-    for (int i = 0; i < 256; ++i) {
-        const char c = static_cast<char>(i);
-        table.ach[i] = c == ' ' || (c >= '\t' && c <= '\r') ? ' '
-                       : c >= 'A' && c <= 'Z'               ? static_cast<char>(c + 0x20)
-                                                            : c;
-    }
-    return table;
-}();
+char WorkChar(char c) {
+    return Work().ach[static_cast<BYTE>(c)];
+}
+bool IsLetter(char c) {
+    return Work().afLetter[static_cast<BYTE>(c)];
+}
+bool IsAsciiLetter(char c) {
+    return c >= 'a' && c <= 'z'; // of the working copy, lower case already
+}
 
 bool StartsWith(const char* p, LPCSTR pszPrefix) {
     for (; *pszPrefix != 0; ++p, ++pszPrefix) {
@@ -106,12 +118,13 @@ bool ReadNumber(const char*& p, int16_t* pnValue) {
     return true;
 }
 
-// Whether a word begins with the whole of a name, ASCII letters compared without case.
+// Whether a word of the working copy begins with the whole of a name, the name's letters
+// folded as the working copy's.
 bool WordBeginsWith(const char* pszWord, LPCSTR pszName) {
     if (pszName == nullptr || pszName[0] == 0)
         return false;
     for (; *pszName; ++pszName, ++pszWord) {
-        if (*pszWord == 0 || FoldAscii(*pszWord) != FoldAscii(*pszName))
+        if (*pszWord == 0 || *pszWord != WorkChar(*pszName))
             return false;
     }
     return true;
@@ -166,12 +179,14 @@ bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, i
     if (cch == 0)
         return false;
     // A list whose names all begin with other letters is passed over, and so is a name
-    // whose first letter differs (the word is lower case already).
+    // whose first letter differs (the word is lower case already). The initials are those
+    // of A-Z: a word beginning with another letter tries every list of the language.
     const DWORD dwBit = InitialBit(szWord[0]);
     const auto begins = [&szWord](LPCSTR pszName) {
-        return pszName != nullptr && FoldAscii(pszName[0]) == szWord[0] &&
+        return pszName != nullptr && WorkChar(pszName[0]) == szWord[0] &&
                WordBeginsWith(szWord, pszName);
     };
+    const auto mayBegin = [dwBit](DWORD dwInitials) { return dwBit == 0 || (dwInitials & dwBit); };
     int nValue = -1;
     if (lists.dwEnglishInitials & dwBit) {
         for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
@@ -179,13 +194,13 @@ bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, i
                 nValue = lists.pEnglish[i].nValue;
         }
     }
-    if (nValue < 0 && (lists.pfnShortInitials(idLanguage) & dwBit)) {
+    if (nValue < 0 && mayBegin(lists.pfnShortInitials(idLanguage))) {
         for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
             if (begins(lists.pfnShort(idLanguage, i)))
                 nValue = i;
         }
     }
-    if (nValue < 0 && (lists.pfnLongInitials(idLanguage) & dwBit)) {
+    if (nValue < 0 && mayBegin(lists.pfnLongInitials(idLanguage))) {
         for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
             if (begins(lists.pfnLong(idLanguage, i)))
                 nValue = i;
@@ -435,10 +450,10 @@ bool ParseYearFirstForm(const Parser& ps, const char*& p) {
 using FormProc = bool (*)(const Parser&, const char*&);
 
 // Which words begin with a day or month name of a language, by their first letters: each
-// name of the lists (folded; a word holds ASCII letters alone, so a name with anything else
-// among its first three matches none) sets the bit of its first three letters, or of all
-// its letters when it is shorter. A word whose first one, two and three letters find no bit
-// begins with no name.
+// name of the lists (folded) whose first three letters are A-Z sets the bit of those three,
+// or of all its letters when it is shorter. A word whose first one, two and three letters
+// are A-Z and find no bit begins with no name; a word with another letter among its first
+// three is always tried.
 struct NamePrefixes {
     std::bitset<26> one;
     std::bitset<26 * 26> two;
@@ -451,8 +466,8 @@ void AddNamePrefix(NamePrefixes& prefixes, LPCSTR pszName) {
     size_t ai[3];
     int n = 0;
     for (; n < 3 && pszName[n] != 0; ++n) {
-        const char c = FoldAscii(pszName[n]);
-        if (c < 'a' || c > 'z')
+        const char c = WorkChar(pszName[n]);
+        if (!IsAsciiLetter(c))
             return;
         ai[n] = static_cast<size_t>(c - 'a');
     }
@@ -499,7 +514,11 @@ bool MayBeginDateTime(const char* p, int idLanguage) {
         return true;
     if (!IsLetter(p[0]))
         return false;
-    const auto letter = [p](int i) { return static_cast<size_t>(FoldAscii(p[i]) - 'a'); };
+    for (int i = 0; i < 3 && IsLetter(p[i]); ++i) {
+        if (!IsAsciiLetter(p[i]))
+            return true;
+    }
+    const auto letter = [p](int i) { return static_cast<size_t>(p[i] - 'a'); };
     const NamePrefixes& prefixes = PrefixesOf(idLanguage);
     if (prefixes.one.test(letter(0)))
         return true;
@@ -549,7 +568,7 @@ BOOL ParseDateTimeTextWith(LPCSTR pszText, int iDate, int idLanguage, DATETIMERE
     char szWork[CCH_WORK + 2 + 1];
     int cch = 0;
     for (; cch < CCH_WORK && pszText[cch]; ++cch)
-        szWork[cch] = kWorkChar[static_cast<BYTE>(pszText[cch])];
+        szWork[cch] = WorkChar(pszText[cch]);
     szWork[cch++] = ' ';
     szWork[cch] = 0;
     if (fShortcut && !MayBeginDateTime(szWork, idLanguage))
