@@ -187,24 +187,30 @@ bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, i
                WordBeginsWith(szWord, pszName);
     };
     const auto mayBegin = [dwBit](DWORD dwInitials) { return dwBit == 0 || (dwInitials & dwBit); };
+    // The longest name that the word begins with wins, the first of equally long ones: in
+    // "marraskuuta" the Finnish "Marraskuu" (November), not the English "mar".
     int nValue = -1;
+    int cchBest = 0;
+    const auto consider = [&](LPCSTR pszName, int nName) {
+        if (!begins(pszName))
+            return;
+        const int cchName = lstrlen(pszName);
+        if (cchName > cchBest) {
+            cchBest = cchName;
+            nValue = nName;
+        }
+    };
     if (lists.dwEnglishInitials & dwBit) {
-        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-            if (begins(lists.pEnglish[i].pszName))
-                nValue = lists.pEnglish[i].nValue;
-        }
+        for (int i = 0; i < lists.cEnglish; ++i)
+            consider(lists.pEnglish[i].pszName, lists.pEnglish[i].nValue);
     }
-    if (nValue < 0 && mayBegin(lists.pfnShortInitials(idLanguage))) {
-        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-            if (begins(lists.pfnShort(idLanguage, i)))
-                nValue = i;
-        }
+    if (mayBegin(lists.pfnShortInitials(idLanguage))) {
+        for (int i = 0; i < lists.cEnglish; ++i)
+            consider(lists.pfnShort(idLanguage, i), i);
     }
-    if (nValue < 0 && mayBegin(lists.pfnLongInitials(idLanguage))) {
-        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-            if (begins(lists.pfnLong(idLanguage, i)))
-                nValue = i;
-        }
+    if (mayBegin(lists.pfnLongInitials(idLanguage))) {
+        for (int i = 0; i < lists.cEnglish; ++i)
+            consider(lists.pfnLong(idLanguage, i), i);
     }
     if (nValue < 0)
         return false;
@@ -386,13 +392,29 @@ bool ParseTimestampForm(const Parser& ps, const char*& p) {
     return true;
 }
 
+// The year after a month name that follows "24. ": a number that begins no time.
+bool ParseYearAfterOrdinalDay(const Parser& ps, const char*& p) {
+    DATETIMEREC dtScratch = *ps.pdt;
+    const Parser scratch = {ps.idLanguage, &dtScratch, ps.pMemo};
+    const char* q = p;
+    if (ParseTime(scratch, q))
+        return false;
+    return ParseYear(ps, p);
+}
+
 // Day first and month first: the two components, a separator, then the year (defaulted
-// to this year after a date separator, required after a blank).
+// to this year after a date separator, required after a blank). Two layouts of long dates
+// are read whole: a day number written "24. " before a month name takes a following
+// number as its year ("Sonntag, 24. Dezember 1995"), and after a leading day name a ','
+// may follow the day number of the month-first form ("Wednesday, February 01, 1995").
 bool ParseTwoPartForm(const Parser& ps, const char*& p, bool fDayFirst) {
     const char* q = p;
-    ParseDayName(ps, q);
+    const bool fDayName = ParseDayName(ps, q);
     if (!(fDayFirst ? ParseDay(ps, q) : ParseMonth(ps, q)))
         return false;
+    const char* pAfterDot = q + 1;
+    SkipWhite(pAfterDot);
+    const bool fOrdinalDay = fDayFirst && q[0] == '.' && q[1] == ' ' && IsLetter(*pAfterDot);
     SkipWhite(q);
     char chSeparator = ' ';
     if (IsDateSeparator(*q))
@@ -404,10 +426,12 @@ bool ParseTwoPartForm(const Parser& ps, const char*& p, bool fDayFirst) {
             ++q;
             if (!ParseYear(ps, q))
                 return false;
-        } else {
+        } else if (!fOrdinalDay || !ParseYearAfterOrdinalDay(ps, q)) {
             SetCurrentYear(ps);
         }
     } else {
+        if (fDayName && !fDayFirst && *q == ',')
+            ++q;
         if (*q == ' ')
             ++q;
         if (!ParseYear(ps, q))

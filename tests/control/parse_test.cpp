@@ -16,7 +16,7 @@ struct ParseCase {
     int order; // iDate: 0 month-day-year, 1 day-month-year, 2 year-month-day
     bool ok;
     int year, month, day, hour, minute, second; // month 1-12
-    int language = 120;                         // English; 280 German, 200 French, 320 Icelandic
+    int language = 120; // English; 160 Finnish, 200 French, 280 German, 320 Icelandic
 };
 
 // The clock reads Tuesday 22 December 2026 12:34:56 throughout.
@@ -89,6 +89,15 @@ const ParseCase kCases[] = {
     {"\xDEri\xF0"
      "judagur 3.1.1995",
      1, true, 1995, 1, 3, 0, 0, 0, 320},
+    // Long dates as the control shows them: a day number with a '.' (German) or followed by
+    // a ',' after a leading day name (United States).
+    {"Sonntag, 24. Dezember 1995", 1, true, 1995, 12, 24, 0, 0, 0, 280},
+    {"24. Dezember", 1, true, kYear, 12, 24, 0, 0, 0, 280},
+    {"24. Dezember 18:30", 1, true, kYear, 12, 24, 18, 30, 0, 280},
+    {"Wednesday, February 01, 1995 10:11:12 AM", 0, true, 1995, 2, 1, 10, 11, 12},
+    {"Monday, Dec 25, 1995", 1, true, 1995, 12, 25, 0, 0, 0},
+    // The longest name wins: Finnish November, though "mar" begins it.
+    {"30. Marraskuuta 2087", 1, true, 2087, 11, 30, 0, 0, 0, 160},
 };
 
 class ParseTest : public testing::Test {
