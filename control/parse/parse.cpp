@@ -50,27 +50,27 @@ struct WorkChars {
     bool afLetter[256];
 };
 
-const WorkChars& Work() {
-    static const WorkChars table = [] {
-        WorkChars t{};
-        for (int i = 0; i < 256; ++i)
-            t.ach[i] = static_cast<char>(i);
-        AnsiLowerBuff(t.ach, 256);
-        for (int i = 0; i < 256; ++i) {
-            if (IsWhite(t.ach[i]))
-                t.ach[i] = ' ';
-            t.afLetter[i] = IsCharAlpha(static_cast<char>(i)) != 0;
-        }
-        return t;
-    }();
-    return table;
+WorkChars MakeWorkChars() {
+    WorkChars t{};
+    for (int i = 0; i < 256; ++i)
+        t.ach[i] = static_cast<char>(i);
+    AnsiLowerBuff(t.ach, 256);
+    for (int i = 0; i < 256; ++i) {
+        if (IsWhite(t.ach[i]))
+            t.ach[i] = ' ';
+        t.afLetter[i] = IsCharAlpha(static_cast<char>(i)) != 0;
+    }
+    return t;
 }
 
+// Made when the library loads: the stand-in's case tables are constants.
+const WorkChars g_work = MakeWorkChars();
+
 char WorkChar(char c) {
-    return Work().ach[static_cast<BYTE>(c)];
+    return g_work.ach[static_cast<BYTE>(c)];
 }
 bool IsLetter(char c) {
-    return Work().afLetter[static_cast<BYTE>(c)];
+    return g_work.afLetter[static_cast<BYTE>(c)];
 }
 bool IsAsciiLetter(char c) {
     return c >= 'a' && c <= 'z'; // of the working copy, lower case already
@@ -118,16 +118,17 @@ bool ReadNumber(const char*& p, int16_t* pnValue) {
     return true;
 }
 
-// Whether a word of the working copy begins with the whole of a name, the name's letters
-// folded as the working copy's.
-bool WordBeginsWith(const char* pszWord, LPCSTR pszName) {
-    if (pszName == nullptr || pszName[0] == 0)
-        return false;
-    for (; *pszName; ++pszName, ++pszWord) {
-        if (*pszWord == 0 || *pszWord != WorkChar(*pszName))
-            return false;
+// The length of a name when a word of the working copy begins with the whole of it (the
+// name's letters folded as the working copy's), else 0.
+int MatchedLength(const char* pszWord, LPCSTR pszName) {
+    if (pszName == nullptr)
+        return 0;
+    int i = 0;
+    for (; pszName[i] != 0; ++i) {
+        if (pszWord[i] != WorkChar(pszName[i]))
+            return 0; // the word's zero differs from every name letter
     }
-    return true;
+    return i;
 }
 
 // The names tried by a name step, in order: a fixed English list, then two lists of the
@@ -164,6 +165,8 @@ struct NameMemo {
     const char* pEnd = nullptr;
 };
 
+bool EnglishOvertaken(const NameLists& lists, int idLanguage);
+
 // Matches the run of letters at the cursor against the names; on a match returns its
 // value and moves past the word.
 bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, int* pnValue) {
@@ -182,34 +185,35 @@ bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, i
     // whose first letter differs (the word is lower case already). The initials are those
     // of A-Z: a word beginning with another letter tries every list of the language.
     const DWORD dwBit = InitialBit(szWord[0]);
-    const auto begins = [&szWord](LPCSTR pszName) {
-        return pszName != nullptr && WorkChar(pszName[0]) == szWord[0] &&
-               WordBeginsWith(szWord, pszName);
-    };
     const auto mayBegin = [dwBit](DWORD dwInitials) { return dwBit == 0 || (dwInitials & dwBit); };
     // The longest name that the word begins with wins, the first of equally long ones: in
-    // "marraskuuta" the Finnish "Marraskuu" (November), not the English "mar".
+    // "marraskuuta" the Finnish "Marraskuu" (November), not the English "mar". A name as
+    // long as the word ends the search.
     int nValue = -1;
     int cchBest = 0;
     const auto consider = [&](LPCSTR pszName, int nName) {
-        if (!begins(pszName))
+        if (pszName == nullptr || WorkChar(pszName[0]) != szWord[0])
             return;
-        const int cchName = lstrlen(pszName);
+        const int cchName = MatchedLength(szWord, pszName);
         if (cchName > cchBest) {
             cchBest = cchName;
             nValue = nName;
         }
     };
     if (lists.dwEnglishInitials & dwBit) {
-        for (int i = 0; i < lists.cEnglish; ++i)
+        for (int i = 0; i < lists.cEnglish && cchBest < cch; ++i)
             consider(lists.pEnglish[i].pszName, lists.pEnglish[i].nValue);
     }
-    if (mayBegin(lists.pfnShortInitials(idLanguage))) {
-        for (int i = 0; i < lists.cEnglish; ++i)
+    // After an English word only a longer name of the language with another value can win:
+    // without one the search ends here.
+    if (nValue >= 0 && !EnglishOvertaken(lists, idLanguage))
+        cchBest = cch;
+    if (cchBest < cch && mayBegin(lists.pfnShortInitials(idLanguage))) {
+        for (int i = 0; i < lists.cEnglish && cchBest < cch; ++i)
             consider(lists.pfnShort(idLanguage, i), i);
     }
-    if (mayBegin(lists.pfnLongInitials(idLanguage))) {
-        for (int i = 0; i < lists.cEnglish; ++i)
+    if (cchBest < cch && mayBegin(lists.pfnLongInitials(idLanguage))) {
+        for (int i = 0; i < lists.cEnglish && cchBest < cch; ++i)
             consider(lists.pfnLong(idLanguage, i), i);
     }
     if (nValue < 0)
@@ -482,6 +486,9 @@ struct NamePrefixes {
     std::bitset<26> one;
     std::bitset<26 * 26> two;
     std::bitset<26 * 26 * 26> three;
+    // Days, months: whether a name of the language begins with an English word of another
+    // value ("marraskuu", November, with "mar").
+    bool afEnglishOvertaken[2];
 };
 
 void AddNamePrefix(NamePrefixes& prefixes, LPCSTR pszName) {
@@ -511,6 +518,24 @@ void AddListPrefixes(NamePrefixes& prefixes, const NameLists& lists, int idLangu
     }
 }
 
+bool FindEnglishOvertaken(const NameLists& lists, int idLanguage) {
+    for (int i = 0; i < lists.cEnglish; ++i) {
+        for (LPCSTR pszName : {lists.pfnShort(idLanguage, i), lists.pfnLong(idLanguage, i)}) {
+            char szFolded[CCH_WORD + 1];
+            int cch = 0;
+            for (; pszName != nullptr && pszName[cch] != 0 && cch < CCH_WORD; ++cch)
+                szFolded[cch] = WorkChar(pszName[cch]);
+            szFolded[cch] = 0;
+            for (int j = 0; j < lists.cEnglish; ++j) {
+                if (lists.pEnglish[j].nValue != i &&
+                    MatchedLength(szFolded, lists.pEnglish[j].pszName) > 0)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The name prefixes of a language, made on its first parse and kept in a few slots by
 // language (and module: the names are its strings).
 struct LanguagePrefixes {
@@ -527,8 +552,14 @@ const NamePrefixes& PrefixesOf(int idLanguage) {
         slot = LanguagePrefixes{true, idLanguage, g_hInstance, {}};
         AddListPrefixes(slot.prefixes, kDayLists, idLanguage);
         AddListPrefixes(slot.prefixes, kMonthLists, idLanguage);
+        slot.prefixes.afEnglishOvertaken[0] = FindEnglishOvertaken(kDayLists, idLanguage);
+        slot.prefixes.afEnglishOvertaken[1] = FindEnglishOvertaken(kMonthLists, idLanguage);
     }
     return slot.prefixes;
+}
+
+bool EnglishOvertaken(const NameLists& lists, int idLanguage) {
+    return PrefixesOf(idLanguage).afEnglishOvertaken[&lists == &kMonthLists ? 1 : 0];
 }
 
 // Whether the working copy can begin any form: each begins with a number (digits after an
