@@ -36,6 +36,19 @@ std::vector<Moment> Moments() {
     return moments;
 }
 
+// Settings are consistent when the date order reads the short date's fields in the order
+// it writes them; an empty WIN.INI's defaults ("d/MM/yy", date order 0) are not.
+TEST(ConsistentSettings, TheDateOrderAgreesWithTheShortDate) {
+    struct {
+        const char* pszShortDate;
+        int iOrder;
+    } cases[] = {{"d/MM/yy", 1},    {"M/d/yy", 0}, {"yyyy-MM-dd", 2},
+                 {"dd.MM.yyyy", 1}, {"MM/yy", -1}, {"yy/dd/MM", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(readback::DateOrderOf(c.pszShortDate), c.iOrder) << c.pszShortDate;
+    EXPECT_FALSE(readback::IsConsistent({"enu", "d/MM/yy", "d/MM/yy", 0, ":", 0, 0, "AM", "PM"}));
+}
+
 TEST_F(HostedControl, TheDisplayTextReadsBackUnderConsistentSettings) {
     win::UseVirtualClock(true);
     ASSERT_TRUE(win::SetLocalDateTime({2026, 12, 22, 12, 34, 56}));
