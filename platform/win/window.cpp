@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -313,9 +316,11 @@ char CharForKey(int vk) {
 
 HANDLE AllocHandle(HandleKind kind, void* record) {
     HandleTable& t = g_handles;
+    if (t.next == 0)
+        t.next = HandleTable::kFirst + HandleOffset();
     HANDLE h = 0;
-    if (HandleTable::kFirst + t.fresh <= 0xFFFE) {
-        h = static_cast<HANDLE>(HandleTable::kFirst + t.fresh++);
+    if (t.next <= 0xFFFE) {
+        h = static_cast<HANDLE>(t.next++);
     } else if (t.freeHead != 0) {
         h = t.freeHead;
         t.freeHead = t.slots[h].nextFree;
@@ -511,6 +516,25 @@ void Reset() {
     detail::ResetProfile();
     detail::ResetDateTime();
     detail::ResetClock();
+}
+
+unsigned HandleOffset() {
+    static const unsigned offset = [] {
+        constexpr unsigned kMaxOffset = 4096;
+        const char* text = std::getenv("VESKOT_HANDLE_OFFSET");
+        if (text == nullptr || *text == '\0')
+            return 0u;
+        unsigned value = 0;
+        const char* end = text + std::strlen(text);
+        auto [last, error] = std::from_chars(text, end, value);
+        if (error != std::errc{} || last != end || value > kMaxOffset) {
+            std::fprintf(stderr, "VESKOT_HANDLE_OFFSET=%s is not a number from 0 to %u: ignored\n",
+                         text, kMaxOffset);
+            return 0u;
+        }
+        return value;
+    }();
+    return offset;
 }
 
 } // namespace win

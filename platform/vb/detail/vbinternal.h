@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vbhost.h"
+#include "winhost.h"
 
 #include <array>
 #include <bitset>
@@ -91,9 +92,9 @@ constexpr int32_t kDefaultFormBackColor = kSysColorFlag | COLOR_BTNFACE;
 // generation count that changes each time the slot is taken again, so a stale handle
 // names nothing. The slots are one fixed array (static storage: its pages are touched as
 // they are used), so a look-up is one index and one comparison; freed slots are taken
-// again last freed first. Slot 0 is never used, so no handle is 0. A freed slot keeps its
-// record (a string's storage) for the next one; Clear frees them all and numbers the
-// handles from the start again.
+// again last freed first. Slot 0 is never used, so no handle is 0; the first is
+// 1 + win::HandleOffset(). A freed slot keeps its record (a string's storage) for the next
+// one; Clear frees them all and numbers the handles from the start again.
 template <typename Record> class SlotTable {
 public:
     static constexpr uint32_t kSlots = 0x10000;
@@ -101,6 +102,8 @@ public:
     // A handle and its record (as the slot's last one left it); 0 when all are in use.
     std::pair<uint32_t, Record*> Take() {
         uint32_t index;
+        if (fresh_ == 0)
+            fresh_ = 1 + win::HandleOffset();
         if (!free_.empty()) {
             index = free_.back();
             free_.pop_back();
@@ -139,7 +142,7 @@ public:
     void Clear() {
         for (uint32_t i = 1; i < fresh_; ++i)
             slots_[i] = Slot{};
-        fresh_ = 1;
+        fresh_ = 0;
         free_.clear();
         count_ = 0;
     }
@@ -151,7 +154,7 @@ private:
         Record record{};
     };
     std::array<Slot, kSlots> slots_{};
-    uint32_t fresh_ = 1; // slots from here on were not taken since the start or Clear
+    uint32_t fresh_ = 0; // slots from here on were not taken since Clear; 0 before the first
     std::vector<uint16_t> free_;
     size_t count_ = 0;
 };

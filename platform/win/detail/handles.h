@@ -28,7 +28,8 @@ struct HandleSlot {
 struct HandleTable {
     static constexpr uint32_t kFirst = 0x100;
     std::array<HandleSlot, 0x10000> slots{};
-    uint32_t fresh = 0; // handles from kFirst + fresh on were never handed out
+    // The first handle never handed out; 0 until the first, kFirst + HandleOffset() then.
+    uint32_t next = 0;
     HANDLE freeHead = 0, freeTail = 0;
 };
 
@@ -48,7 +49,7 @@ template <typename Record> inline Record* HandleRecord(HANDLE handle, HandleKind
 
 // Calls visit(handle, record) for every live handle of the kind (resets and rare sweeps).
 template <typename Record, typename Visit> void ForEachHandle(HandleKind kind, Visit&& visit) {
-    for (uint32_t h = HandleTable::kFirst; h < HandleTable::kFirst + g_handles.fresh; ++h) {
+    for (uint32_t h = HandleTable::kFirst; h < g_handles.next; ++h) {
         if (g_handles.slots[h].kind == kind)
             visit(static_cast<HANDLE>(h), static_cast<Record*>(g_handles.slots[h].record));
     }
