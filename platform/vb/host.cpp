@@ -5,25 +5,11 @@
 #include "vbinternal.h"
 #include "winhost.h"
 
+#include <sanitizer/asan_interface.h> // poisoning: under AddressSanitizer only, else nothing
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define VESKOT_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
-#define VESKOT_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define VESKOT_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
-#define VESKOT_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
-#endif
-#endif
-#ifndef VESKOT_POISON
-#define VESKOT_POISON(block, size) ((void)(block), (void)(size))
-#define VESKOT_UNPOISON(block, size) ((void)(block), (void)(size))
-#endif
 
 namespace vb {
 namespace detail {
@@ -414,7 +400,7 @@ public:
         for (Ring& ring : rings_) {
             for (Block& block : ring.blocks) {
                 if (block)
-                    VESKOT_UNPOISON(block.get(), ring.bytes);
+                    ASAN_UNPOISON_MEMORY_REGION(block.get(), ring.bytes);
             }
         }
     }
@@ -424,14 +410,14 @@ public:
         Block block = std::move(ring.blocks[ring.next]);
         if (!block)
             return std::make_unique<uint8_t[]>(bytes);
-        VESKOT_UNPOISON(block.get(), bytes);
+        ASAN_UNPOISON_MEMORY_REGION(block.get(), bytes);
         return block;
     }
     // The block a record left waits in the place Take emptied.
     void Leave(Block block, size_t bytes) {
         Ring& ring = RingOf(bytes);
         std::memset(block.get(), 0xDD, bytes); // what a stale address reads without a sanitizer
-        VESKOT_POISON(block.get(), bytes);
+        ASAN_POISON_MEMORY_REGION(block.get(), bytes);
         ring.blocks[ring.next] = std::move(block);
         ring.next = (ring.next + 1) % kWaiting;
     }

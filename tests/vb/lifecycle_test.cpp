@@ -6,7 +6,9 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace fake {
 namespace {
@@ -196,6 +198,24 @@ TEST_F(Lifecycle, EventsAndInvalidationMoveTheRecord) {
         EXPECT_TRUE(__asan_address_is_poisoned(before)) << c.name << ": the old block is freed";
 #endif
     }
+}
+
+// A block a record left is taken again only after sixteen more were left, and until then
+// reads as rubbish (or fails under AddressSanitizer), so a stale address cannot pass for the
+// record.
+TEST_F(Lifecycle, ABlockTheRecordLeftComesBackOnlyAfterSixteenMoves) {
+    Load();
+    HCTL hctl = Create();
+    std::vector<const void*> seen{vb::ControlRecord(hctl)};
+    for (int i = 0; i < 16; ++i) {
+        HostInvalidate(hctl, nullptr, TRUE);
+        const void* now = vb::ControlRecord(hctl);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), now), 0) << "move " << i + 1;
+        seen.push_back(now);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(*static_cast<const uint8_t*>(seen.front()), 0xDD) << "the first block, overwritten";
+#endif
 }
 
 // A write just before or just behind the record lands in a guard, and the damage goes along

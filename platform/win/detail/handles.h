@@ -1,6 +1,6 @@
-// handles.h - the stand-in's one 16-bit handle space for windows, DCs and GDI objects, as a
-// table of slots indexed by the handle itself, so that a handle of one kind is never valid
-// as another and a look-up costs one index. Values 1 to 0xFF stay free: they are the
+// handles.h - the stand-in's one 16-bit handle space for windows, DCs, GDI objects, modules
+// and icons, as a table of slots indexed by the handle itself, so that a handle of one kind
+// is never valid as another and a look-up costs one index. Values 1 to 0xFF stay free: they are the
 // system-colour brushes (COLOR_x + 1) that FillRect and class backgrounds accept.
 //
 // A stale handle is caught by the order of reuse, not by bits in the handle (16 bits leave

@@ -1,4 +1,4 @@
-// winrecords.h - the stand-in's window records, handle allocation and device contexts, shared
+// winrecords.h - the stand-in's window records and the hooks of device contexts, shared
 // by window.cpp (windows, messages, timers, painting), gdi.cpp (drawing) and screen.cpp
 // (composition). Not seen outside platform/win.
 #pragma once
