@@ -156,8 +156,20 @@ bool MatchesFilter(HWND hwnd, UINT message, HWND filter, UINT first, UINT last) 
     return message >= first && message <= last;
 }
 
+// The window or the outermost of its parents that waits to be painted: parents are painted
+// before their children, as a walk of the window tree finds them.
+Window* OutermostToPaint(Window* w) {
+    Window* found = w;
+    for (Window* p = w; !IsTopLevel(*p) && (p = FindWindow(p->parent)) != nullptr;) {
+        if (p->listedForPaint && !p->update.empty())
+            found = p;
+    }
+    return found;
+}
+
 // The first window on the list to paint (of the filter, when given) that is shown and has
-// an update region; the windows found without one, hidden or gone leave the list.
+// an update region, or a parent of it that waits too; the windows found without one, hidden
+// or gone leave the list.
 Window* FindWindowToPaint(HWND filter) {
     Ring<HWND>& list = User().toPaint;
     for (size_t i = 0; i < list.size();) {
@@ -168,7 +180,7 @@ Window* FindWindowToPaint(HWND filter) {
             continue;
         }
         if (w != nullptr && w->listedForPaint && !w->update.empty() && IsShown(w))
-            return w;
+            return filter != 0 ? w : OutermostToPaint(w);
         if (w != nullptr)
             w->listedForPaint = false;
         list.erase(i);
