@@ -35,6 +35,7 @@ struct GdiObject {
     LOGFONT logFont{};
     font::Face* face = nullptr; // realised on first use
     Region region;
+    HGDIOBJ handle = 0; // of a created object while it lives (a reset frees it)
 };
 
 struct Dc {
@@ -94,6 +95,7 @@ HGDIOBJ AddObject(GdiObject obj) {
         Gdi().objects.Give(record);
         return 0;
     }
+    record->handle = h;
     ++Gdi().stats.objects;
     return h;
 }
@@ -305,9 +307,9 @@ void OrphanWindowDcs(HWND hwnd) {
 }
 
 void ResetGdi() {
-    ForEachHandle<GdiObject>(HandleKind::Object, [](HANDLE h, const GdiObject* obj) {
-        if (!obj->stock)
-            FreeHandle(h);
+    Gdi().objects.ForEach([](const GdiObject& obj) {
+        if (obj.handle != 0)
+            FreeHandle(obj.handle);
     });
     for (HDC hdc : Gdi().liveDcs)
         FreeHandle(hdc);
@@ -418,6 +420,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     }
     --g.stats.objects;
     FreeHandle(object);
+    obj->handle = 0;
     g.objects.Give(obj);
     return TRUE;
 }

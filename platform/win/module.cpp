@@ -5,6 +5,7 @@
 #include "winrecords.h"
 
 #include <map>
+#include <vector>
 
 namespace win {
 namespace {
@@ -22,6 +23,12 @@ std::map<IconKey, HICON>& IconHandles() {
     static std::map<IconKey, HICON> handles;
     return handles;
 }
+// The modules loaded, a library or two.
+std::vector<HINSTANCE>& LoadedModules() {
+    static std::vector<HINSTANCE> modules;
+    return modules;
+}
+
 const RESICON* Icon(HICON icon) {
     return detail::HandleRecord<const RESICON>(icon, detail::HandleKind::Icon);
 }
@@ -31,21 +38,23 @@ const RESICON* Icon(HICON icon) {
 HINSTANCE LoadModule(const MODULERESOURCES* resources) {
     if (resources == nullptr)
         return 0;
-    HINSTANCE loaded = 0;
-    detail::ForEachHandle<const MODULERESOURCES>(detail::HandleKind::Module,
-                                                 [&](HANDLE instance, const MODULERESOURCES* res) {
-                                                     if (res == resources && loaded == 0)
-                                                         loaded = instance;
-                                                 });
-    if (loaded != 0)
-        return loaded;
-    return detail::AllocHandle(detail::HandleKind::Module, const_cast<MODULERESOURCES*>(resources));
+    std::vector<HINSTANCE>& loaded = LoadedModules();
+    for (HINSTANCE instance : loaded) {
+        if (ModuleResources(instance) == resources)
+            return instance;
+    }
+    HINSTANCE instance =
+        detail::AllocHandle(detail::HandleKind::Module, const_cast<MODULERESOURCES*>(resources));
+    if (instance != 0)
+        loaded.push_back(instance);
+    return instance;
 }
 
 void FreeModule(HINSTANCE instance) {
     if (ModuleResources(instance) != nullptr) {
         detail::ForgetModuleClasses(instance);
         detail::FreeHandle(instance);
+        std::erase(LoadedModules(), instance);
     }
 }
 

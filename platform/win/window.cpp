@@ -342,6 +342,7 @@ HANDLE AllocHandle(HandleKind kind, void* record) {
         return 0;
     }
     t.slots[h] = HandleSlot{record, 0, kind};
+    ++t.live[static_cast<size_t>(kind)];
     return h;
 }
 
@@ -349,6 +350,7 @@ void FreeHandle(HANDLE handle) {
     HandleTable& t = g_handles;
     if (handle < HandleTable::kFirst || t.slots[handle].kind == HandleKind::Free)
         return;
+    --t.live[static_cast<size_t>(t.slots[handle].kind)];
     t.slots[handle] = HandleSlot{};
     if (t.freeTail != 0)
         t.slots[t.freeTail].nextFree = handle;

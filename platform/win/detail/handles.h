@@ -31,6 +31,7 @@ struct HandleTable {
     // The first handle never handed out; 0 until the first, kFirst + HandleOffset() then.
     uint32_t next = 0;
     HANDLE freeHead = 0, freeTail = 0;
+    std::array<uint32_t, 6> live{}; // handles in use, by kind
 };
 
 // Static storage, all zeros at start, so it outlives every reset and its first use
@@ -47,11 +48,15 @@ template <typename Record> inline Record* HandleRecord(HANDLE handle, HandleKind
     return slot.kind == kind ? static_cast<Record*>(slot.record) : nullptr;
 }
 
-// Calls visit(handle, record) for every live handle of the kind (resets and rare sweeps).
+// Calls visit(handle, record) for every live handle of the kind, in handle order, until all
+// are visited (rare sweeps: a class unregistered, a reset's leftovers).
 template <typename Record, typename Visit> void ForEachHandle(HandleKind kind, Visit&& visit) {
-    for (uint32_t h = HandleTable::kFirst; h < g_handles.next; ++h) {
-        if (g_handles.slots[h].kind == kind)
+    uint32_t left = g_handles.live[static_cast<size_t>(kind)];
+    for (uint32_t h = HandleTable::kFirst; left > 0 && h < g_handles.next; ++h) {
+        if (g_handles.slots[h].kind == kind) {
+            --left;
             visit(static_cast<HANDLE>(h), static_cast<Record*>(g_handles.slots[h].record));
+        }
     }
 }
 
@@ -67,6 +72,11 @@ public:
         return record;
     }
     void Give(Record* record) { free_.push_back(record); }
+    // visit(record) for every record taken so far, given back or not.
+    template <typename Visit> void ForEach(Visit&& visit) {
+        for (Record& record : records_)
+            visit(record);
+    }
 
 private:
     std::deque<Record> records_;
