@@ -40,6 +40,35 @@ enum FieldKind : int16_t {
     FLD_LITERAL = 24,
 };
 
+// The units of a value that a field shows and steps.
+enum Unit : int8_t {
+    UNIT_NONE = -1,
+    UNIT_SECOND,
+    UNIT_MINUTE,
+    UNIT_HOUR,
+    UNIT_DAY,
+    UNIT_WEEKDAY,
+    UNIT_MONTH,
+    UNIT_YEAR,
+    UNIT_HALFDAY, // twelve hours: what the designator steps
+    CUNITS
+};
+
+// How typing reads a field's characters.
+enum TypingGroup : int8_t {
+    GROUP_NONE, // typing clears the buffer and changes nothing
+    GROUP_DAYNUMBER,
+    GROUP_DAYNAME,
+    GROUP_MONTHNUMBER,
+    GROUP_MONTHNAME,
+    GROUP_YEAR,
+    GROUP_HOUR24,
+    GROUP_HOUR12,
+    GROUP_MINUTE,
+    GROUP_SECOND,
+    GROUP_AMPM
+};
+
 // Property indices of the control model (the host's messages carry them).
 constexpr WORD IPROP_TEXT = 14;
 constexpr WORD IPROP_ABOUT = 15;
@@ -147,6 +176,35 @@ inline DATEEDITDATA* DerefData(HCTL hctl) {
     return static_cast<DATEEDITDATA*>(HostDerefControl(hctl));
 }
 
+// ---- Field kind table (format/kinds.cpp) ----------------------------------------------
+
+// A name of a list: a language block's day or month names, or the designators.
+using NAMEPROC = LPCSTR (*)(int idBase, int i);
+
+// What a field kind means, one row a kind.
+struct FIELDKIND {
+    int16_t nKind;
+    LPCSTR pszName;     // the kind as scripts and tests name it: "FLD_DAY"
+    LPCSTR pszToken;    // the design-mode token
+    Unit nShows;        // whose change changes its text; UNIT_NONE: no text of its own
+    Unit nSteps;        // what Up and Down change; UNIT_NONE: nothing
+    TypingGroup nGroup; // how typing reads it
+    int8_t cMinDigits;  // a number of at least this many digits; 0: not a number
+    NAMEPROC pfnName;   // the names it shows, cNames of them; null: none
+    int8_t cNames;
+    LPCSTR pszSample;               // layout measures it by this text; null: by the widest of
+                                    // its names, or by its own text when it has none
+    int16_t DATETIMEREC::*pnMember; // the value member it reads (a name's index); null: none
+};
+
+extern const FIELDKIND kaFieldKinds[FLD_LITERAL + 1];
+
+// The row of a kind; a number outside the kinds reads as FLD_END, which means nothing.
+inline const FIELDKIND& FieldKindOf(int nKind) {
+    return kaFieldKinds[static_cast<unsigned>(nKind) <= FLD_LITERAL ? nKind : FLD_END];
+}
+LPCSTR FieldKindToken(int nKind);
+
 // ---- Module state (host/model.cpp) ----------------------------------------------------
 
 extern HINSTANCE g_hInstance; // stored by the load procedure
@@ -171,7 +229,6 @@ void AppendLiteral(DATEEDITDATA* pData, const char* pszText, int cch); // cch -1
 void ExpandShortDate(DATEEDITDATA* pData);
 void ExpandLongDate(DATEEDITDATA* pData);
 void ExpandTimeFormat(DATEEDITDATA* pData);
-LPCSTR FieldKindToken(int nKind);
 
 // ---- Format selection (format/select.cpp) ---------------------------------------------
 
@@ -187,6 +244,7 @@ LPCSTR GetDayAbbr(int idBase, int iDay);
 LPCSTR GetMonthName(int idBase, int iMonth);
 LPCSTR GetMonthAbbr(int idBase, int iMonth);
 LPCSTR GetAmPmString(BOOL fAfternoon);
+LPCSTR GetAmPmName(int idBase, int i); // a NAMEPROC: 0 morning, else afternoon
 // The letters a-z (either case) the names of a list begin with, bit 0 for 'a'.
 DWORD GetDayNameInitials(int idBase);
 DWORD GetDayAbbrInitials(int idBase);

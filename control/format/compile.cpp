@@ -1,6 +1,6 @@
 // compile.cpp - the format compiler: turns a format text into a control's field list with the
 // minute and 12-hour rules and the WIN.INI short date, long date and time composites. Offers
-// ScanFormatToken, CompileText, AppendField, AppendLiteral, the expansions, FieldKindToken.
+// ScanFormatToken, CompileText, AppendField, AppendLiteral and the expansions.
 #include "dateedit.h"
 
 #include <cstring>
@@ -11,35 +11,6 @@ constexpr char kszIntl[] = "intl";
 constexpr int SHORTDATE_SIZE = 32; // 31 characters and a zero
 constexpr int LONGDATE_SIZE = 64;  // 63 characters and a zero
 constexpr int TIMESEP_SIZE = 8;    // 7 characters and a zero
-
-struct KINDTOKEN {
-    int16_t nKind;
-    LPCSTR pszToken;
-};
-
-// The design-mode token of every kind, indexed by kind.
-constexpr KINDTOKEN kaKindTokens[] = {
-    {FLD_END, "??"},         {FLD_DAY, "d"},           {FLD_DAY2, "dd"},
-    {FLD_WDAY_ABBR, "ddd"},  {FLD_WDAY_NAME, "dddd"},  {FLD_SHORTDATE, "??"},
-    {FLD_LONGDATE, "??"},    {FLD_MONTH, "m"},         {FLD_MONTH2, "mm"},
-    {FLD_MONTH_ABBR, "mmm"}, {FLD_MONTH_NAME, "mmmm"}, {FLD_YEAR_UNUSED, "??"},
-    {FLD_YEAR2, "yy"},       {FLD_YEAR4, "yyyy"},      {FLD_HOUR, "h"},
-    {FLD_HOUR2, "hh"},       {FLD_HOUR12, "h"},        {FLD_HOUR12_2, "hh"},
-    {FLD_MINUTE, "n"},       {FLD_MINUTE2, "nn"},      {FLD_SECOND, "s"},
-    {FLD_SECOND2, "ss"},     {FLD_AMPM, "am"},         {FLD_TIME, "??"},
-    {FLD_LITERAL, "??"},
-};
-constexpr int CKINDTOKENS = sizeof kaKindTokens / sizeof kaKindTokens[0];
-static_assert(CKINDTOKENS == FLD_LITERAL + 1);
-
-constexpr bool KindTokensIndexedByKind() {
-    for (int i = 0; i < CKINDTOKENS; ++i) {
-        if (kaKindTokens[i].nKind != i)
-            return false;
-    }
-    return true;
-}
-static_assert(KindTokensIndexedByKind());
 
 // The word tokens, in the order they are tried.
 struct WORDTOKEN {
@@ -98,7 +69,7 @@ bool IsTokenStart(const char* p) {
 }
 
 bool IsHourKind(int nKind) {
-    return nKind == FLD_HOUR || nKind == FLD_HOUR2 || nKind == FLD_HOUR12 || nKind == FLD_HOUR12_2;
+    return FieldKindOf(nKind).nSteps == UNIT_HOUR;
 }
 
 bool IsListFull(const DATEEDITDATA* pData) {
@@ -269,10 +240,4 @@ void ExpandTimeFormat(DATEEDITDATA* pData) {
         AppendLiteral(pData, " ", -1);
         AppendField(pData, FLD_AMPM); // makes the hour a 12-hour field
     }
-}
-
-LPCSTR FieldKindToken(int nKind) {
-    if (nKind < 0 || nKind >= CKINDTOKENS)
-        return "??";
-    return kaKindTokens[nKind].pszToken;
 }

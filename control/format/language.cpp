@@ -1,6 +1,7 @@
 // language.cpp - the language blocks of the string table and the AM/PM designators: offers
 // FindLanguage (a block from a language text or the Windows setting), the day and month name
-// getters behind process-wide caches, and GetAmPmString (read once per process from WIN.INI).
+// getters behind process-wide caches, and GetAmPmString (read once per process from WIN.INI)
+// with GetAmPmName, the designators as a list of names.
 #include "dateedit.h"
 
 namespace {
@@ -154,6 +155,10 @@ LPCSTR GetAmPmString(BOOL fAfternoon) {
         g_fDesignatorsRead = TRUE;
     }
     return fAfternoon ? g_szAfternoon : g_szMorning;
+}
+
+LPCSTR GetAmPmName(int, int i) {
+    return GetAmPmString(i != 0);
 }
 
 DWORD GetDayNameInitials(int idBase) {

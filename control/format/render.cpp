@@ -52,40 +52,24 @@ void FormatNumber(LPSTR pszText, int nValue, int cMinDigits) {
     *pszText = '\0';
 }
 
-// The text of a non-literal field for the value: a number written into achNumber (at most
-// 6 characters and a zero) or a name of the language; null for a kind that shows no value.
-LPCSTR FieldText(int nKind, const DATETIMEREC* pdt, int idLanguage, LPSTR achNumber) {
-    int nValue = 0;
-    int cMinDigits = 1;
-    switch (nKind) {
-    case FLD_DAY2: cMinDigits = 2; [[fallthrough]];
-    case FLD_DAY: nValue = pdt->nDay; break;
-    case FLD_WDAY_ABBR: return GetDayAbbr(idLanguage, pdt->nWeekday);
-    case FLD_WDAY_NAME: return GetDayName(idLanguage, pdt->nWeekday);
-    case FLD_MONTH2: cMinDigits = 2; [[fallthrough]];
-    case FLD_MONTH: nValue = pdt->nMonth + 1; break;
-    case FLD_MONTH_ABBR: return GetMonthAbbr(idLanguage, pdt->nMonth);
-    case FLD_MONTH_NAME: return GetMonthName(idLanguage, pdt->nMonth);
-    case FLD_YEAR2:
-        nValue = pdt->nYear % 100;
-        cMinDigits = 2;
-        break;
-    case FLD_YEAR4:
-        nValue = pdt->nYear + 1900;
-        cMinDigits = 4;
-        break;
-    case FLD_HOUR2: cMinDigits = 2; [[fallthrough]];
-    case FLD_HOUR: nValue = pdt->nHour; break;
-    case FLD_HOUR12_2: cMinDigits = 2; [[fallthrough]];
-    case FLD_HOUR12: nValue = Hour12(pdt->nHour); break;
-    case FLD_MINUTE2: cMinDigits = 2; [[fallthrough]];
-    case FLD_MINUTE: nValue = pdt->nMinute; break;
-    case FLD_SECOND2: cMinDigits = 2; [[fallthrough]];
-    case FLD_SECOND: nValue = pdt->nSecond; break;
-    case FLD_AMPM: return GetAmPmString(pdt->nHour >= 12);
-    default: return nullptr;
+// The text of a field for the value: a number written into achNumber (at most 6 characters
+// and a zero) or a name of the language; null for a kind that shows no value.
+LPCSTR FieldText(const FIELDKIND& kind, const DATETIMEREC* pdt, int idLanguage, LPSTR achNumber) {
+    if (kind.nShows == UNIT_NONE)
+        return nullptr;
+    int nValue = pdt->*kind.pnMember;
+    if (kind.pfnName != nullptr) {
+        if (kind.nSteps == UNIT_HALFDAY)
+            nValue = nValue >= 12; // the designators: morning, afternoon
+        return kind.pfnName(idLanguage, nValue);
     }
-    FormatNumber(achNumber, nValue, cMinDigits);
+    switch (kind.nShows) {
+    case UNIT_MONTH: nValue = nValue + 1; break; // kept from 0
+    case UNIT_YEAR: nValue = kind.cMinDigits == 4 ? nValue + 1900 : nValue % 100; break;
+    case UNIT_HOUR: nValue = kind.nGroup == GROUP_HOUR12 ? Hour12(nValue) : nValue; break;
+    default: break;
+    }
+    FormatNumber(achNumber, nValue, kind.cMinDigits);
     return achNumber;
 }
 
@@ -149,44 +133,6 @@ void CopyPropertyText(HSTR hstr, LPSTR pszBuffer, int cbBuffer) {
                        static_cast<WORD>(cbBuffer > 0xFFFF ? 0xFFFF : cbBuffer - 1));
 }
 
-// The units of the value that field texts show.
-enum Unit {
-    UNIT_NONE = -1, // a kind without a text of its own
-    UNIT_SECOND,
-    UNIT_MINUTE,
-    UNIT_HOUR,
-    UNIT_DAY,
-    UNIT_WEEKDAY,
-    UNIT_MONTH,
-    UNIT_YEAR,
-    CUNITS
-};
-
-int UnitShown(int nKind) {
-    switch (nKind) {
-    case FLD_DAY:
-    case FLD_DAY2: return UNIT_DAY;
-    case FLD_WDAY_ABBR:
-    case FLD_WDAY_NAME: return UNIT_WEEKDAY;
-    case FLD_MONTH:
-    case FLD_MONTH2:
-    case FLD_MONTH_ABBR:
-    case FLD_MONTH_NAME: return UNIT_MONTH;
-    case FLD_YEAR2:
-    case FLD_YEAR4: return UNIT_YEAR;
-    case FLD_HOUR:
-    case FLD_HOUR2:
-    case FLD_HOUR12:
-    case FLD_HOUR12_2:
-    case FLD_AMPM: return UNIT_HOUR;
-    case FLD_MINUTE:
-    case FLD_MINUTE2: return UNIT_MINUTE;
-    case FLD_SECOND:
-    case FLD_SECOND2: return UNIT_SECOND;
-    default: return UNIT_NONE;
-    }
-}
-
 // The units in which two values differ, bit 1 << unit each.
 DWORD UnitsChanged(const DATETIMEREC& a, const DATETIMEREC& b) {
     const auto bit = [](bool fDiffers, int nUnit) { return fDiffers ? 1u << nUnit : 0u; };
@@ -214,7 +160,7 @@ RenderStamp g_lastRender = {};
 DATEEDITDATA* RenderField(HCTL hctl, DATEEDITDATA* pData, int i, const DATETIMEREC& dt) {
     FIELDREC* pField = &pData->aFields[i];
     char achNumber[12];
-    LPCSTR pszText = FieldText(pField->nKind, &dt, pData->idLanguage, achNumber);
+    LPCSTR pszText = FieldText(FieldKindOf(pField->nKind), &dt, pData->idLanguage, achNumber);
     if (pszText == nullptr || FieldShows(pField->szText, pszText))
         return pData;
     CopyFieldText(pField->szText, pszText);
@@ -245,7 +191,7 @@ void RenderFields(HCTL hctl) {
     RenderStamp stamp = {hctl, dt, pData->idLanguage, pData->cFields, {}};
     if (pData->fHasValue) {
         for (int i = 0; i < cFields; ++i) {
-            int nUnit = UnitShown(pData->aFields[i].nKind);
+            int nUnit = FieldKindOf(pData->aFields[i].nKind).nShows;
             if (nUnit == UNIT_NONE)
                 continue;
             stamp.adwFields[nUnit] |= 1u << i;

@@ -16,48 +16,8 @@ bool IsSeparator(char ch) {
     return ch == ' ' || ch == '/' || ch == ':' || ch == '-' || ch == '.';
 }
 
-enum class Group {
-    DayNumber,
-    DayName,
-    MonthNumber,
-    MonthName,
-    Year,
-    Hour24,
-    Hour12,
-    Minute,
-    Second,
-    AmPm,
-    Other
-};
-
-Group GroupOf(int nKind) {
-    switch (nKind) {
-    case FLD_DAY:
-    case FLD_DAY2: return Group::DayNumber;
-    case FLD_WDAY_ABBR:
-    case FLD_WDAY_NAME: return Group::DayName;
-    case FLD_MONTH:
-    case FLD_MONTH2: return Group::MonthNumber;
-    case FLD_MONTH_ABBR:
-    case FLD_MONTH_NAME: return Group::MonthName;
-    case FLD_YEAR_UNUSED:
-    case FLD_YEAR2:
-    case FLD_YEAR4: return Group::Year;
-    case FLD_HOUR:
-    case FLD_HOUR2: return Group::Hour24;
-    case FLD_HOUR12:
-    case FLD_HOUR12_2: return Group::Hour12;
-    case FLD_MINUTE:
-    case FLD_MINUTE2: return Group::Minute;
-    case FLD_SECOND:
-    case FLD_SECOND2: return Group::Second;
-    case FLD_AMPM: return Group::AmPm;
-    default: return Group::Other;
-    }
-}
-
-bool TakesLetters(Group group) {
-    return group == Group::DayName || group == Group::MonthName || group == Group::AmPm;
+bool TakesLetters(TypingGroup group) {
+    return group == GROUP_DAYNAME || group == GROUP_MONTHNAME || group == GROUP_AMPM;
 }
 
 char FoldAscii(char c) {
@@ -252,7 +212,7 @@ int16_t TypeChar(HCTL hctl, char ch) {
         ClearTyped(pData);
         return 0;
     }
-    Group group = GroupOf(pData->aFields[pData->iCurField].nKind);
+    TypingGroup group = FieldKindOf(pData->aFields[pData->iCurField].nKind).nGroup;
     bool fAccepted = TakesLetters(group) ? IsCharAlpha(ch) != 0 : (ch >= '0' && ch <= '9');
     if (!fAccepted) {
         ClearTyped(pData);
@@ -273,17 +233,17 @@ int16_t TypeChar(HCTL hctl, char ch) {
     Entry e{pData, pData->dtValue};
     int v = TakesLetters(group) ? 0 : TypedValue(pData);
     switch (group) {
-    case Group::DayNumber: TypeDayNumber(e, ch, v); break;
-    case Group::MonthNumber: TypeMonthNumber(e, ch, v); break;
-    case Group::Year: TypeYear(e, ch, v, n); break;
-    case Group::Hour24: TypeHour24(e, ch, v); break;
-    case Group::Hour12: TypeHour12(e, ch, v); break;
-    case Group::Minute: TypeSixty(e, ch, v, &DATETIMEREC::nMinute); break;
-    case Group::Second: TypeSixty(e, ch, v, &DATETIMEREC::nSecond); break;
-    case Group::DayName: TypeName(e, ch, n, 7, false); break;
-    case Group::MonthName: TypeName(e, ch, n, 12, true); break;
-    case Group::AmPm: TypeAmPm(e, ch); break;
-    case Group::Other: ClearTyped(pData); break;
+    case GROUP_DAYNUMBER: TypeDayNumber(e, ch, v); break;
+    case GROUP_MONTHNUMBER: TypeMonthNumber(e, ch, v); break;
+    case GROUP_YEAR: TypeYear(e, ch, v, n); break;
+    case GROUP_HOUR24: TypeHour24(e, ch, v); break;
+    case GROUP_HOUR12: TypeHour12(e, ch, v); break;
+    case GROUP_MINUTE: TypeSixty(e, ch, v, &DATETIMEREC::nMinute); break;
+    case GROUP_SECOND: TypeSixty(e, ch, v, &DATETIMEREC::nSecond); break;
+    case GROUP_DAYNAME: TypeName(e, ch, n, 7, false); break;
+    case GROUP_MONTHNAME: TypeName(e, ch, n, 12, true); break;
+    case GROUP_AMPM: TypeAmPm(e, ch); break;
+    case GROUP_NONE: ClearTyped(pData); break;
     }
     if (e.fStored)
         RenderValueChange(hctl);
