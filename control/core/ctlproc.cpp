@@ -15,6 +15,7 @@ constexpr UINT IDT_SPINREPEAT = 2;
 void InitializeControl(HCTL hctl) {
     DATEEDITDATA* pData = DerefData(hctl);
     std::memset(pData, 0, sizeof(DATEEDITDATA));
+    ClearFields(pData); // a new control may have the handle of one that is gone
     pData->iCurField = -1;
     pData->nTimeStep = 1;
     ReadIntlSettings(hctl);

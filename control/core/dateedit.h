@@ -40,16 +40,17 @@ enum FieldKind : int16_t {
     FLD_LITERAL = 24,
 };
 
-// The units of a value that a field shows and steps.
+// The units of a value that a field shows and steps. A unit of the record is numbered by
+// its member's place in DATETIMEREC (checked below the record).
 enum Unit : int8_t {
     UNIT_NONE = -1,
     UNIT_SECOND,
     UNIT_MINUTE,
     UNIT_HOUR,
     UNIT_DAY,
-    UNIT_WEEKDAY,
     UNIT_MONTH,
     UNIT_YEAR,
+    UNIT_WEEKDAY,
     UNIT_HALFDAY, // twelve hours: what the designator steps
     CUNITS
 };
@@ -158,6 +159,13 @@ struct DATEEDITDATA {
 #pragma pack(pop)
 
 static_assert(sizeof(DATETIMEREC) == 18 && alignof(DATETIMEREC) == 1);
+static_assert(offsetof(DATETIMEREC, nSecond) == 2 * UNIT_SECOND &&
+              offsetof(DATETIMEREC, nMinute) == 2 * UNIT_MINUTE &&
+              offsetof(DATETIMEREC, nHour) == 2 * UNIT_HOUR &&
+              offsetof(DATETIMEREC, nDay) == 2 * UNIT_DAY &&
+              offsetof(DATETIMEREC, nMonth) == 2 * UNIT_MONTH &&
+              offsetof(DATETIMEREC, nYear) == 2 * UNIT_YEAR &&
+              offsetof(DATETIMEREC, nWeekday) == 2 * UNIT_WEEKDAY);
 static_assert(sizeof(FIELDREC) == 43 && alignof(FIELDREC) == 1);
 static_assert(sizeof(DATEEDITDATA) == 1478 && alignof(DATEEDITDATA) == 1);
 // Positions the host reads and writes directly (the property list names them).
@@ -184,17 +192,17 @@ using NAMEPROC = LPCSTR (*)(int idBase, int i);
 // What a field kind means, one row a kind.
 struct FIELDKIND {
     int16_t nKind;
-    LPCSTR pszName;     // the kind as scripts and tests name it: "FLD_DAY"
-    LPCSTR pszToken;    // the design-mode token
-    Unit nShows;        // whose change changes its text; UNIT_NONE: no text of its own
-    Unit nSteps;        // what Up and Down change; UNIT_NONE: nothing
-    TypingGroup nGroup; // how typing reads it
-    int8_t cMinDigits;  // a number of at least this many digits; 0: not a number
-    NAMEPROC pfnName;   // the names it shows, cNames of them; null: none
-    int8_t cNames;
-    LPCSTR pszSample;               // layout measures it by this text; null: by the widest of
-                                    // its names, or by its own text when it has none
-    int16_t DATETIMEREC::*pnMember; // the value member it reads (a name's index); null: none
+    LPCSTR pszName;                 // the kind as scripts and tests name it: "FLD_DAY"
+    LPCSTR pszToken;                // the design-mode token
+    Unit nShows;                    // whose change changes its text; UNIT_NONE: no text of its own
+    Unit nSteps;                    // what Up and Down change; UNIT_NONE: nothing
+    TypingGroup nGroup;             // how typing reads it
+    int8_t cMinDigits;              // a number of at least this many digits; 0: not a number
+    int16_t DATETIMEREC::*pnMember; // the value member it reads; null: none
+    NAMEPROC pfnName;               // its text: the name of the member's value; null: a number
+    NAMEPROC pfnList;               // layout measures the widest of the first cNames names of
+    int8_t cNames;                  // this list, or else the sample text, or else its own text
+    LPCSTR pszSample;
 };
 
 extern const FIELDKIND kaFieldKinds[FLD_LITERAL + 1];
@@ -244,7 +252,8 @@ LPCSTR GetDayAbbr(int idBase, int iDay);
 LPCSTR GetMonthName(int idBase, int iMonth);
 LPCSTR GetMonthAbbr(int idBase, int iMonth);
 LPCSTR GetAmPmString(BOOL fAfternoon);
-LPCSTR GetAmPmName(int idBase, int i); // a NAMEPROC: 0 morning, else afternoon
+LPCSTR GetAmPmName(int idBase, int i);   // a NAMEPROC: 0 morning, else afternoon
+LPCSTR GetAmPmOfHour(int idBase, int i); // a NAMEPROC: the designator of hour i
 // The letters a-z (either case) the names of a list begin with, bit 0 for 'a'.
 DWORD GetDayNameInitials(int idBase);
 DWORD GetDayAbbrInitials(int idBase);
@@ -257,6 +266,8 @@ void RenderFields(HCTL hctl);
 // RenderFields after a change of the value alone: a field whose units are the same as at
 // the control's last render keeps its text, which that render made.
 void RenderValueChange(HCTL hctl);
+// Empties a field list; the control's next render renders every field.
+void ClearFields(DATEEDITDATA* pData);
 int Hour12(int nHour);
 void NotifyChange(HCTL hctl);
 void InvalidateLayout(HCTL hctl);

@@ -30,8 +30,8 @@ Extent MeasureField(HDC hdc, const DATEEDITDATA* pData, const FIELDREC& field) {
     const FIELDKIND& kind = FieldKindOf(field.nKind);
     if (kind.pszSample != nullptr)
         return TextExtent(hdc, kind.pszSample);
-    if (kind.pfnName != nullptr)
-        return WidestName(hdc, kind.pfnName, pData->idLanguage, kind.cNames);
+    if (kind.pfnList != nullptr)
+        return WidestName(hdc, kind.pfnList, pData->idLanguage, kind.cNames);
     return TextExtent(hdc, field.szText);
 }
 

@@ -1,7 +1,7 @@
 // language.cpp - the language blocks of the string table and the AM/PM designators: offers
 // FindLanguage (a block from a language text or the Windows setting), the day and month name
 // getters behind process-wide caches, and GetAmPmString (read once per process from WIN.INI)
-// with GetAmPmName, the designators as a list of names.
+// with GetAmPmName and GetAmPmOfHour, the designators as names.
 #include "dateedit.h"
 
 namespace {
@@ -159,6 +159,10 @@ LPCSTR GetAmPmString(BOOL fAfternoon) {
 
 LPCSTR GetAmPmName(int, int i) {
     return GetAmPmString(i != 0);
+}
+
+LPCSTR GetAmPmOfHour(int, int i) {
+    return GetAmPmString(i >= 12);
 }
 
 DWORD GetDayNameInitials(int idBase) {
