@@ -57,7 +57,7 @@ void FocusLost(HCTL hctl) {
 LRESULT GetWindowTextOf(HCTL hctl, WPARAM cbBuffer, LPSTR pszBuffer) {
     if (cbBuffer == 0 || pszBuffer == nullptr)
         return 0;
-    if (HostGetMode() == 1)
+    if (HostGetMode() == MODE_DESIGN)
         GetFormatText(hctl, pszBuffer, cbBuffer);
     else
         GetDisplayText(hctl, pszBuffer, cbBuffer);
