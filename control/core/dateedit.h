@@ -287,10 +287,6 @@ void SelectLastField(HCTL hctl);
 
 ERR SetTextProperty(HCTL hctl, HSTR hstrText); // 0: no text (clears the value)
 BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* pResult);
-// The same, without its shortcut when fShortcut is FALSE: a text whose beginning no form
-// can read is then tried in every form, with the same result (which tests compare).
-BOOL ParseDateTimeTextWith(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* pResult,
-                           BOOL fShortcut);
 void GetCurrentDateTime(DATETIMEREC* pdt);
 void TrimBlanks(LPSTR psz);
 

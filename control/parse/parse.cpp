@@ -1,11 +1,12 @@
 // parse.cpp - reading free text into a date and time: SetTextProperty (the Text setter,
-// also the clearing method), ParseDateTimeText with its steps and forms, TrimBlanks and
-// GetCurrentDateTime.
+// also the clearing method), ParseDateTimeText with its steps and forms (and, for its tests,
+// ParseDateTimeTextWith in parsetext.h), TrimBlanks and GetCurrentDateTime.
 //
 // The parser works on a lower-cased working copy that always ends in a blank, through a
 // cursor that every step receives by reference; a step that fails leaves the cursor where
 // it was. Steps write the fields they read into the caller's local record.
 #include "dateedit.h"
+#include "parsetext.h"
 
 #include <bitset>
 #include <cstring>
