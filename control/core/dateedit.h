@@ -184,6 +184,14 @@ inline DATEEDITDATA* DerefData(HCTL hctl) {
     return static_cast<DATEEDITDATA*>(HostDerefControl(hctl));
 }
 
+// ---- Case folding ---------------------------------------------------------------------
+
+// A character as the control compares texts without case (names, typed letters, format
+// tokens): the capitals A-Z as small letters, every other byte as it is.
+constexpr char FoldCase(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 // ---- Field kind table (format/kinds.cpp) ----------------------------------------------
 
 // A name of a list: a language block's day or month names, or the designators.

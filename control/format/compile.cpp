@@ -19,8 +19,8 @@ struct WORDTOKEN {
     int16_t nKind;
 };
 constexpr WORDTOKEN kaWordTokens[] = {
-    {"TTTTT", 5, FLD_TIME}, {"AMPM", 4, FLD_AMPM}, {"AM/PM", 5, FLD_AMPM},
-    {"AM", 2, FLD_AMPM},    {"PM", 2, FLD_AMPM},
+    {"ttttt", 5, FLD_TIME}, {"ampm", 4, FLD_AMPM}, {"am/pm", 5, FLD_AMPM},
+    {"am", 2, FLD_AMPM},    {"pm", 2, FLD_AMPM},
 };
 
 // A token letter's run: the longest run read and the kind of each length from 1.
@@ -30,21 +30,16 @@ struct RUNTOKEN {
     int16_t anKind[6];
 };
 constexpr RUNTOKEN kaRunTokens[] = {
-    {'D', 6, {FLD_DAY, FLD_DAY2, FLD_WDAY_ABBR, FLD_WDAY_NAME, FLD_SHORTDATE, FLD_LONGDATE}},
-    {'M', 4, {FLD_MONTH, FLD_MONTH2, FLD_MONTH_ABBR, FLD_MONTH_NAME}},
-    {'Y', 4, {FLD_YEAR2, FLD_YEAR2, FLD_YEAR2, FLD_YEAR4}},
-    {'H', 2, {FLD_HOUR, FLD_HOUR2}},
-    {'N', 2, {FLD_MINUTE, FLD_MINUTE2}},
-    {'S', 2, {FLD_SECOND, FLD_SECOND2}},
+    {'d', 6, {FLD_DAY, FLD_DAY2, FLD_WDAY_ABBR, FLD_WDAY_NAME, FLD_SHORTDATE, FLD_LONGDATE}},
+    {'m', 4, {FLD_MONTH, FLD_MONTH2, FLD_MONTH_ABBR, FLD_MONTH_NAME}},
+    {'y', 4, {FLD_YEAR2, FLD_YEAR2, FLD_YEAR2, FLD_YEAR4}},
+    {'h', 2, {FLD_HOUR, FLD_HOUR2}},
+    {'n', 2, {FLD_MINUTE, FLD_MINUTE2}},
+    {'s', 2, {FLD_SECOND, FLD_SECOND2}},
 };
 
-// Only the ASCII letters a-z are folded.
-char FoldChar(char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
 const RUNTOKEN* FindRunToken(char ch) {
-    char chFolded = FoldChar(ch);
+    char chFolded = FoldCase(ch);
     for (const RUNTOKEN& run : kaRunTokens) {
         if (run.chLetter == chFolded)
             return &run;
@@ -55,7 +50,7 @@ const RUNTOKEN* FindRunToken(char ch) {
 const WORDTOKEN* FindWordToken(const char* p) {
     for (const WORDTOKEN& word : kaWordTokens) {
         int i = 0;
-        while (i < word.cch && FoldChar(p[i]) == word.pszWord[i])
+        while (i < word.cch && FoldCase(p[i]) == word.pszWord[i])
             ++i;
         if (i == word.cch)
             return &word;
@@ -169,11 +164,11 @@ int ScanFormatToken(const char* p, int16_t* pnKind, const char** ppRest) {
     }
     if (const RUNTOKEN* pRun = FindRunToken(*p)) {
         int cch = 1;
-        while (cch < pRun->cchLongest && FoldChar(p[cch]) == pRun->chLetter)
+        while (cch < pRun->cchLongest && FoldCase(p[cch]) == pRun->chLetter)
             ++cch;
         *pnKind = pRun->anKind[cch - 1];
         // "yyy" is read as "yy" and a "y" that starts the next token.
-        *ppRest = p + (pRun->chLetter == 'Y' && cch == 3 ? 2 : cch);
+        *ppRest = p + (pRun->chLetter == 'y' && cch == 3 ? 2 : cch);
         return 1;
     }
     if (const WORDTOKEN* pWord = FindWordToken(p)) {

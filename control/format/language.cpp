@@ -14,15 +14,10 @@ constexpr int NAMELINE_SIZE = 80; // 79 characters and a zero
 constexpr int SETTING_SIZE = 40;  // "sLanguage": 39 characters and a zero
 constexpr int DESIGNATOR_SIZE = 8;
 
-// ASCII letters compared without regard to case; every other byte as it is.
-char FoldAscii(char ch) {
-    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
 bool SameTextAscii(const char* pchA, int cchA, const char* pszB) {
     int i = 0;
     for (; i < cchA; ++i) {
-        if (pszB[i] == '\0' || FoldAscii(pchA[i]) != FoldAscii(pszB[i]))
+        if (pszB[i] == '\0' || FoldCase(pchA[i]) != FoldCase(pszB[i]))
             return false;
     }
     return pszB[i] == '\0';
@@ -78,7 +73,7 @@ void LoadCache(NAMECACHE* pCache, int idBase) {
         LPSTR pszSlot = pCache->pchSlots + i * pCache->cbSlot;
         LoadString(g_hInstance, static_cast<UINT>(idBase + pCache->idFirst + i), pszSlot,
                    pCache->cbSlot - 1);
-        char chFirst = FoldAscii(pszSlot[0]);
+        char chFirst = FoldCase(pszSlot[0]);
         if (chFirst >= 'a' && chFirst <= 'z')
             pCache->dwInitials |= 1u << (chFirst - 'a');
     }

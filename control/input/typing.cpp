@@ -20,10 +20,6 @@ bool TakesLetters(TypingGroup group) {
     return group == GROUP_DAYNAME || group == GROUP_MONTHNAME || group == GROUP_AMPM;
 }
 
-char FoldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
-}
-
 // The typing state of one keystroke: the record, the working copy and whether it was stored.
 struct Entry {
     DATEEDITDATA* pData;
@@ -54,7 +50,7 @@ bool NameMatches(LPCSTR pszName, const char* pszTyped, int n) {
     if (lstrlen(pszName) < n)
         return false;
     for (int i = 0; i < n; ++i) {
-        if (FoldAscii(pszName[i]) != pszTyped[i])
+        if (FoldCase(pszName[i]) != pszTyped[i])
             return false;
     }
     return true;
@@ -170,7 +166,7 @@ void TypeName(Entry& e, char ch, int n, int cTries, bool fMonth) {
             return;
         }
     }
-    Restart(e, FoldAscii(ch));
+    Restart(e, FoldCase(ch));
     for (int i = 0; i < cTries; ++i) {
         advance(e.dt);
         if (NameMatches(nameOf(e.dt), e.pData->achTyped, 1)) {
@@ -183,13 +179,13 @@ void TypeName(Entry& e, char ch, int n, int cTries, bool fMonth) {
 }
 
 void TypeAmPm(Entry& e, char ch) {
-    char chFolded = FoldAscii(ch);
-    if (chFolded == FoldAscii(GetAmPmString(FALSE)[0])) {
+    char chFolded = FoldCase(ch);
+    if (chFolded == FoldCase(GetAmPmString(FALSE)[0])) {
         if (e.dt.nHour >= 12) {
             e.dt.nHour = static_cast<int16_t>(e.dt.nHour - 12);
             Store(e);
         }
-    } else if (chFolded == FoldAscii(GetAmPmString(TRUE)[0])) {
+    } else if (chFolded == FoldCase(GetAmPmString(TRUE)[0])) {
         if (e.dt.nHour < 12) {
             e.dt.nHour = static_cast<int16_t>(e.dt.nHour + 12);
             Store(e);
@@ -227,7 +223,7 @@ int16_t TypeChar(HCTL hctl, char ch) {
         ClearTyped(pData);
         n = 0;
     }
-    pData->achTyped[n++] = FoldAscii(ch);
+    pData->achTyped[n++] = FoldCase(ch);
     pData->achTyped[n] = 0;
 
     Entry e{pData, pData->dtValue};

@@ -46,9 +46,6 @@ bool IsDigit(char c) {
 bool IsDateSeparator(char c) {
     return c == '/' || c == '-' || c == '.';
 }
-char FoldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
-}
 
 // The working copy's character for each byte: white space as a blank, A-Z folded.
 constexpr auto kWorkChar = [] {
@@ -58,9 +55,7 @@ constexpr auto kWorkChar = [] {
     } table{};
     for (int i = 0; i < 256; ++i) {
         const char c = static_cast<char>(i);
-        table.ach[i] = c == ' ' || (c >= '\t' && c <= '\r') ? ' '
-                       : c >= 'A' && c <= 'Z'               ? static_cast<char>(c + 0x20)
-                                                            : c;
+        table.ach[i] = c == ' ' || (c >= '\t' && c <= '\r') ? ' ' : FoldCase(c);
     }
     return table;
 }();
@@ -112,7 +107,7 @@ bool WordBeginsWith(const char* pszWord, LPCSTR pszName) {
     if (pszName == nullptr || pszName[0] == 0)
         return false;
     for (; *pszName; ++pszName, ++pszWord) {
-        if (*pszWord == 0 || FoldAscii(*pszWord) != FoldAscii(*pszName))
+        if (*pszWord == 0 || FoldCase(*pszWord) != FoldCase(*pszName))
             return false;
     }
     return true;
@@ -170,7 +165,7 @@ bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, i
     // whose first letter differs (the word is lower case already).
     const DWORD dwBit = InitialBit(szWord[0]);
     const auto begins = [&szWord](LPCSTR pszName) {
-        return pszName != nullptr && FoldAscii(pszName[0]) == szWord[0] &&
+        return pszName != nullptr && FoldCase(pszName[0]) == szWord[0] &&
                WordBeginsWith(szWord, pszName);
     };
     int nValue = -1;
@@ -452,7 +447,7 @@ void AddNamePrefix(NamePrefixes& prefixes, LPCSTR pszName) {
     size_t ai[3];
     int n = 0;
     for (; n < 3 && pszName[n] != 0; ++n) {
-        const char c = FoldAscii(pszName[n]);
+        const char c = FoldCase(pszName[n]);
         if (c < 'a' || c > 'z')
             return;
         ai[n] = static_cast<size_t>(c - 'a');
@@ -500,7 +495,7 @@ bool MayBeginDateTime(const char* p, int idLanguage) {
         return true;
     if (!IsLetter(p[0]))
         return false;
-    const auto letter = [p](int i) { return static_cast<size_t>(FoldAscii(p[i]) - 'a'); };
+    const auto letter = [p](int i) { return static_cast<size_t>(FoldCase(p[i]) - 'a'); };
     const NamePrefixes& prefixes = PrefixesOf(idLanguage);
     if (prefixes.one.test(letter(0)))
         return true;
