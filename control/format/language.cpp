@@ -43,6 +43,7 @@ bool NameLineHolds(const char* pszLine, const char* pszText) {
 }
 
 // The name caches: each holds the names of one block (idBase 0: none yet), one slot a name.
+// Never cleared: a cache is reloaded when it is asked for another block.
 struct NAMECACHE {
     int idBase;
     int idFirst; // the first name's id relative to the base
@@ -94,6 +95,8 @@ DWORD CachedInitials(NAMECACHE* pCache, int idBase) {
     return pCache->dwInitials;
 }
 
+// The designators, read from WIN.INI at their first use and never cleared: a change of s1159
+// or s2359 shows in the next process.
 BOOL g_fDesignatorsRead = FALSE;
 char g_szMorning[DESIGNATOR_SIZE];
 char g_szAfternoon[DESIGNATOR_SIZE];

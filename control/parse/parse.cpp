@@ -138,7 +138,7 @@ template <size_t N> constexpr DWORD InitialsOf(const NameValue (&words)[N]) {
 }
 
 // The last name step of a parse at one cursor: the forms try the same word again and again,
-// and its answer only depends on the cursor and the lists.
+// and its answer only depends on the cursor and the lists. It lives for one parse.
 struct NameMemo {
     const char* p = nullptr;
     const NameLists* pLists = nullptr;
@@ -469,7 +469,8 @@ void AddListPrefixes(NamePrefixes& prefixes, const NameLists& lists, int idLangu
 }
 
 // The name prefixes of a language, made on its first parse and kept in a few slots by
-// language (and module: the names are its strings).
+// language (and module: the names are its strings). Never cleared: a slot is made again
+// when it is asked for another language or module.
 struct LanguagePrefixes {
     bool fMade;
     int idLanguage;
