@@ -55,18 +55,18 @@ enum Unit : int8_t {
     CUNITS
 };
 
-// How typing reads a field's characters.
+// How typing reads a field's characters: digits, or from GROUP_DAYNAME on, letters.
 enum TypingGroup : int8_t {
     GROUP_NONE, // typing clears the buffer and changes nothing
     GROUP_DAYNUMBER,
-    GROUP_DAYNAME,
     GROUP_MONTHNUMBER,
-    GROUP_MONTHNAME,
     GROUP_YEAR,
     GROUP_HOUR24,
     GROUP_HOUR12,
     GROUP_MINUTE,
     GROUP_SECOND,
+    GROUP_DAYNAME,
+    GROUP_MONTHNAME,
     GROUP_AMPM
 };
 

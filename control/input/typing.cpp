@@ -17,7 +17,7 @@ bool IsSeparator(char ch) {
 }
 
 bool TakesLetters(TypingGroup group) {
-    return group == GROUP_DAYNAME || group == GROUP_MONTHNAME || group == GROUP_AMPM;
+    return group >= GROUP_DAYNAME;
 }
 
 // The typing state of one keystroke: the record, the working copy and whether it was stored.
