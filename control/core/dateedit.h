@@ -208,8 +208,10 @@ struct FIELDKIND {
     int8_t cMinDigits;              // a number of at least this many digits; 0: not a number
     int16_t DATETIMEREC::*pnMember; // the value member it reads; null: none
     NAMEPROC pfnName;               // its text: the name of the member's value; null: a number
-    NAMEPROC pfnList;               // layout measures the widest of the first cNames names of
-    int8_t cNames;                  // this list, or else the sample text, or else its own text
+    // What layout measures it by: the widest of the first cNames names of pfnList, else
+    // pszSample, else its own text.
+    NAMEPROC pfnList;
+    int8_t cNames;
     LPCSTR pszSample;
 };
 
