@@ -45,7 +45,8 @@ void RaiseEvent(HCTL hctl, const char* name) {
     Control* c = use.control();
     if (c == nullptr)
         return;
-    if (IsAlive(*c)) {
+    // While a form is designed no code runs: its events reach nobody.
+    if (IsAlive(*c) && State().mode == MODE_RUN) {
         EventSink sink = State().sink; // the Basic code may replace the sink meanwhile
         if (sink)
             sink(hctl, name);

@@ -92,7 +92,8 @@ ERR GetProperty(HCTL hctl, const std::string& name, Value* value);
 // The message of an error: the control's registered text, else Visual Basic's own.
 std::string ErrorMessage(ERR err);
 
-// Every event raised (the control's Change and the standard events), with its name.
+// Every event raised in run mode (the control's Change and the standard events), with its
+// name. In design mode no event reaches the sink: a form's code runs only when it runs.
 using EventSink = std::function<void(HCTL hctl, const std::string& event)>;
 void SetEventSink(EventSink sink);
 
