@@ -1,6 +1,6 @@
 // window.cpp - `veskot run` and `veskot demo`: the form in a real window (the presenter of
-// the Windows stand-in), a status line with what each Change reports, Tab between the
-// controls; and the demo's headless tour for machines without a display.
+// the Windows stand-in), a status line with what each Change reports, the form's keyboard
+// (Tab, Enter, Escape); and the demo's headless tour for machines without a display.
 #include "window.h"
 
 #include "designer.h"
@@ -68,35 +68,6 @@ std::string ChangeReport(HCTL hctl) {
 bool IsDateEdit(HCTL hctl) {
     const MODEL* model = vb::ControlModel(hctl);
     return model != nullptr && std::string(model->pszClassName) == "DateEdit";
-}
-
-// Tab and Shift+Tab move the focus through the controls that take it, in TabIndex order.
-bool MoveFocusByTab(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB)
-        return false;
-    std::vector<std::pair<int, HWND>> stops;
-    for (HCTL hctl : vb::Controls()) {
-        HWND hwnd = vb::ControlWindow(hctl);
-        vb::Value tabStop, tabIndex;
-        bool takesFocus = hwnd != 0 && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) &&
-                          vb::GetProperty(hctl, "TabStop", &tabStop) == 0 &&
-                          std::get_if<bool>(&tabStop) && std::get<bool>(tabStop) &&
-                          vb::GetProperty(hctl, "TabIndex", &tabIndex) == 0;
-        if (takesFocus)
-            stops.emplace_back(std::get<int32_t>(tabIndex), hwnd);
-    }
-    if (stops.empty())
-        return false;
-    std::sort(stops.begin(), stops.end());
-    size_t n = stops.size(), current = n;
-    for (size_t i = 0; i < n; ++i) {
-        if (stops[i].second == GetFocus())
-            current = i;
-    }
-    bool backward = GetKeyState(VK_SHIFT) < 0;
-    size_t next = current == n ? 0 : backward ? (current + n - 1) % n : (current + 1) % n;
-    SetFocus(stops[next].second);
-    return true;
 }
 
 bool LoadTheForm(const WindowOptions& options, std::ostream& err) {
@@ -183,6 +154,8 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     if (StatusText().empty())
         StatusText() = "Change reports appear here.";
     ShowWindow(vb::FormWindow(), SW_SHOW); // the form is the active window
+    if (!options.design)
+        vb::FocusFirstControl(); // as a form does when it starts running
 
     if (!win::OpenPresenter("VESKOT - " + std::string(options.design ? "design" : "run"),
                             options.scale, &error)) {
@@ -196,7 +169,7 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
 
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
-        if (options.design ? DesignerTakesMessage(msg) : MoveFocusByTab(msg))
+        if (options.design ? DesignerTakesMessage(msg) : vb::FormKeyMessage(msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);

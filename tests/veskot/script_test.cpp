@@ -49,7 +49,8 @@ TEST(RunScript, StopsAtAWrongLineAndNamesIt) {
          "t.vsk:3: wrong arguments; usage: set NAME.PROPERTY VALUE\n"},
         {"load\nnew Date1\nset Date1.Text abc",
          "t.vsk:3: malformed value abc (a text is written in double quotes)\n"},
-        {"load\nnew Date1 0 0 200", "t.vsk:2: wrong arguments; usage: new NAME [X Y W H]\n"},
+        {"load\nnew Date1 0 0 200",
+         "t.vsk:2: wrong arguments; usage: new NAME [X Y W H] [CLASS]\n"},
         {"load\nnew Date1 0 0 -5 24", "t.vsk:2: W must be an integer from 0 to 32767, not -5\n"},
         {"load\nnew 1Date", "t.vsk:2: a control name is a letter, then letters, digits or _ (at "
                             "most 40), not 1Date\n"},
