@@ -12,8 +12,6 @@
 #include <iostream>
 #include <string>
 
-extern const char kDemoForm[]; // examples/demo.frm, embedded by the build
-
 namespace {
 
 constexpr const char* kScriptFooter =
@@ -69,7 +67,7 @@ int RunDemo(bool headless, const std::string& png, veskot::WindowOptions options
             return 0;
         std::cerr << "veskot: no window; running the headless tour instead\n";
     }
-    return veskot::RunDemoTour(kDemoForm, png, std::cout, std::cerr);
+    return veskot::RunDemoTour(kDemoForm, options.iniPath, png, std::cout, std::cerr);
 }
 
 } // namespace
@@ -101,12 +99,16 @@ int main(int argc, char** argv) {
     demo->add_option("--exit-after", demoWindow.exitAfterMs, "close the window after MS ms")
         ->check(CLI::Range(0, 60000));
     demo->add_option("--shot", demoWindow.shotPath, "write what the window shows when it closes");
+    demo->add_option("--ini", demoWindow.iniPath,
+                     "the WIN.INI file (default: the United States one, see veskot run --help)");
 
     veskot::WindowOptions run;
     CLI::App* runCommand =
         app.add_subcommand("run", "Show a form in a window: real keyboard, mouse and timers");
     runCommand->add_option("FORM", run.formPath, "the form file")->required();
-    runCommand->add_option("--ini", run.iniPath, "the WIN.INI file (default: an empty one)");
+    runCommand->add_option("--ini", run.iniPath,
+                           "the WIN.INI file whose [intl] section the control reads (default: "
+                           "the one below)");
     runCommand->add_flag("--design", run.design, "open it in the design environment");
     runCommand->add_option("--scale", run.scale, "every screen pixel N x N")
         ->check(CLI::Range(1, 8))
@@ -114,6 +116,9 @@ int main(int argc, char** argv) {
     runCommand->add_option("--exit-after", run.exitAfterMs, "close by itself after MS ms")
         ->check(CLI::Range(0, 60000));
     runCommand->add_option("--shot", run.shotPath, "write what the window shows when it closes");
+    runCommand->footer(std::string("Without --ini the program reads its own WIN.INI, the United "
+                                   "States settings that Windows 3.1 setup writes:\n\n") +
+                       kDefaultWinIni);
 
     CLI11_PARSE(app, argc, argv);
 

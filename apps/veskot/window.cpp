@@ -10,10 +10,14 @@
 #include "winhost.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace veskot {
 namespace {
@@ -80,14 +84,24 @@ bool LoadTheForm(const WindowOptions& options, std::ostream& err) {
     return ok;
 }
 
-bool LoadLibraryAndIni(const WindowOptions& options, std::ostream& err) {
-    if (!options.iniPath.empty()) {
-        std::string error;
-        if (!win::UseProfileFile(options.iniPath, &error)) {
-            err << "veskot: " << error << '\n';
-            return false;
-        }
+// The WIN.INI named, which must be there to be read, or else the program's own.
+bool UseIni(const std::string& path, std::ostream& err) {
+    if (path.empty()) {
+        win::UseMemoryProfile(kDefaultWinIni);
+        return true;
     }
+    std::string error;
+    if (::access(path.c_str(), R_OK) != 0)
+        error = "cannot read profile file '" + path + "': " + std::strerror(errno);
+    if (error.empty() && win::UseProfileFile(path, &error))
+        return true;
+    err << "veskot: " << error << '\n';
+    return false;
+}
+
+bool LoadLibraryAndIni(const WindowOptions& options, std::ostream& err) {
+    if (!UseIni(options.iniPath, err))
+        return false;
     RegisterHelp();
     if (!vb::LoadLibrary(DateEditLibrary(), 0x0300, !options.design)) {
         err << "veskot: the library refused to load\n";
@@ -201,11 +215,12 @@ void SetDemoValues() {
     }
 }
 
-int RunDemoTour(const std::string& formText, const std::string& pngPath, std::ostream& out,
-                std::ostream& err) {
+int RunDemoTour(const std::string& formText, const std::string& iniPath, const std::string& pngPath,
+                std::ostream& out, std::ostream& err) {
     vb::Reset();
     win::UseVirtualClock(true);
     WindowOptions options;
+    options.iniPath = iniPath;
     options.formText = formText;
     options.formName = "demo.frm";
     if (!LoadLibraryAndIni(options, err) || !LoadTheForm(options, err))
@@ -242,9 +257,10 @@ int RunDemoTour(const std::string& formText, const std::string& pngPath, std::os
          "\"24.12.1995\", \"10:07\" and \"1 January 2000\":");
     SetFocus(vb::ControlWindow(controls[0]));
     key(controls[0], VK_HOME);
+    key(controls[0], VK_RIGHT); // the month: the United States order is month, day, year
     key(controls[0], VK_RIGHT);
     key(controls[0], VK_UP);
-    show("In the first control, Home, Right and Up step the day.");
+    show("In the first control, Home, Right, Right and Up step the day.");
     SetFocus(vb::ControlWindow(controls[1]));
     key(controls[1], VK_HOME);
     type(controls[1], "mo");
