@@ -26,19 +26,25 @@ dispatched until none is left.
   clock YYYY-MM-DD HH:MM:SS       fix the local date and time
   hostversion 0xNNNN, runtime 0|1 for the next load
   load [FORM]                     load the library (prints "error ..." if refused), then the
-                                  form file, which replaces the controls there are
+                                  form file, which replaces the controls there are; in run
+                                  mode the first control in TabIndex order gets the focus
   save FORM                       write the form file
-  new NAME [X Y W H]              create a DateEdit (default 0 0 200 24)
+  new NAME [X Y W H] [CLASS]      create a DateEdit, or a CommandButton, TextBox or
+                                  Label (default 0 0 200 24)
   set NAME.PROP VALUE             True/False, numbers, &H.., "texts"
   get NAME.PROP                   print the value
-  key NAME KEY, press KEY         UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE
-                                  BACK F1, a letter or a digit
+  key NAME KEY                    UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE
+                                  BACK DELETE SPACE F1 (in any case), a letter or a
+                                  digit: to the control, as it is
+  press KEY                       the same to the focus, as the keyboard: the form
+                                  takes TAB (next control in TabIndex order), RETURN
+                                  (the focused or Default button) and ESCAPE (Cancel)
   type NAME TEXT                  one WM_CHAR per character
   mouse NAME down|up|move X Y [held], click NAME X Y
   wait MS                         advance the clock
   focus NAME, method NAME N, mode design|run
   events on|off                   print "event NAME.EVENT" for each event
-  on NAME.EVENT COMMAND...|-      run a command on each event
+  on NAME.EVENT COMMAND...|-      run a command on each event (one the control has)
   about NAME, dialog, help NAME KIND INDEX
   wintext NAME [SIZE], fields NAME, state NAME, pixel NAME X Y
   shot FILE.png [NAME]            screenshot of the screen or of one control

@@ -53,7 +53,7 @@ struct NamedKey {
     const char* name;
     int vk;
 };
-constexpr std::array<NamedKey, 11> kNamedKeys = {{
+constexpr std::array<NamedKey, 13> kNamedKeys = {{
     {"UP", VK_UP},
     {"DOWN", VK_DOWN},
     {"LEFT", VK_LEFT},
@@ -64,6 +64,8 @@ constexpr std::array<NamedKey, 11> kNamedKeys = {{
     {"RETURN", VK_RETURN},
     {"ESCAPE", VK_ESCAPE},
     {"BACK", VK_BACK},
+    {"DELETE", VK_DELETE},
+    {"SPACE", VK_SPACE},
     {"F1", VK_F1},
 }};
 
@@ -88,8 +90,8 @@ KeyStroke ParseKey(const Word& word) {
             return {ch, ch >= 'A'};
     }
     throw ScriptError("unknown key " + name +
-                      " (UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE BACK F1, a letter or a "
-                      "digit)");
+                      " (UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE BACK DELETE SPACE F1, a "
+                      "letter or a digit)");
 }
 
 // The lParam of a key message: a repeat count of 1; a release has the transition and

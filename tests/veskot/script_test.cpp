@@ -57,8 +57,13 @@ TEST(RunScript, StopsAtAWrongLineAndNamesIt) {
         {"load\nmode design",
          "t.vsk:2: design mode exists only in the design environment (runtime 0 before load)\n"},
         {"load\nnew Date1\nkey Date1 PGUP",
-         "t.vsk:3: unknown key PGUP (UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE BACK F1, a "
-         "letter or a digit)\n"},
+         "t.vsk:3: unknown key PGUP (UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE BACK DELETE "
+         "SPACE F1, a letter or a digit)\n"},
+        {"load\nnew Date1\non Date1.Activate get Date1.Text",
+         "t.vsk:3: Date1 has no event Activate\n"},
+        {"load\nnew OK 0 0 80 24 CommandButton\non OK.Change -",
+         "t.vsk:3: OK has no event Change\n"},
+        {"load\nnew S 0 0 80 24 Spinner", "t.vsk:2: unknown control class \"Spinner\"\n"},
         {"load\nnew Date1\nmouse Date1 down 1 1 held",
          "t.vsk:3: only a move can be marked held; usage: mouse NAME down|up|move X Y [held]\n"},
         {"load\nnew Date1\ntype Date1 \"\xC4\x81\"",

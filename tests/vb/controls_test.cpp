@@ -1,0 +1,136 @@
+// controls_test.cpp - the host's own CommandButton and TextBox as they are drawn: the push
+// button's black frame with cut corners, its 3-D faces and the thicker frame that the focused
+// or else the Default button shows, pressed by the mouse; the edit box's border, its blinking
+// caret, its selection shown only with the focus, and a long text scrolled to keep the caret
+// in view.
+#include "fake_control.h"
+#include "winhost.h"
+
+namespace fake {
+namespace {
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kFace = 0xC0C0C0; // the button face, and the form around the buttons
+constexpr uint32_t kShadow = 0x808080;
+constexpr uint32_t kHighlight = 0x000080; // a selection's background
+
+class OwnControls : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        Load();
+    }
+    HCTL Make(const char* className, const char* name, int x, int y, int w, int h) {
+        std::string error;
+        HCTL hctl = vb::CreateControl(className, name, x, y, w, h, &error);
+        EXPECT_NE(hctl, 0u) << error;
+        win::PumpMessages();
+        return hctl;
+    }
+    static win::Image Shot(HCTL hctl) {
+        win::PumpMessages();
+        return win::CaptureWindow(vb::ControlWindow(hctl));
+    }
+};
+
+struct Pixel {
+    int x, y; // negative: from the right or bottom edge (-1 the last)
+    uint32_t color;
+    const char* what;
+};
+
+void ExpectPixels(const win::Image& image, std::initializer_list<Pixel> pixels, const char* when) {
+    for (const Pixel& p : pixels) {
+        int x = p.x < 0 ? image.width + p.x : p.x;
+        int y = p.y < 0 ? image.height + p.y : p.y;
+        EXPECT_EQ(image.at(x, y), p.color) << p.what << " at " << x << ',' << y << ", " << when;
+    }
+}
+
+TEST_F(OwnControls, PushButtonIsDrawnAsWindowsDrawsIt) {
+    HCTL ok = Make("CommandButton", "OK", 10, 10, 80, 24);
+    HCTL cancel = Make("CommandButton", "Cancel", 10, 40, 80, 24);
+    ASSERT_EQ(vb::SetProperty(ok, "Default", true), 0);
+    const std::initializer_list<Pixel> plain = {
+        {0, 0, kFace, "cut corner"}, {-1, -1, kFace, "cut corner"}, {1, 0, kBlack, "frame"},
+        {0, 1, kBlack, "frame"},     {-1, 1, kBlack, "frame"},      {1, -1, kBlack, "frame"},
+        {1, 1, kWhite, "lit face"},  {2, 2, kWhite, "lit face"},    {3, 3, kFace, "face"},
+        {-2, -2, kShadow, "shadow"}, {-3, -3, kShadow, "shadow"},   {-4, -4, kFace, "face"},
+    };
+    const std::initializer_list<Pixel> thick = {
+        {0, 0, kFace, "cut corner"}, {1, 1, kBlack, "thick frame"}, {-2, -2, kBlack, "thick frame"},
+        {2, 2, kWhite, "lit face"},  {4, 4, kFace, "face"},         {-3, -3, kShadow, "shadow"},
+    };
+    ExpectPixels(Shot(cancel), plain, "a plain button");
+    ExpectPixels(Shot(ok), thick, "the Default button");
+
+    // The focused button shows the thick frame, and the Default one gives it up meanwhile.
+    SetFocus(vb::ControlWindow(cancel));
+    ExpectPixels(Shot(cancel), thick, "the focused button");
+    ExpectPixels(Shot(ok), plain, "the Default button while another has the focus");
+    SetFocus(0);
+    ExpectPixels(Shot(ok), thick, "the Default button again");
+
+    // Pressed: a one-pixel shadow at the top and left, no lit face.
+    SendMessage(vb::ControlWindow(cancel), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    ExpectPixels(Shot(cancel), {{2, 2, kShadow, "pressed shadow"}, {3, 3, kFace, "face"}},
+                 "pressed");
+}
+
+// The caret column: what differs between the box with the caret shown and hidden.
+std::vector<int> CaretColumns(const win::Image& on, const win::Image& off) {
+    std::vector<int> columns;
+    for (int x = 0; x < on.width; ++x) {
+        for (int y = 0; y < on.height; ++y) {
+            if (on.at(x, y) != off.at(x, y)) {
+                columns.push_back(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+TEST_F(OwnControls, EditBoxShowsBorderCaretAndSelection) {
+    HCTL guest = Make("TextBox", "Guest", 10, 10, 100, 24);
+    ASSERT_EQ(vb::SetProperty(guest, "Text", std::string("")), 0);
+    ExpectPixels(Shot(guest),
+                 {{0, 0, kBlack, "border"},
+                  {-1, -1, kBlack, "border"},
+                  {1, 1, kWhite, "window colour"},
+                  {3, 2, kWhite, "no caret"}},
+                 "without the focus");
+    SetFocus(vb::ControlWindow(guest));
+    win::Image on = Shot(guest);
+    ExpectPixels(on, {{3, 2, kBlack, "caret"}, {4, 2, kWhite, "right of the caret"}},
+                 "with the focus");
+    win::AdvanceClock(530);
+    win::Image off = Shot(guest);
+    EXPECT_EQ(off.at(3, 2), kWhite) << "the caret blinks";
+    EXPECT_EQ(CaretColumns(on, off), std::vector<int>{3});
+
+    // A selection in the highlight colours, only while the box has the focus.
+    ASSERT_EQ(vb::SetProperty(guest, "Text", std::string("WWW")), 0);
+    ASSERT_EQ(vb::SetProperty(guest, "SelLength", int32_t{3}), 0);
+    ExpectPixels(Shot(guest), {{3, 2, kHighlight, "selection"}}, "selected with the focus");
+    SetFocus(0);
+    ExpectPixels(Shot(guest), {{3, 2, kWhite, "no selection"}}, "without the focus");
+}
+
+TEST_F(OwnControls, LongTextScrollsToKeepTheCaretInView) {
+    HCTL guest = Make("TextBox", "Guest", 10, 10, 60, 24);
+    ASSERT_EQ(vb::SetProperty(guest, "Text", std::string("0123456789012345678901234567")), 0);
+    HWND hwnd = vb::ControlWindow(guest);
+    SetFocus(hwnd);
+    SendMessage(hwnd, WM_KEYDOWN, VK_END, 1);
+    win::Image on = Shot(guest);
+    win::AdvanceClock(530);
+    std::vector<int> caret = CaretColumns(on, Shot(guest));
+    ASSERT_EQ(caret.size(), 1u);
+    EXPECT_GT(caret[0], 30) << "at the end of what is shown";
+    EXPECT_LT(caret[0], 59) << "inside the border";
+}
+
+} // namespace
+} // namespace fake
