@@ -130,17 +130,27 @@ int SelEnd(const TEXTDATA* d) {
     return std::max(d->iCaret, d->iAnchor);
 }
 
-// The width of count characters of text in the box's font.
-int Extent(HWND hwnd, HFONT font, const char* text, int count) {
-    if (count <= 0)
-        return 0;
-    HDC hdc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(hdc, font ? font : GetStockObject(SYSTEM_FONT));
-    int width = LOWORD(GetTextExtent(hdc, text, count));
-    SelectObject(hdc, old);
-    ReleaseDC(hwnd, hdc);
-    return width;
-}
+// The widths of single characters in the box's font, measured on a DC of its window. A line
+// of bitmap font characters is as wide as its characters together, so measuring goes only as
+// far as the box shows, however long the text.
+class Measure {
+public:
+    Measure(HWND hwnd, HFONT font) : hwnd_(hwnd), hdc_(GetDC(hwnd)) {
+        old_ = SelectObject(hdc_, font ? font : GetStockObject(SYSTEM_FONT));
+    }
+    ~Measure() {
+        SelectObject(hdc_, old_);
+        ReleaseDC(hwnd_, hdc_);
+    }
+    Measure(const Measure&) = delete;
+    Measure& operator=(const Measure&) = delete;
+    int Width(char ch) const { return LOWORD(GetTextExtent(hdc_, &ch, 1)); }
+
+private:
+    HWND hwnd_;
+    HDC hdc_;
+    HGDIOBJ old_;
+};
 
 // Scrolls so that the caret is in view, then shows it (it starts a new blink) and repaints.
 void CaretMoved(HCTL hctl, HWND hwnd) {
@@ -150,10 +160,14 @@ void CaretMoved(HCTL hctl, HWND hwnd) {
         RECT client;
         GetClientRect(hwnd, &client);
         int room = std::max(client.right - 2 * kMarginX, 1);
-        d->iFirst = static_cast<int16_t>(std::clamp<int>(d->iFirst, 0, d->iCaret));
-        while (d->iFirst < d->iCaret &&
-               Extent(hwnd, d->hFont, text.c_str() + d->iFirst, d->iCaret - d->iFirst) >= room)
-            ++d->iFirst;
+        // The first character from which the text up to the caret fits.
+        int fits = d->iCaret, width = 0;
+        {
+            Measure measure(hwnd, d->hFont);
+            while (fits > 0 && width + measure.Width(text[static_cast<size_t>(fits - 1)]) < room)
+                width += measure.Width(text[static_cast<size_t>(--fits)]);
+        }
+        d->iFirst = static_cast<int16_t>(std::clamp<int>(d->iFirst, fits, d->iCaret));
         if (d->fHasFocus)
             SetTimer(hwnd, kCaretTimer, kCaretBlinkMs, nullptr);
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -235,10 +249,11 @@ int PlaceAt(HCTL hctl, HWND hwnd, int x) {
     int first = std::clamp<int>(d->iFirst, 0, static_cast<int>(text.size()));
     if (x < kMarginX)
         return std::max(first - 1, 0); // left of the text: scroll back one
+    Measure measure(hwnd, d->hFont);
     int place = first;
     int left = kMarginX;
     while (place < static_cast<int>(text.size())) {
-        int right = kMarginX + Extent(hwnd, d->hFont, text.c_str() + first, place + 1 - first);
+        int right = left + measure.Width(text[static_cast<size_t>(place)]);
         if (x < (left + right) / 2)
             break;
         left = right;
@@ -365,6 +380,14 @@ ERR GetProperty(HCTL hctl, WORD index, LPARAM lp) {
     return 0;
 }
 
+// A new box shows its name, and a text stored in a form keeps to the longest it holds.
+void Created(HCTL hctl) {
+    TextFromName(hctl, offsetof(TEXTDATA, hstrText));
+    std::string text = Text(hctl);
+    if (text.size() > static_cast<size_t>(kMaxText))
+        HostSetString(&Data(hctl)->hstrText, text.c_str(), kMaxText);
+}
+
 void Focus(HCTL hctl, HWND hwnd, bool gained) {
     Data(hctl)->fHasFocus = gained ? 1 : 0;
     if (gained) {
@@ -377,7 +400,7 @@ void Focus(HCTL hctl, HWND hwnd, bool gained) {
 
 LRESULT TextBoxProc(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case HM_CREATED: TextFromName(hctl, offsetof(TEXTDATA, hstrText)); return 0;
+    case HM_CREATED: Created(hctl); return 0;
     case HM_SETPROPERTY: return SetProperty(hctl, hwnd, wp, static_cast<LONG>(lp));
     case HM_GETPROPERTY: return GetProperty(hctl, wp, lp);
     case WM_PAINT: Paint(hctl, hwnd); return 0;

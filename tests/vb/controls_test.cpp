@@ -6,6 +6,8 @@
 #include "fake_control.h"
 #include "winhost.h"
 
+#include <chrono>
+
 namespace fake {
 namespace {
 
@@ -130,6 +132,33 @@ TEST_F(OwnControls, LongTextScrollsToKeepTheCaretInView) {
     ASSERT_EQ(caret.size(), 1u);
     EXPECT_GT(caret[0], 30) << "at the end of what is shown";
     EXPECT_LT(caret[0], 59) << "inside the border";
+}
+
+// The longest text a box holds is 32767 characters: a longer one from a form file or from code
+// is cut there, and moving to its end or clicking in it measures only what the box shows.
+TEST_F(OwnControls, HugeTextIsCutAndEditedAtOnce) {
+    std::string error;
+    ASSERT_TRUE(vb::LoadFormText("VERSION 2.00\nBegin Form F\n   Begin TextBox Guest\n"
+                                 "      Text = \"" +
+                                     std::string(69000, 'x') + "\"\n   End\nEnd\n",
+                                 "huge.frm", &error))
+        << error;
+    HCTL guest = vb::FindControl("Guest");
+    EXPECT_EQ(std::get<std::string>(Get(guest, "Text")).size(), 32767u);
+    ASSERT_EQ(vb::SetProperty(guest, "Text", std::string(40000, 'y')), 0);
+    EXPECT_EQ(std::get<std::string>(Get(guest, "Text")).size(), 32767u);
+
+    HWND hwnd = vb::ControlWindow(guest);
+    const auto start = std::chrono::steady_clock::now();
+    SetFocus(hwnd);
+    SendMessage(hwnd, WM_KEYDOWN, VK_END, 1);
+    SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30000, 5));
+    SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(30000, 5));
+    SendMessage(hwnd, WM_CHAR, 'z', 1); // full: nothing is typed
+    win::PumpMessages();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(Get(guest, "SelStart"), vb::Value(int32_t{32767}));
+    EXPECT_EQ(std::get<std::string>(Get(guest, "Text")).back(), 'y');
 }
 
 } // namespace
