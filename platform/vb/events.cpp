@@ -122,8 +122,8 @@ LRESULT HostDefControlProc(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0; // nothing done: no property value, no popup, no method
     // A control built on a Windows class reports its clicks itself (a BUTTON's notification),
     // and that class's procedure does the rest of the default processing.
-    const MODEL* model = hwnd != 0 ? vb::ControlModel(hctl) : nullptr;
-    const char* parentClass = model != nullptr ? model->pszParentClass : nullptr;
+    const Control* self = hwnd != 0 ? Find(hctl) : nullptr;
+    const char* parentClass = self != nullptr ? self->model->pszParentClass : nullptr;
     switch (msg) {
     case WM_LBUTTONDOWN: RaiseStd(hctl, STDEVENT_MOUSEDOWN); break;
     case WM_LBUTTONUP:

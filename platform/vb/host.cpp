@@ -235,10 +235,10 @@ bool EnsureWindowClass(ModelEntry& entry) {
         return true;
     WNDCLASS wc{};
     // A control built on a Windows class has that class's extra bytes; its default processing
-    // is that class's procedure (HostDefControlProc).
+    // is that class's procedure (HostDefControlProc). Another control's class is none.
     if (const char* parent = entry.model->pszParentClass; parent != nullptr) {
         WNDCLASS base{};
-        if (!GetClassInfo(0, parent, &base))
+        if (!GetClassInfo(0, parent, &base) || base.lpfnWndProc == ControlWndProc)
             return false;
         wc.cbWndExtra = base.cbWndExtra;
     }

@@ -1,7 +1,7 @@
 // internal.h - what the host's own files share and nobody else sees: the host state (loaded
 // libraries, registered models, the form, controls with their moving records and standard
 // property values), the control-use guard, and the helpers of creation, strings, values,
-// record fields, standard properties and the host's own Label class.
+// record fields, standard properties and the host's own Label, CommandButton and TextBox.
 #pragma once
 
 #include "vbhost.h"
