@@ -7,6 +7,7 @@
 #include "winhost.h"
 
 #include <chrono>
+#include <random>
 
 namespace fake {
 namespace {
@@ -159,6 +160,68 @@ TEST_F(OwnControls, HugeTextIsCutAndEditedAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(Get(guest, "SelStart"), vb::Value(int32_t{32767}));
     EXPECT_EQ(std::get<std::string>(Get(guest, "Text")).back(), 'y');
+}
+
+// Random keys, characters, mouse presses and drags, and sets of Text, MaxLength, SelStart and
+// SelLength: the selection always lies inside the text, typing never makes the text longer
+// than MaxLength, every change of the text raises Change, and the record's guards hold.
+TEST_F(OwnControls, EditBoxKeepsItsSelectionInsideItsTextWhateverItIsSent) {
+    HCTL guest = Make("TextBox", "Guest", 10, 10, 60, 24);
+    HWND hwnd = vb::ControlWindow(guest);
+    std::string seenText = "Guest";
+    int changes = 0, missed = 0;
+    vb::SetEventSink([&](HCTL, const std::string& event) {
+        if (event == "Change")
+            ++changes;
+    });
+    std::mt19937 random(19950101);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const int keys[] = {VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_DELETE, VK_BACK, VK_SHIFT};
+    SetFocus(hwnd);
+    for (int step = 0; step < 20000; ++step) {
+        const int before = changes;
+        int32_t limit = std::get<int32_t>(Get(guest, "MaxLength"));
+        size_t lengthBefore = std::get<std::string>(Get(guest, "Text")).size();
+        switch (pick(9)) {
+        case 0:
+        case 1: {
+            int vk = keys[pick(7)];
+            win::InjectKey(pick(2) ? WM_KEYDOWN : WM_KEYUP, vk);
+            break;
+        }
+        case 2:
+        case 3: win::InjectChar(pick(8) ? static_cast<char>('a' + pick(26)) : '\b'); break;
+        case 4: {
+            POINT pt{static_cast<int16_t>(pick(90) - 15), static_cast<int16_t>(pick(30))};
+            SendMessage(hwnd, WM_LBUTTONDOWN + static_cast<UINT>(pick(2)), MK_LBUTTON,
+                        MAKELPARAM(pt.x, pt.y));
+            SendMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt.x + pick(60), pt.y));
+            break;
+        }
+        case 5:
+            vb::SetProperty(guest, "Text", std::string(static_cast<size_t>(pick(40)), 'x'));
+            break;
+        case 6: vb::SetProperty(guest, "MaxLength", int32_t{pick(20) - 2}); break;
+        case 7: vb::SetProperty(guest, "SelStart", int32_t{pick(50) - 2}); break;
+        default: vb::SetProperty(guest, "SelLength", int32_t{pick(50) - 2}); break;
+        }
+        win::PumpMessages();
+        std::string text = std::get<std::string>(Get(guest, "Text"));
+        int start = std::get<int32_t>(Get(guest, "SelStart"));
+        int length = std::get<int32_t>(Get(guest, "SelLength"));
+        ASSERT_GE(start, 0) << "step " << step;
+        ASSERT_GE(length, 0) << "step " << step;
+        ASSERT_LE(static_cast<size_t>(start + length), text.size()) << "step " << step;
+        if (limit > 0 && text.size() > lengthBefore) {
+            ASSERT_LE(text.size(), static_cast<size_t>(limit)) << "step " << step;
+        }
+        if (text != seenText && changes == before)
+            ++missed;
+        seenText = text;
+        ASSERT_TRUE(vb::RecordGuardsIntact(guest));
+    }
+    EXPECT_EQ(missed, 0) << "changes of the text without a Change";
+    EXPECT_GT(changes, 1000);
 }
 
 } // namespace
