@@ -410,6 +410,12 @@ LRESULT TextBoxProc(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT: return Data(hctl)->hFont;
+    case WM_GETTEXT: { // the window's text is the box's: at most wp - 1 bytes and a zero
+        if (wp == 0 || lp == 0)
+            return 0;
+        return lstrlen(lstrcpyn(reinterpret_cast<LPSTR>(lp), Text(hctl).c_str(), wp));
+    }
+    case WM_GETTEXTLENGTH: return Length(hctl);
     case WM_SETFOCUS:
     case WM_KILLFOCUS: Focus(hctl, hwnd, msg == WM_SETFOCUS); break;
     case WM_TIMER:
