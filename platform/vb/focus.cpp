@@ -3,6 +3,7 @@
 // Enter for the focused or the Default CommandButton, Escape for the Cancel button. Offers
 // FocusFirstControl and FormKeyMessage.
 #include "internal.h"
+#include "winhost.h"
 
 #include <algorithm>
 
@@ -75,8 +76,10 @@ bool FormKeyMessage(const MSG& msg) {
     HostState& s = State();
     if (s.mode != MODE_RUN || msg.message != WM_KEYDOWN || s.form == 0)
         return false;
-    // Keys for a window of the form only (not for a dialog box or another window).
-    if (msg.hwnd != s.form && !IsChild(s.form, msg.hwnd))
+    // Keys for a window of the form only (not for a dialog box or another window); with no
+    // focus anywhere and no dialog open, the keyboard is the form's.
+    HWND target = msg.hwnd != 0 ? msg.hwnd : win::CurrentDialog() == 0 ? s.form : 0;
+    if (target != s.form && !IsChild(s.form, target))
         return false;
     switch (msg.wParam) {
     case VK_TAB: return MoveFocus(GetKeyState(VK_SHIFT) < 0);
