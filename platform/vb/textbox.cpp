@@ -3,8 +3,8 @@
 // while it has the focus, a blinking caret one pixel wide). Typing inserts at the caret or
 // replaces the selection up to MaxLength, Backspace and Delete remove, the arrows, Home and
 // End move the caret (with Shift they select), the mouse places the caret and drags a
-// selection; the text scrolls to keep the caret in view. Every change of the text raises
-// Change. Offers TextBoxModel.
+// selection, a double click selects a word; the text scrolls to keep the caret in view.
+// Every change of the text raises Change. Offers TextBoxModel.
 #include "internal.h"
 
 #include <algorithm>
@@ -269,6 +269,16 @@ void Mouse(HCTL hctl, HWND hwnd, UINT msg, WPARAM keys, LPARAM lp) {
         SetCapture(hwnd);
         int place = PlaceAt(hctl, hwnd, x);
         Select(hctl, hwnd, (keys & MK_SHIFT) ? Data(hctl)->iAnchor : place, place);
+    } else if (msg == WM_LBUTTONDBLCLK) {
+        // The word under the mouse: the characters between the blanks around it.
+        std::string text = Text(hctl);
+        int start = PlaceAt(hctl, hwnd, x), end = start;
+        while (start > 0 && text[static_cast<size_t>(start - 1)] != ' ')
+            --start;
+        while (end < static_cast<int>(text.size()) && text[static_cast<size_t>(end)] != ' ')
+            ++end;
+        SetCapture(hwnd);
+        Select(hctl, hwnd, start, end);
     } else if (msg == WM_MOUSEMOVE && GetCapture() == hwnd) {
         Select(hctl, hwnd, Data(hctl)->iAnchor, PlaceAt(hctl, hwnd, x));
     } else if (msg == WM_LBUTTONUP && GetCapture() == hwnd) {
@@ -438,6 +448,7 @@ LRESULT TextBoxProc(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN: KeyDown(hctl, hwnd, wp); break;
     case WM_CHAR: TypeCharacter(hctl, hwnd, static_cast<char>(wp)); break;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP: Mouse(hctl, hwnd, msg, wp, lp); break;
     default: break;
@@ -447,7 +458,7 @@ LRESULT TextBoxProc(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 const MODEL kTextBoxModel = {
     0x0300,      MODEL_FOCUSOK,
-    TextBoxProc, 0,
+    TextBoxProc, CS_DBLCLKS,
     WS_BORDER,   sizeof(TEXTDATA),
     0,           "Text",
     "TextBox",   nullptr,

@@ -135,6 +135,23 @@ TEST_F(OwnControls, LongTextScrollsToKeepTheCaretInView) {
     EXPECT_LT(caret[0], 59) << "inside the border";
 }
 
+TEST_F(OwnControls, DoubleClickSelectsTheWordUnderTheMouse) {
+    HCTL guest = Make("TextBox", "Guest", 10, 10, 120, 24);
+    ASSERT_EQ(vb::SetProperty(guest, "Text", std::string("Ann Smith-Jones x")), 0);
+    HWND hwnd = vb::ControlWindow(guest);
+    SetFocus(hwnd);
+    struct Case {
+        int x;
+        int32_t start, length;
+    };
+    for (Case c : {Case{3, 0, 3}, Case{50, 4, 11}, Case{119, 16, 1}}) {
+        SendMessage(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(c.x, 5));
+        SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(c.x, 5));
+        EXPECT_EQ(Get(guest, "SelStart"), vb::Value(c.start)) << c.x;
+        EXPECT_EQ(Get(guest, "SelLength"), vb::Value(c.length)) << c.x;
+    }
+}
+
 // The longest text a box holds is 32767 characters: a longer one from a form file or from code
 // is cut there, and moving to its end or clicking in it measures only what the box shows.
 TEST_F(OwnControls, HugeTextIsCutAndEditedAtOnce) {
