@@ -181,7 +181,8 @@ TEST_F(OwnControls, HugeTextIsCutAndEditedAtOnce) {
 
 // Random keys, characters, mouse presses and drags, and sets of Text, MaxLength, SelStart and
 // SelLength: the selection always lies inside the text, typing never makes the text longer
-// than MaxLength, every change of the text raises Change, and the record's guards hold.
+// than MaxLength, every change of the text raises Change, the record's guards hold, and the
+// paints and measures leave no DC or GDI object behind.
 TEST_F(OwnControls, EditBoxKeepsItsSelectionInsideItsTextWhateverItIsSent) {
     HCTL guest = Make("TextBox", "Guest", 10, 10, 60, 24);
     HWND hwnd = vb::ControlWindow(guest);
@@ -195,6 +196,8 @@ TEST_F(OwnControls, EditBoxKeepsItsSelectionInsideItsTextWhateverItIsSent) {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const int keys[] = {VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_DELETE, VK_BACK, VK_SHIFT};
     SetFocus(hwnd);
+    win::PumpMessages();
+    const win::GdiStats gdiBefore = win::GetGdiStats();
     for (int step = 0; step < 20000; ++step) {
         const int before = changes;
         int32_t limit = std::get<int32_t>(Get(guest, "MaxLength"));
@@ -238,6 +241,12 @@ TEST_F(OwnControls, EditBoxKeepsItsSelectionInsideItsTextWhateverItIsSent) {
         ASSERT_TRUE(vb::RecordGuardsIntact(guest));
     }
     EXPECT_EQ(missed, 0) << "changes of the text without a Change";
+    // Painting and measuring give back every DC and leave no object behind.
+    const win::GdiStats gdiAfter = win::GetGdiStats();
+    EXPECT_EQ(gdiAfter.objects, gdiBefore.objects);
+    EXPECT_EQ(gdiAfter.dcs, 0);
+    EXPECT_EQ(gdiAfter.dirtyReleases, gdiBefore.dirtyReleases);
+    EXPECT_EQ(gdiAfter.failedDeletes, gdiBefore.failedDeletes);
     EXPECT_GT(changes, 1000);
 }
 
