@@ -1,6 +1,6 @@
 // window.cpp - `veskot run` and `veskot demo`: the form in a real window (the presenter of
-// the Windows stand-in), a status line with what each Change reports, Tab between the
-// controls; and the demo's headless tour for machines without a display.
+// the Windows stand-in), a status line with what each Change reports, the form's keyboard
+// (Tab, Enter, Escape); and the demo's headless tour for machines without a display.
 #include "window.h"
 
 #include "designer.h"
@@ -10,10 +10,14 @@
 #include "winhost.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace veskot {
 namespace {
@@ -70,35 +74,6 @@ bool IsDateEdit(HCTL hctl) {
     return model != nullptr && std::string(model->pszClassName) == "DateEdit";
 }
 
-// Tab and Shift+Tab move the focus through the controls that take it, in TabIndex order.
-bool MoveFocusByTab(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB)
-        return false;
-    std::vector<std::pair<int, HWND>> stops;
-    for (HCTL hctl : vb::Controls()) {
-        HWND hwnd = vb::ControlWindow(hctl);
-        vb::Value tabStop, tabIndex;
-        bool takesFocus = hwnd != 0 && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) &&
-                          vb::GetProperty(hctl, "TabStop", &tabStop) == 0 &&
-                          std::get_if<bool>(&tabStop) && std::get<bool>(tabStop) &&
-                          vb::GetProperty(hctl, "TabIndex", &tabIndex) == 0;
-        if (takesFocus)
-            stops.emplace_back(std::get<int32_t>(tabIndex), hwnd);
-    }
-    if (stops.empty())
-        return false;
-    std::sort(stops.begin(), stops.end());
-    size_t n = stops.size(), current = n;
-    for (size_t i = 0; i < n; ++i) {
-        if (stops[i].second == GetFocus())
-            current = i;
-    }
-    bool backward = GetKeyState(VK_SHIFT) < 0;
-    size_t next = current == n ? 0 : backward ? (current + n - 1) % n : (current + 1) % n;
-    SetFocus(stops[next].second);
-    return true;
-}
-
 bool LoadTheForm(const WindowOptions& options, std::ostream& err) {
     std::string error;
     bool ok = options.formPath.empty()
@@ -109,14 +84,24 @@ bool LoadTheForm(const WindowOptions& options, std::ostream& err) {
     return ok;
 }
 
-bool LoadLibraryAndIni(const WindowOptions& options, std::ostream& err) {
-    if (!options.iniPath.empty()) {
-        std::string error;
-        if (!win::UseProfileFile(options.iniPath, &error)) {
-            err << "veskot: " << error << '\n';
-            return false;
-        }
+// The WIN.INI named, which must be there to be read, or else the program's own.
+bool UseIni(const std::string& path, std::ostream& err) {
+    if (path.empty()) {
+        win::UseMemoryProfile(kDefaultWinIni);
+        return true;
     }
+    std::string error;
+    if (::access(path.c_str(), R_OK) != 0)
+        error = "cannot read profile file '" + path + "': " + std::strerror(errno);
+    if (error.empty() && win::UseProfileFile(path, &error))
+        return true;
+    err << "veskot: " << error << '\n';
+    return false;
+}
+
+bool LoadLibraryAndIni(const WindowOptions& options, std::ostream& err) {
+    if (!UseIni(options.iniPath, err))
+        return false;
     RegisterHelp();
     if (!vb::LoadLibrary(DateEditLibrary(), 0x0300, !options.design)) {
         err << "veskot: the library refused to load\n";
@@ -183,6 +168,8 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     if (StatusText().empty())
         StatusText() = "Change reports appear here.";
     ShowWindow(vb::FormWindow(), SW_SHOW); // the form is the active window
+    if (!options.design)
+        vb::FocusFirstControl(); // as a form does when it starts running
 
     if (!win::OpenPresenter("VESKOT - " + std::string(options.design ? "design" : "run"),
                             options.scale, &error)) {
@@ -196,7 +183,7 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
 
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
-        if (options.design ? DesignerTakesMessage(msg) : MoveFocusByTab(msg))
+        if (options.design ? DesignerTakesMessage(msg) : vb::FormKeyMessage(msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
@@ -228,11 +215,12 @@ void SetDemoValues() {
     }
 }
 
-int RunDemoTour(const std::string& formText, const std::string& pngPath, std::ostream& out,
-                std::ostream& err) {
+int RunDemoTour(const std::string& formText, const std::string& iniPath, const std::string& pngPath,
+                std::ostream& out, std::ostream& err) {
     vb::Reset();
     win::UseVirtualClock(true);
     WindowOptions options;
+    options.iniPath = iniPath;
     options.formText = formText;
     options.formName = "demo.frm";
     if (!LoadLibraryAndIni(options, err) || !LoadTheForm(options, err))
@@ -269,9 +257,10 @@ int RunDemoTour(const std::string& formText, const std::string& pngPath, std::os
          "\"24.12.1995\", \"10:07\" and \"1 January 2000\":");
     SetFocus(vb::ControlWindow(controls[0]));
     key(controls[0], VK_HOME);
+    key(controls[0], VK_RIGHT); // the month: the United States order is month, day, year
     key(controls[0], VK_RIGHT);
     key(controls[0], VK_UP);
-    show("In the first control, Home, Right and Up step the day.");
+    show("In the first control, Home, Right, Right and Up step the day.");
     SetFocus(vb::ControlWindow(controls[1]));
     key(controls[1], VK_HOME);
     type(controls[1], "mo");

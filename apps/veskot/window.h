@@ -6,13 +6,19 @@
 #include <ostream>
 #include <string>
 
+// The program's own WIN.INI (win.ini, embedded by the build): the United States settings
+// that Windows 3.1 setup writes, read by `run` and `demo` when no --ini is given.
+extern const char kDefaultWinIni[];
+// The demo form (examples/demo.frm, embedded by the build).
+extern const char kDemoForm[];
+
 namespace veskot {
 
 struct WindowOptions {
     std::string formPath;         // the form file, or
     std::string formText;         // a form given as text (the demo's)
     std::string formName;         // the name errors give for formText
-    std::string iniPath;          // WIN.INI; empty: an empty one in memory
+    std::string iniPath;          // WIN.INI; empty: kDefaultWinIni, in memory
     bool design = false;          // the design environment instead of a finished program
     int scale = 2;                // every screen pixel scale x scale
     int exitAfterMs = -1;         // for tests: close by itself after this long
@@ -33,7 +39,7 @@ void SetDemoValues();
 
 // The demo without a display: a short tour of the demo form that prints what a user would
 // see after each action, and writes the screen to pngPath.
-int RunDemoTour(const std::string& formText, const std::string& pngPath, std::ostream& out,
-                std::ostream& err);
+int RunDemoTour(const std::string& formText, const std::string& iniPath, const std::string& pngPath,
+                std::ostream& out, std::ostream& err);
 
 } // namespace veskot

@@ -5,6 +5,8 @@
 // HelpWentToDefault.
 #include "internal.h"
 
+#include <algorithm>
+
 namespace vb {
 namespace detail {
 namespace {
@@ -45,7 +47,8 @@ void RaiseEvent(HCTL hctl, const char* name) {
     Control* c = use.control();
     if (c == nullptr)
         return;
-    if (IsAlive(*c)) {
+    // While a form is designed no code runs: its events reach nobody.
+    if (IsAlive(*c) && State().mode == MODE_RUN) {
         EventSink sink = State().sink; // the Basic code may replace the sink meanwhile
         if (sink)
             sink(hctl, name);
@@ -74,6 +77,16 @@ LRESULT SendControlMessage(HCTL hctl, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == HM_INITPROPPOPUP && popup != 0 && IsWindow(popup))
         ShowWindow(popup, SW_SHOW);
     return result;
+}
+
+bool HasEvent(HCTL hctl, const std::string& event) {
+    Control* c = Find(hctl);
+    if (c == nullptr)
+        return false;
+    ListEvents(*c);
+    return std::any_of(c->eventNames.begin(), c->eventNames.end(), [&](const char* name) {
+        return name != nullptr && lstrcmpi(name, event.c_str()) == 0;
+    });
 }
 
 bool HelpWentToDefault() {
@@ -107,11 +120,16 @@ LRESULT HostDefControlProc(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     if (msg >= kFirstHostMessage && msg <= kLastHostMessage)
         return 0; // nothing done: no property value, no popup, no method
+    // A control built on a Windows class reports its clicks itself (a BUTTON's notification),
+    // and that class's procedure does the rest of the default processing.
+    const Control* self = hwnd != 0 ? Find(hctl) : nullptr;
+    const char* parentClass = self != nullptr ? self->model->pszParentClass : nullptr;
     switch (msg) {
     case WM_LBUTTONDOWN: RaiseStd(hctl, STDEVENT_MOUSEDOWN); break;
     case WM_LBUTTONUP:
         RaiseStd(hctl, STDEVENT_MOUSEUP);
-        RaiseStd(hctl, STDEVENT_CLICK);
+        if (parentClass == nullptr)
+            RaiseStd(hctl, STDEVENT_CLICK);
         break;
     case WM_LBUTTONDBLCLK: RaiseStd(hctl, STDEVENT_DBLCLICK); break;
     case WM_MOUSEMOVE: RaiseStd(hctl, STDEVENT_MOUSEMOVE); break;
@@ -131,5 +149,10 @@ LRESULT HostDefControlProc(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         break;
     default: break;
     }
-    return hwnd != 0 ? DefWindowProc(hwnd, msg, wp, lp) : 0;
+    if (hwnd == 0)
+        return 0;
+    WNDCLASS base{};
+    if (parentClass != nullptr && GetClassInfo(0, parentClass, &base))
+        return CallWindowProc(base.lpfnWndProc, hwnd, msg, wp, lp);
+    return DefWindowProc(hwnd, msg, wp, lp);
 }

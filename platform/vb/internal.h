@@ -1,7 +1,7 @@
 // internal.h - what the host's own files share and nobody else sees: the host state (loaded
 // libraries, registered models, the form, controls with their moving records and standard
 // property values), the control-use guard, and the helpers of creation, strings, values,
-// record fields, standard properties and the host's own Label class.
+// record fields, standard properties and the host's own Label, CommandButton and TextBox.
 #pragma once
 
 #include "vbhost.h"
@@ -169,15 +169,36 @@ struct FormProps {
     int32_t foreColor = kDefaultForeColor;
 };
 
-// The host's own Label class (label.cpp).
+// The host's own standard controls: Label (label.cpp), CommandButton (button.cpp) and
+// TextBox (textbox.cpp).
 const MODEL& LabelModel();
+const MODEL& ButtonModel();
+const MODEL& TextBoxModel();
+// A new control of the host's own reads its name as its text (a Label's Caption ...) until
+// it is given one: the string handle at that record position.
+void TextFromName(HCTL hctl, size_t offset);
+
+// A WM_COMMAND that a control window built on a Windows class (a BUTTON) sends the form, handed
+// back by the form to that control.
+constexpr UINT CM_COMMAND = 0x2000 + WM_COMMAND;
+
+// CommandButton: whether it is the form's Default or Cancel button; its Click, as the
+// keyboard raises it; and the thick frame, which the focused button or else the Default button
+// shows (called when the focus or Default changes).
+bool IsDefaultButton(const Control& c);
+bool IsCancelButton(const Control& c);
+void ClickButton(HCTL hctl);
+void UpdateDefaultFrames();
 
 struct HostState {
     bool runtime = true;
     WORD mode = MODE_RUN;
     std::vector<LoadedLibrary> libraries;
     std::vector<std::unique_ptr<ModelEntry>> models;
-    ModelEntry label{&LabelModel(), 0, false}; // always there, not from a library
+    // The host's own classes, always there, not from a library.
+    ModelEntry label{&LabelModel(), 0, false};
+    ModelEntry button{&ButtonModel(), 0, false};
+    ModelEntry textBox{&TextBoxModel(), 0, false};
     std::map<HCTL, std::unique_ptr<Control>> controls;
     std::vector<HCTL> creationOrder;
     std::vector<HCTL> tabOrder; // position = TabIndex

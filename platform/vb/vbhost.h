@@ -1,7 +1,7 @@
 // vbhost.h - the custom-control host stand-in as the veskot command and tests drive it: the
 // library's loading, the form and its controls, properties with Visual Basic semantics,
-// events, design and run mode, form files and the host's own Label class. It implements the
-// Host… operations of hostapi.h.
+// events, design and run mode, form files and the host's own Label, CommandButton and TextBox
+// classes. It implements the Host… operations of hostapi.h.
 #pragma once
 
 #include "hostapi.h"
@@ -92,7 +92,8 @@ ERR GetProperty(HCTL hctl, const std::string& name, Value* value);
 // The message of an error: the control's registered text, else Visual Basic's own.
 std::string ErrorMessage(ERR err);
 
-// Every event raised (the control's Change and the standard events), with its name.
+// Every event raised in run mode (the control's Change and the standard events), with its
+// name. In design mode no event reaches the sink: a form's code runs only when it runs.
 using EventSink = std::function<void(HCTL hctl, const std::string& event)>;
 void SetEventSink(EventSink sink);
 
@@ -100,6 +101,19 @@ void SetEventSink(EventSink sink);
 LRESULT SendControlMessage(HCTL hctl, UINT msg, WPARAM wp, LPARAM lp);
 // Whether the last HM_HELP ended in the host's own help (default processing).
 bool HelpWentToDefault();
+
+// The events a control's model lists: whether it has one of that name (in any case).
+bool HasEvent(HCTL hctl, const std::string& event);
+
+// A running form's keyboard, as Basic gives it. FocusFirstControl gives the focus to the
+// control of the lowest TabIndex that takes it (shown, enabled, TabStop True), as a form does
+// when it starts running; false when there is none. FormKeyMessage looks at a key message
+// for a window of the form before it is dispatched: Tab (Shift+Tab) moves the focus to the
+// next (previous) such control, Enter clicks the focused CommandButton or else the Default
+// one, Escape the Cancel one. It returns true when it took the message, which then is not
+// dispatched; it takes nothing in design mode.
+bool FocusFirstControl();
+bool FormKeyMessage(const MSG& msg);
 
 // Form files: a text form in the style of Basic's own (VERSION 2.00, Begin Form NAME, one
 // Begin CLASS NAME ... End a control, End). Loading reads and checks the whole file first: a

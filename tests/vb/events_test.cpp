@@ -13,6 +13,9 @@ protected:
         Load();
         hctl = Create();
         hwnd = vb::ControlWindow(hctl);
+        Listen();
+    }
+    void Listen() {
         vb::SetEventSink([this](HCTL h, const std::string& name) {
             EXPECT_EQ(h, hctl);
             raised.push_back(name);
@@ -82,6 +85,25 @@ TEST_F(Events, ControlEventsAreNamedFromTheEventList) {
     EXPECT_EQ(raised, (Names{"Change", "Click"}));
     EXPECT_EQ(HostFireEvent(hctl, 10, nullptr), 5) << "past the end of the list";
     EXPECT_EQ(raised.size(), 2u);
+}
+
+// While a form is designed its code does not run: the control's own event and the standard
+// ones reach no code, and the record still moves as at any event. Back in run mode they do.
+TEST_F(Events, DesignModeRaisesNothingToCode) {
+    vb::Reset();
+    Load(false);
+    hctl = Create();
+    hwnd = vb::ControlWindow(hctl);
+    Listen();
+    ASSERT_EQ(vb::GetMode(), vb::MODE_DESIGN);
+    const void* record = vb::ControlRecord(hctl);
+    EXPECT_EQ(HostFireEvent(hctl, IEVENT_CHANGE, nullptr), 0);
+    SendMessage(hwnd, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(raised, Names{});
+    EXPECT_NE(vb::ControlRecord(hctl), record);
+    ASSERT_TRUE(vb::SetMode(vb::MODE_RUN));
+    EXPECT_EQ(HostFireEvent(hctl, IEVENT_CHANGE, nullptr), 0);
+    EXPECT_EQ(raised, Names{"Change"});
 }
 
 TEST_F(Events, BasicCodeMayUseTheControlInsideItsEvent) {

@@ -86,32 +86,32 @@ Begin Form Main
       Height          =   450
       Width           =   3000
       Tag             =   "a ""quoted"" tag"
-      Enabled         =   0
-      Visible         =   0
+      Enabled         =   0  'False
+      Visible         =   0  'False
       HelpContextID   =   42
-      MousePointer    =   3
+      MousePointer    =   3  'I-Beam
       TabIndex        =   0
       TimeStep        =   15
-      TabStop         =   0
-      BorderStyle     =   0
-      Alignment       =   2
-      FontBold        =   0
-      FontItalic      =   -1
+      TabStop         =   0  'False
+      BorderStyle     =   0  'None
+      Alignment       =   2  'Centre
+      FontBold        =   0  'False
+      FontItalic      =   -1  'True
       FontName        =   "Arial"
       FontSize        =   12.5
-      FontStrikethru  =   -1
-      FontUnderline   =   -1
+      FontStrikethru  =   -1  'True
+      FontUnderline   =   -1  'True
       BackColor       =   &H00FF8000&
       ForeColor       =   &H000000FF&
-      TimeResolution  =   1
+      TimeResolution  =   1  'Minutes
       Format          =   "dddd, d mmmm yyyy hh:mm"
-      ShowButtons     =   0
-      KeyboardEntry   =   0
-      WrapAround      =   -1
+      ShowButtons     =   0  'False
+      KeyboardEntry   =   0  'False
+      WrapAround      =   -1  'True
       DataSource      =   "Data1"
       DataField       =   "Born"
       Language        =   "deu"
-      DragMode        =   1
+      DragMode        =   1  'Automatic
    End
 End
 )";
@@ -220,6 +220,21 @@ TEST_F(FormFile, PropertiesTheFileLeavesOutGetTheirDefaults) {
     EXPECT_GT(Record("Date1").cFields, 0);
 }
 
+// Basic writes a comment after a Boolean or an enumeration; the reader skips any comment, also
+// after a text, whose quotes may hold the comment character themselves.
+TEST_F(FormFile, BasicCommentsAfterValuesAreSkipped) {
+    Load(Form("   Begin DateEdit Date1\n"
+              "      WrapAround      =   -1  'True\n"
+              "      BorderStyle     =   0'None\n"
+              "      Format          =   \"d 'x'\"  ' a comment with \"quotes\"\n"
+              "      Tag             =   \"it's\"'\n"
+              "   End\n"));
+    EXPECT_EQ(Get("Date1", "WrapAround"), vb::Value(true));
+    EXPECT_EQ(Get("Date1", "BorderStyle"), vb::Value(int32_t{0}));
+    EXPECT_EQ(Get("Date1", "Format"), vb::Value(std::string("d 'x'")));
+    EXPECT_EQ(Get("Date1", "Tag"), vb::Value(std::string("it's")));
+}
+
 TEST_F(FormFile, WrongFileNamesItsLineAndLoadsNothing) {
     const std::string good = "   Begin DateEdit New1\n      TimeStep = 5\n   End\n";
     struct Case {
@@ -254,6 +269,10 @@ TEST_F(FormFile, WrongFileNamesItsLineAndLoadsNothing) {
          "test.frm:7: a text without its closing quote"},
         {Form(good + "   Begin DateEdit D\n      Format = \"d\" x\n   End\n"),
          "test.frm:7: text after the closing quote"},
+        {Form(good + "   Begin DateEdit D\n      WrapAround =   'True\n   End\n"),
+         "test.frm:7: a property without a value"},
+        {Form(good + "   Begin DateEdit D\n      TimeStep = 1 2 'x\n   End\n"),
+         "test.frm:7: bad value 1 2 (texts go in double quotes)"},
         {Form(good + "   Begin DateEdit D\n      BorderStyle = 2\n   End\n"),
          "test.frm:7: bad value 2 for BorderStyle (Invalid property value)"},
         {Form(good + "   Begin DateEdit D\n      BackColor = &H01000000&\n   End\n"),

@@ -25,8 +25,11 @@ width=$(( $(twips Width <(echo "$date1")) / 15 ))
 x0=21
 y0=40
 
-# The headless screen of the same form with the demo's start values.
-cat > "$work/reference.vsk" <<SCRIPT
+# The headless screen of the same form with the demo's start values and the program's own
+# WIN.INI, which the demo reads.
+awk -F= '/^s|^i/ { printf "ini intl %s \"%s\"\n", $1, $2 }' \
+    "$(dirname "$0")/../../apps/veskot/win.ini" > "$work/reference.vsk"
+cat >> "$work/reference.vsk" <<SCRIPT
 load $form
 set Date1.Text "12/25/1995 9:05:07 pm"
 set Date2.Text "24.12.1995"
@@ -60,7 +63,7 @@ grep "window open" "$work/out.txt"
 "$equal" "$work/opened.png" "$work/reference.png" $x0 $y0 $client_w $client_h
 
 echo "== a click and a held spin button change the value on screen"
-day_x=$(( x0 + left + 1 + 40 ))          # the day field of "Mon 25/12/95 ..."
+day_x=$(( x0 + left + 1 + 55 ))          # the day field of "Mon 12/25/95 ..."
 spin_x=$(( x0 + left + width - 8 ))      # the upper spin button
 field_y=$(( y0 + top + 6 ))
 spin_y=$(( y0 + top + 4 ))
