@@ -166,6 +166,8 @@ struct FormProps {
     int clientWidth = 480, clientHeight = 360;
     int32_t backColor = kDefaultFormBackColor;
     int32_t foreColor = kDefaultForeColor;
+    std::string code; // what follows the form's last End, byte for byte
+    int codeLine = 0; // the line of the file the code starts on
 };
 
 // The host's own Label class (label.cpp).

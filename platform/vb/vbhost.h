@@ -119,6 +119,16 @@ bool LoadFormText(const std::string& text, const std::string& name, std::string*
 bool SaveForm(const std::string& path, std::string* error);
 bool SaveFormText(std::string* text, std::string* error);
 
+// The form's code: the text after its last End, which a form file keeps byte for byte and
+// the host saves as it was loaded, and the file's line it starts on (0 without code).
+struct FormCode {
+    std::string text;
+    int firstLine = 0;
+};
+FormCode FormCodeSection();
+// The form's Name ("Form1" until a form file names it).
+std::string FormName();
+
 // The instance record as it stands now (for state dumps in tests and scripts).
 const void* ControlRecord(HCTL hctl);
 size_t ControlRecordSize(HCTL hctl);
