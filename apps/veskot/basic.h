@@ -49,6 +49,7 @@ constexpr int32_t kErrDivisionByZero = 11;
 constexpr int32_t kErrTypeMismatch = 13;
 constexpr int32_t kErrOutOfStack = 28;
 constexpr int32_t kErrObjectRequired = 424;
+constexpr int32_t kErrWrongArguments = 450;
 constexpr int32_t kErrNoSuchMember = 438;
 
 // The message of an error number: Basic's own texts, and the host's for the others.

@@ -965,7 +965,9 @@ private:
             return;
         }
         case Expr::Type::Call: {
-            if (IsVariable(e.name))
+            // A Function's own name with arguments calls it again; any other variable with
+            // arguments would be an array.
+            if (IsVariable(e.name) && program_.Find(e.name) < 0)
                 Fail(e.line, "arrays are not supported: " + e.name + "(...)");
             if (int b = FindBuiltin(e.name); b >= 0) {
                 size_t min = 0, max = 0;

@@ -256,7 +256,7 @@ std::optional<RunError> Machine::Run(int procedure, std::vector<Value>* args) {
     std::vector<Value> none;
     std::vector<Value>& given = args ? *args : none;
     if (given.size() != p.params.size())
-        return RunError{450, "Wrong number of arguments"};
+        return RunError{kErrWrongArguments, ErrorText(kErrWrongArguments)};
     const bool outermost = impl_->depth == 0;
     if (outermost) {
         impl_->statements = 0;

@@ -325,6 +325,7 @@ std::string ErrorText(int32_t number) {
     case kErrDivisionByZero: return "Division by zero";
     case kErrOutOfStack: return "Out of stack space";
     case kErrObjectRequired: return "Object required";
+    case kErrWrongArguments: return "Wrong number of arguments";
     default: return vb::ErrorMessage(number);
     }
 }

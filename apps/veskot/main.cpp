@@ -63,7 +63,6 @@ int RunDemo(bool headless, const std::string& png, veskot::WindowOptions options
     if (!headless && veskot::DisplayAvailable()) {
         options.formText = kDemoForm;
         options.formName = "demo.frm";
-        options.onLoad = veskot::SetDemoValues;
         int status = veskot::RunWindow(options, std::cout, std::cerr);
         if (status == 0)
             return 0;

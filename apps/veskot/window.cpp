@@ -4,6 +4,7 @@
 #include "window.h"
 
 #include "designer.h"
+#include "formcode.h"
 #include "library.h"
 #include "scriptwords.h"
 #include "vbhost.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ namespace {
 constexpr char kStatusClass[] = "VeskotStatus";
 constexpr int kStatusHeight = 22;
 constexpr int kMargin = 20;
+constexpr char kDemoLabel[] = "Weekday"; // the demo form's label that Date1_Change writes
 
 std::string& StatusText() {
     static std::string text;
@@ -99,14 +102,23 @@ bool MoveFocusByTab(const MSG& msg) {
     return true;
 }
 
-bool LoadTheForm(const WindowOptions& options, std::ostream& err) {
+// Loads the form and compiles its code (warnings on err).
+bool LoadTheForm(const WindowOptions& options, FormCode& code, std::ostream& err) {
     std::string error;
     bool ok = options.formPath.empty()
                   ? vb::LoadFormText(options.formText, options.formName, &error)
                   : vb::LoadForm(options.formPath, &error);
-    if (!ok)
+    if (!ok) {
         err << "veskot: " << error << '\n';
-    return ok;
+        return false;
+    }
+    code.Load(options.formPath.empty() ? options.formName : options.formPath, err);
+    return true;
+}
+
+// A window's Beep rings the terminal's bell.
+void RingBell() {
+    std::cerr << '\a' << std::flush;
 }
 
 bool LoadLibraryAndIni(const WindowOptions& options, std::ostream& err) {
@@ -146,7 +158,9 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     };
     if (!LoadLibraryAndIni(options, err))
         return fail();
-    vb::SetEventSink([&out](HCTL hctl, const std::string& event) {
+    FormCode code(RingBell);
+    vb::SetEventSink([&out, &code](HCTL hctl, const std::string& event) {
+        code.OnEvent(hctl, event);
         if (event != "Change" || !IsDateEdit(hctl))
             return;
         std::string report = ChangeReport(hctl);
@@ -155,10 +169,9 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
         if (IsWindow(StatusWindow()))
             InvalidateRect(StatusWindow(), nullptr, TRUE);
     });
-    if (!LoadTheForm(options, err))
+    if (!LoadTheForm(options, code, err))
         return fail();
-    if (options.onLoad)
-        options.onLoad();
+    code.Start();
 
     // In the design environment the toolbox stands left of the form and the property window
     // right of it.
@@ -218,16 +231,6 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     return status;
 }
 
-void SetDemoValues() {
-    static const char* const kTexts[] = {"12/25/1995 9:05:07 pm", "24.12.1995", "10:07",
-                                         "1 January 2000"};
-    size_t i = 0;
-    for (HCTL hctl : vb::Controls()) {
-        if (IsDateEdit(hctl) && i < std::size(kTexts))
-            vb::SetProperty(hctl, "Text", std::string(kTexts[i++]));
-    }
-}
-
 int RunDemoTour(const std::string& formText, const std::string& pngPath, std::ostream& out,
                 std::ostream& err) {
     vb::Reset();
@@ -235,18 +238,35 @@ int RunDemoTour(const std::string& formText, const std::string& pngPath, std::os
     WindowOptions options;
     options.formText = formText;
     options.formName = "demo.frm";
-    if (!LoadLibraryAndIni(options, err) || !LoadTheForm(options, err))
-        return 1;
+    FormCode code([&out] { out << "(beep)\n"; });
+    vb::SetEventSink([&code](HCTL hctl, const std::string& event) { code.OnEvent(hctl, event); });
+    win::SetMessageBoxPresenter(
+        [&out](HWND, const std::string& text, const std::string& caption, UINT) {
+            out << "A message box \"" << win::Cp1252ToUtf8(caption)
+                << "\": " << win::Cp1252ToUtf8(text) << '\n';
+            return IDOK;
+        });
+    auto finish = [](int status) {
+        vb::SetEventSink(nullptr);
+        win::SetMessageBoxPresenter(nullptr);
+        vb::Reset();
+        return status;
+    };
+    if (!LoadLibraryAndIni(options, err) || !LoadTheForm(options, code, err))
+        return finish(1);
     std::vector<HCTL> controls;
     for (HCTL hctl : vb::Controls()) {
         if (IsDateEdit(hctl))
             controls.push_back(hctl);
     }
+    // The DateEdit controls, then the label the form's Date1_Change writes.
     auto show = [&](const std::string& action) {
         win::PumpMessages();
         out << action << '\n';
         for (HCTL hctl : controls)
             out << "    " << vb::ControlName(hctl) << "  " << TextOf(hctl, "Text") << '\n';
+        if (HCTL said = vb::FindControl(kDemoLabel))
+            out << "    " << kDemoLabel << "  " << TextOf(said, "Caption") << '\n';
     };
     auto key = [](HCTL hctl, int vk) {
         HWND hwnd = vb::ControlWindow(hctl);
@@ -262,11 +282,10 @@ int RunDemoTour(const std::string& formText, const std::string& pngPath, std::os
     };
     if (controls.size() < 4) {
         err << "veskot: the demo form needs four DateEdit controls\n";
-        return 1;
+        return finish(1);
     }
-    SetDemoValues();
-    show("The demo form opens and Basic assigns the texts \"12/25/1995 9:05:07 pm\", "
-         "\"24.12.1995\", \"10:07\" and \"1 January 2000\":");
+    code.Start();
+    show("The demo form opens and its Form_Load gives the four controls their values:");
     SetFocus(vb::ControlWindow(controls[0]));
     key(controls[0], VK_HOME);
     key(controls[0], VK_RIGHT);
@@ -292,11 +311,10 @@ int RunDemoTour(const std::string& formText, const std::string& pngPath, std::os
     std::string error;
     if (!win::WritePng(pngPath, win::ComposeScreen(), &error)) {
         err << "veskot: cannot write " << pngPath << ": " << error << '\n';
-        return 1;
+        return finish(1);
     }
     out << "The screen is in " << pngPath << ".\n";
-    vb::Reset();
-    return 0;
+    return finish(0);
 }
 
 } // namespace veskot

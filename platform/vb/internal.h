@@ -189,6 +189,7 @@ struct HostState {
     HBRUSH formBrush = 0;
     COLORREF formBrushColor = 0;
     EventSink sink;
+    std::vector<Value>* eventArgs = nullptr; // of the event the sink handles now
     bool helpWentToDefault = false;
     bool unloadPending = false; // the form window goes once its last control is destroyed
     int inUse = 0;              // ControlUse guards alive, of any control
@@ -251,8 +252,11 @@ inline void MoveRecord(Control& c) {
     if (State().relocateRecords)
         RelocateRecord(c);
 }
-// Hands the event to the sink (Basic code), then moves the record.
-void RaiseEvent(HCTL hctl, const char* name);
+// Hands the event with its arguments to the sink (Basic code), then moves the record.
+void RaiseEvent(HCTL hctl, const char* name, std::vector<Value> args = {});
+// Raises an event of the form itself (Click, Unload) in run mode, for the sink as control 0;
+// returns the arguments as the Basic code left them.
+std::vector<Value> RaiseFormEvent(const char* name, std::vector<Value> args = {});
 void DestroyNow(HCTL hctl);
 // Destroys the form window of an unloaded form once no control is left on it.
 void FinishUnload();

@@ -92,9 +92,18 @@ ERR GetProperty(HCTL hctl, const std::string& name, Value* value);
 // The message of an error: the control's registered text, else Visual Basic's own.
 std::string ErrorMessage(ERR err);
 
-// Every event raised (the control's Change and the standard events), with its name.
+// Every event raised (the control's Change and the standard events), with its name; control
+// 0 is the form itself (Click, Unload: raised in run mode only).
 using EventSink = std::function<void(HCTL hctl, const std::string& event)>;
 void SetEventSink(EventSink sink);
+// Inside the sink: the arguments of the event, in the order its procedure declares them
+// (KeyDown: KeyCode and Shift; KeyPress: KeyAscii; MouseDown, MouseMove, MouseUp: Button,
+// Shift, X and Y in twips; the form's Unload: Cancel). Basic code may change them, and the host
+// uses what it finds afterwards (a nonzero Cancel keeps the form). Empty outside the sink.
+std::vector<Value>& EventArguments();
+// How many arguments an event of a model passes (null: the form's Load, Click and Unload);
+// -1 when the model has no event of that name (compared without case).
+int EventArgumentCount(const MODEL* model, const std::string& event);
 
 // Sends a host message (HM_METHOD, HM_HELP, HM_INITPROPPOPUP ...) to the control.
 LRESULT SendControlMessage(HCTL hctl, UINT msg, WPARAM wp, LPARAM lp);
