@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace veskot::basic {
@@ -130,6 +131,7 @@ struct Expr {
     int procedure = -1;
     Op op = Op::Add;
     std::vector<ExprPtr> args;
+    int height = 1; // of the tree below: the parser keeps it bounded
 };
 
 struct Stmt;
@@ -187,6 +189,7 @@ struct Program {
     std::vector<Variable> moduleVariables;
     std::vector<Procedure> procedures;
     bool optionExplicit = false;
+    std::unordered_map<std::string, int> procedureIndex; // by name in lower case
     // The procedure of a name, compared as Basic compares names (case aside); -1 if none.
     int Find(std::string_view name) const;
 };

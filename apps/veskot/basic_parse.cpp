@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace veskot::basic {
 namespace {
@@ -259,6 +260,20 @@ private:
 
 // ---- Parser ---------------------------------------------------------------------------
 
+// Where each name of a list of variables is, so that a long list is searched at once.
+using NameIndex = std::unordered_map<std::string, int>;
+
+// Adds a variable unless its name is there; false when it is.
+bool AddVariable(std::vector<Variable>* list, NameIndex* index, Variable v) {
+    if (!index->emplace(v.name, static_cast<int>(list->size())).second)
+        return false;
+    list->push_back(std::move(v));
+    return true;
+}
+
+// Blocks and expressions nest at most this deep: deeper text would exhaust the stack.
+constexpr int kMaxNesting = 100;
+
 // Something outside the subset, at a line.
 struct Unsupported {
     int line;
@@ -289,6 +304,24 @@ std::string Describe(const Token& t) {
 
 struct ProcedureRefs {
     std::set<int> calls; // procedures it calls
+};
+
+// Counts a level of nesting while it lives, refusing one too many.
+class Nested {
+public:
+    Nested(int* depth, int line) : depth_(depth) {
+        if (++*depth_ > kMaxNesting) {
+            --*depth_;
+            throw Unsupported{line, "blocks or expressions nested more than " +
+                                        std::to_string(kMaxNesting) + " deep"};
+        }
+    }
+    ~Nested() { --*depth_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+private:
+    int* depth_;
 };
 
 class Parser {
@@ -368,7 +401,7 @@ private:
             program_.optionExplicit = true;
         } else if (IsWord("Dim")) {
             ++p_;
-            Dims(&program_.moduleVariables);
+            Dims(&program_.moduleVariables, &moduleIndex_);
         } else if (Peek().type == Token::Type::Ident) {
             Fail(Peek().text + " is not supported");
         } else {
@@ -400,7 +433,7 @@ private:
     }
 
     // NAME [As TYPE], ...
-    void Dims(std::vector<Variable>* into) {
+    void Dims(std::vector<Variable>* into, NameIndex* index) {
         do {
             int line = Peek().line;
             std::string name = Name();
@@ -411,17 +444,15 @@ private:
                 ++p_;
                 kind = AsType();
             }
-            for (const Variable& v : *into) {
-                if (v.name == Key(name))
-                    throw Unsupported{line, "duplicate definition of " + name};
-            }
-            into->push_back({Key(name), kind});
+            if (!AddVariable(into, index, {Key(name), kind}))
+                throw Unsupported{line, "duplicate definition of " + name};
         } while (IsPunct(",") && (++p_, true));
     }
 
     // ---- Procedures
     void ParseProcedure() {
         Procedure proc;
+        localIndex_.clear();
         proc.isFunction = IsWord("Function");
         proc.line = Next().line;
         const char* kind = proc.isFunction ? "Function" : "Sub";
@@ -450,7 +481,8 @@ private:
                         param.kind = AsType();
                     }
                     proc.params.push_back(param);
-                    proc.locals.push_back({param.name, param.kind});
+                    if (!AddVariable(&proc.locals, &localIndex_, {param.name, param.kind}))
+                        Fail("duplicate definition of " + pname);
                     if (!IsPunct(","))
                         break;
                     ++p_;
@@ -465,7 +497,8 @@ private:
             ExpectEndOfStatement();
             if (proc.isFunction) {
                 proc.returnSlot = static_cast<int>(proc.locals.size());
-                proc.locals.push_back({Key(name), returnKind});
+                if (!AddVariable(&proc.locals, &localIndex_, {Key(name), returnKind}))
+                    Fail("an argument has the Function's name " + name);
             }
             current_ = &proc;
             proc.body = Statements();
@@ -481,8 +514,11 @@ private:
             SkipToEnd(kind);
         }
         current_ = nullptr;
-        if (!proc.name.empty() && program_.Find(proc.name) < 0)
+        if (!proc.name.empty() && program_.Find(proc.name) < 0) {
+            program_.procedureIndex.emplace(Key(proc.name),
+                                            static_cast<int>(program_.procedures.size()));
             program_.procedures.push_back(std::move(proc));
+        }
     }
 
     // Past the End Sub (End Function) of a faulty procedure, or to the next procedure.
@@ -542,16 +578,7 @@ private:
             return If(s);
         if (IsWord("Dim")) {
             ++p_;
-            size_t before = current_->locals.size();
-            std::vector<Variable> added;
-            Dims(&added);
-            for (Variable& v : added) {
-                for (size_t i = 0; i < before; ++i) {
-                    if (current_->locals[i].name == v.name)
-                        Fail("duplicate definition of " + v.name);
-                }
-                current_->locals.push_back(v);
-            }
+            Dims(&current_->locals, &localIndex_);
             s.type = Stmt::Type::Dim;
             return s;
         }
@@ -652,6 +679,7 @@ private:
     }
 
     Stmt If(Stmt& s) {
+        Nested nested(&nesting_, s.line);
         ++p_;
         s.type = Stmt::Type::If;
         ExprPtr condition = Expression();
@@ -706,15 +734,27 @@ private:
         e->line = line;
         return e;
     }
+    // A chain of operators makes a tree as deep as it is long, which the machine walks
+    // recursively: a tree deeper than any real expression is refused.
+    static ExprPtr Measured(ExprPtr e) {
+        static constexpr int kMaxHeight = 500;
+        for (const ExprPtr& arg : e->args)
+            e->height = std::max(e->height, arg->height + 1);
+        if (e->height > kMaxHeight)
+            throw Unsupported{e->line, "an expression of more than " + std::to_string(kMaxHeight) +
+                                           " operations"};
+        return e;
+    }
     ExprPtr MakeBinary(Op op, ExprPtr a, ExprPtr b) {
         ExprPtr e = Make(Expr::Type::Binary, a->line);
         e->op = op;
         e->args.push_back(std::move(a));
         e->args.push_back(std::move(b));
-        return e;
+        return Measured(std::move(e));
     }
 
     ExprPtr Expression() {
+        Nested nested(&nesting_, Peek().line);
         ExprPtr e = AndLevel();
         while (IsWord("Or")) {
             ++p_;
@@ -737,11 +777,12 @@ private:
     ExprPtr NotLevel() {
         if (!IsWord("Not"))
             return Comparison();
+        Nested nested(&nesting_, Peek().line);
         int line = Next().line;
         ExprPtr e = Make(Expr::Type::Unary, line);
         e->op = Op::Not;
         e->args.push_back(NotLevel());
-        return e;
+        return Measured(std::move(e));
     }
     ExprPtr Comparison() {
         static constexpr std::array<std::pair<std::string_view, Op>, 6> kOps = {{
@@ -803,16 +844,15 @@ private:
         return e;
     }
     ExprPtr Negation() {
-        if (IsPunct("+")) {
+        while (IsPunct("+"))
             ++p_;
-            return Negation();
-        }
         if (!IsPunct("-"))
             return Primary();
+        Nested nested(&nesting_, Peek().line);
         ExprPtr e = Make(Expr::Type::Unary, Next().line);
         e->op = Op::Neg;
         e->args.push_back(Negation());
-        return e;
+        return Measured(std::move(e));
     }
 
     ExprPtr Primary() {
@@ -826,7 +866,7 @@ private:
             ExprPtr e = Make(Expr::Type::Paren, Next().line);
             e->args.push_back(Expression());
             Expect(")");
-            return e;
+            return Measured(std::move(e));
         }
         if (t.type != Token::Type::Ident)
             Fail("expected a value, found " + Describe(t));
@@ -869,7 +909,7 @@ private:
             }
             Expect(")");
         }
-        return e;
+        return Measured(std::move(e));
     }
 
     std::vector<Token> t_;
@@ -877,14 +917,20 @@ private:
     std::vector<Warning>* warnings_;
     Program program_;
     Procedure* current_ = nullptr;
+    NameIndex moduleIndex_;
+    NameIndex localIndex_; // of the procedure being read
+    int nesting_ = 0;
 };
 
 // ---- Resolving names ------------------------------------------------------------------
 
 class Resolver {
 public:
-    Resolver(Program& program, Procedure& proc, std::set<int>* calls)
-        : program_(program), proc_(proc), calls_(calls) {}
+    Resolver(Program& program, const NameIndex& module, Procedure& proc, std::set<int>* calls)
+        : program_(program), module_(module), proc_(proc), calls_(calls) {
+        for (size_t i = 0; i < proc.locals.size(); ++i)
+            locals_.emplace(proc.locals[i].name, static_cast<int>(i));
+    }
 
     void Run() { Resolve(proc_.body); }
 
@@ -894,18 +940,12 @@ private:
     }
 
     int Local(const std::string& key) const {
-        for (size_t i = 0; i < proc_.locals.size(); ++i) {
-            if (proc_.locals[i].name == key)
-                return static_cast<int>(i);
-        }
-        return -1;
+        auto it = locals_.find(key);
+        return it == locals_.end() ? -1 : it->second;
     }
     int Module(const std::string& key) const {
-        for (size_t i = 0; i < program_.moduleVariables.size(); ++i) {
-            if (program_.moduleVariables[i].name == key)
-                return static_cast<int>(i);
-        }
-        return -1;
+        auto it = module_.find(key);
+        return it == module_.end() ? -1 : it->second;
     }
     // A variable of a name: the procedure's, the form's, or a new one of the procedure's
     // (which Option Explicit refuses).
@@ -917,7 +957,7 @@ private:
             return {true, i};
         if (program_.optionExplicit)
             Fail(line, "variable not defined: " + name);
-        proc_.locals.push_back({key, SuffixKind(name)});
+        AddVariable(&proc_.locals, &locals_, {key, SuffixKind(name)});
         return {false, static_cast<int>(proc_.locals.size() - 1)};
     }
     bool IsVariable(const std::string& name) const {
@@ -1007,24 +1047,25 @@ private:
     }
 
     Program& program_;
+    const NameIndex& module_;
     basic::Procedure& proc_;
     std::set<int>* calls_;
+    NameIndex locals_;
 };
 
 } // namespace
 
 int Program::Find(std::string_view name) const {
-    std::string key = Key(name);
-    for (size_t i = 0; i < procedures.size(); ++i) {
-        if (Key(procedures[i].name) == key)
-            return static_cast<int>(i);
-    }
-    return -1;
+    auto it = procedureIndex.find(Key(name));
+    return it == procedureIndex.end() ? -1 : it->second;
 }
 
 Program Compile(std::string_view code, int firstLine, std::vector<Warning>* warnings,
                 const ProcedureCheck& check) {
     Program program = Parser(Lexer(code, firstLine).Run(), warnings).Run();
+    NameIndex module;
+    for (size_t i = 0; i < program.moduleVariables.size(); ++i)
+        module.emplace(program.moduleVariables[i].name, static_cast<int>(i));
     std::vector<std::set<int>> calls(program.procedures.size());
     for (size_t i = 0; i < program.procedures.size(); ++i) {
         Procedure& proc = program.procedures[i];
@@ -1032,7 +1073,7 @@ Program Compile(std::string_view code, int firstLine, std::vector<Warning>* warn
         if (!proc.runnable)
             continue;
         try {
-            Resolver(program, proc, &calls[i]).Run();
+            Resolver(program, module, proc, &calls[i]).Run();
         } catch (const Unsupported& u) {
             warnings->push_back({u.line, u.what + "; " + kind + " " + proc.name + " will not run"});
             proc.runnable = false;

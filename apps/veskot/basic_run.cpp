@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kMaxDepth = 200;          // calls nested, events raised by code included
 constexpr long kMaxStatements = 100000; // in one call from the host: runaway recursion
+constexpr int kMaxEvaluations = 2000;   // expressions within expressions, across calls too
 
 // The statement count ran out: ends everything up to the host, past any On Error.
 struct Runaway {};
@@ -51,7 +52,24 @@ struct Machine::Impl {
     int32_t err = 0;
     std::string errMessage;
     int depth = 0;
+    int evaluations = 0;
     long statements = 0;
+
+    // Counts a level of calls or of expressions while it lives; past the limit, error 28.
+    class Level {
+    public:
+        Level(int* level, int limit) : level_(level) {
+            if (*level_ >= limit)
+                Throw(kErrOutOfStack);
+            ++*level_;
+        }
+        ~Level() { --*level_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+
+    private:
+        int* level_;
+    };
 
     struct Frame {
         const Procedure* proc = nullptr;
@@ -83,13 +101,7 @@ struct Machine::Impl {
 
     Value Invoke(const Procedure& p, const std::vector<Value*>& refs,
                  const std::vector<Kind>& kinds) {
-        if (depth >= kMaxDepth)
-            Throw(kErrOutOfStack);
-        struct Depth {
-            int& d;
-            explicit Depth(int& x) : d(++x) {}
-            ~Depth() { --d; }
-        } guard(depth);
+        Level level(&depth, kMaxDepth);
         Frame f;
         f.proc = &p;
         f.own.resize(p.locals.size());
@@ -138,6 +150,7 @@ struct Machine::Impl {
     }
 
     Value Eval(const Expr& e, Frame& f) {
+        Level level(&evaluations, kMaxEvaluations);
         switch (e.type) {
         case Expr::Type::Literal: return e.value;
         case Expr::Type::Variable: {

@@ -12,6 +12,7 @@ namespace veskot {
 namespace {
 
 constexpr UINT kErrorBoxStyle = MB_OK | MB_ICONSTOP;
+constexpr size_t kMaxWarnings = 100; // then how many more
 
 basic::Value FromHost(const vb::Value& v) {
     if (const auto* i = std::get_if<int32_t>(&v))
@@ -113,9 +114,11 @@ void FormCode::OnEvent(HCTL hctl, const std::string& event) {
 }
 
 void FormCode::RunProcedure(const std::string& name, std::vector<vb::Value>* args) {
-    if (!program_)
+    std::shared_ptr<basic::Program> program = program_;
+    std::shared_ptr<basic::Machine> machine = machine_;
+    if (!program)
         return;
-    int index = program_->Find(name);
+    int index = program->Find(name);
     if (index < 0)
         return;
     std::vector<basic::Value> values;
@@ -123,7 +126,7 @@ void FormCode::RunProcedure(const std::string& name, std::vector<vb::Value>* arg
         for (const vb::Value& v : *args)
             values.push_back(FromHost(v));
     }
-    std::optional<basic::RunError> error = machine_->Run(index, &values);
+    std::optional<basic::RunError> error = machine->Run(index, &values);
     if (args && values.size() == args->size()) {
         for (size_t i = 0; i < values.size(); ++i)
             (*args)[i] = ToHost(values[i]);

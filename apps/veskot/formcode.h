@@ -45,8 +45,10 @@ private:
 
     std::function<void()> beep_;
     std::string title_;
-    std::unique_ptr<basic::Program> program_;
-    std::unique_ptr<basic::Machine> machine_;
+    // Shared with the runs under way: code that loads another form (a script's handler of an
+    // event the code raised) leaves the old code alive until its last procedure returns.
+    std::shared_ptr<basic::Program> program_;
+    std::shared_ptr<basic::Machine> machine_;
 };
 
 } // namespace veskot

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 namespace {
@@ -324,6 +325,64 @@ TEST(BasicLoad, ReadsContinuationsCommentsAndIfForms) {
                        "End Sub\r\n";
     EXPECT_EQ(RunCode(code, "Main", &host), "");
     EXPECT_EQ(veskot::basic::ToText(host.properties["Label1.Caption"]), "one three");
+}
+
+// Code no one writes by hand, but a file may hold: nesting and lengths that would exhaust the
+// stack are refused at their line; long code loads in linear time.
+TEST(BasicLoad, HostileCodeIsRefusedOrLoadsQuickly) {
+    auto repeat = [](const std::string& text, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i)
+            out += text;
+        return out;
+    };
+    struct Hostile {
+        std::string code;
+        std::string warning; // the first, or "" for none
+    };
+    const Hostile cases[] = {
+        {"Sub A ()\n x = " + repeat("(", 100000) + "1\nEnd Sub\n",
+         "blocks or expressions nested more than 100 deep; Sub A will not run"},
+        {"Sub A ()\n x = " + repeat("-", 100000) + "1\nEnd Sub\n",
+         "blocks or expressions nested more than 100 deep; Sub A will not run"},
+        {"Sub A ()\n x = 1" + repeat(" + 1", 100000) + "\nEnd Sub\n",
+         "an expression of more than 500 operations; Sub A will not run"},
+        {"Sub A ()\n" + repeat("If 1 Then\n", 100000) + "End Sub\n",
+         "blocks or expressions nested more than 100 deep; Sub A will not run"},
+        {"Sub A ()\n x = \"open\nEnd Sub\n",
+         "a text without its closing quote; Sub A will not run"},
+        {"Sub A ()\n x = 99999999999&\nEnd Sub\n",
+         "the number 99999999999 is out of range; Sub A will not run"},
+        {"Sub A ()\n x = 1\n", "Sub A has no End Sub; Sub A will not run"},
+        {"\xff\x01 ~\n",
+         "the sign \"\xff\" is not supported here (outside a procedure; the line is left out)"},
+    };
+    for (const Hostile& c : cases) {
+        Loaded loaded = Load(c.code);
+        ASSERT_FALSE(loaded.warnings.empty()) << c.warning;
+        EXPECT_EQ(loaded.warnings[0].message, c.warning);
+    }
+    // Half a million variables, procedures and statements, each looked up by name.
+    std::string big;
+    for (int i = 0; i < 200000; ++i)
+        big += "Dim v" + std::to_string(i) + "\n";
+    for (int i = 0; i < 50000; ++i)
+        big += "Sub P" + std::to_string(i) + " ()\n v" + std::to_string(i) + " = v" +
+               std::to_string(i + 1) + " + 1\n P" + std::to_string(i + 1) + "\nEnd Sub\n";
+    big += "Sub P50000 ()\nEnd Sub\n";
+    auto start = std::chrono::steady_clock::now();
+    Loaded loaded = Load(big);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(loaded.warnings.empty());
+    EXPECT_EQ(loaded.program.procedures.size(), 50001u);
+    EXPECT_LT(seconds, 10.0);
+    // The chain of calls runs until the call depth gives out, trapped as error 28.
+    FakeHost host;
+    Machine machine(loaded.program, host);
+    auto error = machine.Run(loaded.program.Find("P0"), nullptr);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number, 28);
 }
 
 } // namespace
