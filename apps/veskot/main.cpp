@@ -28,7 +28,9 @@ dispatched until none is left.
   clock YYYY-MM-DD HH:MM:SS       fix the local date and time
   hostversion 0xNNNN, runtime 0|1 for the next load
   load [FORM]                     load the library (prints "error ..." if refused), then the
-                                  form file, which replaces the controls there are
+                                  form file, which replaces the controls there are, and
+                                  run its Form_Load; its event procedures run before the
+                                  on handlers (MsgBox prints messagebox, Beep prints beep)
   save FORM                       write the form file
   new NAME [X Y W H]              create a DateEdit (default 0 0 200 24)
   set NAME.PROP VALUE             True/False, numbers, &H.., "texts"
@@ -102,8 +104,8 @@ int main(int argc, char** argv) {
     demo->add_option("--shot", demoWindow.shotPath, "write what the window shows when it closes");
 
     veskot::WindowOptions run;
-    CLI::App* runCommand =
-        app.add_subcommand("run", "Show a form in a window: real keyboard, mouse and timers");
+    CLI::App* runCommand = app.add_subcommand(
+        "run", "Show a form in a window and run its code: real keyboard, mouse and timers");
     runCommand->add_option("FORM", run.formPath, "the form file")->required();
     runCommand->add_option("--ini", run.iniPath, "the WIN.INI file (default: an empty one)");
     runCommand->add_flag("--design", run.design, "open it in the design environment");
