@@ -93,11 +93,14 @@ void FormCode::Load(const std::string& file, std::ostream& warnings) {
                (count == 1 ? "" : "s") + ", not " + std::to_string(proc.params.size());
     };
     program_ =
-        std::make_unique<basic::Program>(basic::Compile(code.text, code.firstLine, &found, check));
-    for (const basic::Warning& w : found)
-        warnings << file << ':' << w.line << ": warning: " << win::Cp1252ToUtf8(w.message) << '\n';
+        std::make_shared<basic::Program>(basic::Compile(code.text, code.firstLine, &found, check));
+    for (size_t i = 0; i < found.size() && i < kMaxWarnings; ++i)
+        warnings << file << ':' << found[i].line
+                 << ": warning: " << win::Cp1252ToUtf8(found[i].message) << '\n';
+    if (found.size() > kMaxWarnings)
+        warnings << file << ": warning: " << found.size() - kMaxWarnings << " more\n";
     basic::Host& host = *this;
-    machine_ = std::make_unique<basic::Machine>(*program_, host);
+    machine_ = std::make_shared<basic::Machine>(*program_, host);
 }
 
 void FormCode::Start() {
