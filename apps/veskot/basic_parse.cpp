@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -211,6 +212,10 @@ private:
                 ch = 'E';
         }
         double n = std::strtod(digits.c_str(), nullptr);
+        if (!std::isfinite(n)) {
+            Push(Token::Type::Bad, "the number " + digits + " is out of range");
+            return;
+        }
         Kind kind = real                ? Kind::Double
                     : n <= 32767        ? Kind::Integer
                     : n <= 2147483647.0 ? Kind::Long

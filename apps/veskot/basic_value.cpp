@@ -352,6 +352,8 @@ std::string NumberText(double n, Kind k) {
     }
     // Seven significant digits for a Single, fifteen for a Double; fixed notation while the
     // digits fit, else E notation; no zero before the point.
+    if (!std::isfinite(n))
+        Throw(kErrOverflow); // Basic has no infinite values: one is an overflow
     int precision = k == Kind::Single ? 7 : 15;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, std::fabs(n));

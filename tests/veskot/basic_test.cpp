@@ -353,6 +353,7 @@ TEST(BasicLoad, HostileCodeIsRefusedOrLoadsQuickly) {
          "a text without its closing quote; Sub A will not run"},
         {"Sub A ()\n x = 99999999999&\nEnd Sub\n",
          "the number 99999999999 is out of range; Sub A will not run"},
+        {"Sub A ()\n x = 1E999\nEnd Sub\n", "the number 1E999 is out of range; Sub A will not run"},
         {"Sub A ()\n x = 1\n", "Sub A has no End Sub; Sub A will not run"},
         {"\xff\x01 ~\n",
          "the sign \"\xff\" is not supported here (outside a procedure; the line is left out)"},
