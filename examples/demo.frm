@@ -1,7 +1,7 @@
 VERSION 2.00
 Begin Form Demo
    Caption         =   "VESKOT DateEdit demo"
-   ClientHeight    =   5400
+   ClientHeight    =   4200
    ClientLeft      =   300
    ClientTop       =   300
    ClientWidth     =   7200
