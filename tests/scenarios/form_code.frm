@@ -42,3 +42,8 @@ End Sub
 Sub Date1_KeyDown (KeyCode As Integer, Shift As Integer)
    Label2.Caption = "KeyDown " & KeyCode & " shift " & Shift
 End Sub
+
+Sub Date1_Click ()
+   Date1.Move 240, 720
+   Date1.Clear
+End Sub
