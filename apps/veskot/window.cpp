@@ -153,6 +153,7 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     auto fail = [] {
         CloseDesigner();
         win::SetMessageBoxPresenter(nullptr);
+        vb::SetEventSink(nullptr); // it runs this call's form code
         vb::Reset();
         return 1;
     };
