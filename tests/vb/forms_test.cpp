@@ -292,8 +292,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-// Files no editor meant to write, made here on disk: each gives the error that names the
-// file and the line, or loads completely, and a refused one leaves the form as it was.
 // What follows the form's last End is its code: kept as it is (blank lines, CR LF, a line
 // without its end, text no form line could hold) and written after the form's End on saving.
 TEST_F(FormFile, CodeAfterTheFormsEndIsKeptByteForByte) {
@@ -320,6 +318,8 @@ TEST_F(FormFile, CodeAfterTheFormsEndIsKeptByteForByte) {
     EXPECT_EQ(vb::FormCodeSection().text, codes[2]);
 }
 
+// Files no editor meant to write, made here on disk: each gives the error that names the
+// file and the line, or loads completely, and a refused one leaves the form as it was.
 TEST_F(FormFile, HostileFilesAreRefusedWithTheirLineOrLoadWhole) {
     constexpr size_t kTenMegabytes = 10u << 20;
     const std::string control = "   Begin DateEdit Date1\n      TimeStep = 5\n   End\n";
