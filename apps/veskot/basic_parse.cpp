@@ -406,7 +406,18 @@ private:
             program_.optionExplicit = true;
         } else if (IsWord("Dim")) {
             ++p_;
-            Dims(&program_.moduleVariables, &moduleIndex_);
+            // A line left out declares none of its names.
+            std::vector<Variable>& list = program_.moduleVariables;
+            const size_t before = list.size();
+            try {
+                Dims(&list, &moduleIndex_);
+                ExpectEndOfStatement();
+            } catch (const Unsupported&) {
+                for (size_t i = before; i < list.size(); ++i)
+                    moduleIndex_.erase(list[i].name);
+                list.resize(before);
+                throw;
+            }
         } else if (Peek().type == Token::Type::Ident) {
             Fail(Peek().text + " is not supported");
         } else {

@@ -281,6 +281,10 @@ End Sub
 Sub Box ()
    ok = MsgBox("x")
 End Sub
+Dim kept, table(3)
+Sub UsesKept ()
+   kept = 1
+End Sub
 )";
     Loaded loaded = Load(code);
     std::vector<std::string> got;
@@ -295,6 +299,8 @@ End Sub
         "31: If without End If; Sub NoEnd will not run",
         "35: Sub or Function not defined: Nowhere; Sub Unknown will not run",
         "38: MsgBox as a function is not supported; Sub Box will not run",
+        "40: arrays are not supported (outside a procedure; the line is left out)",
+        "42: variable not defined: kept; Sub UsesKept will not run",
     };
     EXPECT_EQ(got, expected);
     for (const char* name :
