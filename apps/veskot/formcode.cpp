@@ -105,7 +105,7 @@ void FormCode::Load(const std::string& file, std::ostream& warnings) {
 
 void FormCode::Start() {
     if (vb::GetMode() == vb::MODE_RUN)
-        RunProcedure("Form_Load", nullptr);
+        RunProcedure("Form_Load", {});
 }
 
 void FormCode::OnEvent(HCTL hctl, const std::string& event) {
@@ -113,10 +113,10 @@ void FormCode::OnEvent(HCTL hctl, const std::string& event) {
         return; // a form being designed runs no code
     std::string owner = hctl == 0 ? "Form" : vb::ControlName(hctl);
     if (!owner.empty())
-        RunProcedure(owner + "_" + event, &vb::EventArguments());
+        RunProcedure(owner + "_" + event, vb::EventArguments());
 }
 
-void FormCode::RunProcedure(const std::string& name, std::vector<vb::Value>* args) {
+void FormCode::RunProcedure(const std::string& name, std::span<vb::Value> args) {
     std::shared_ptr<basic::Program> program = program_;
     std::shared_ptr<basic::Machine> machine = machine_;
     if (!program)
@@ -125,15 +125,11 @@ void FormCode::RunProcedure(const std::string& name, std::vector<vb::Value>* arg
     if (index < 0)
         return;
     std::vector<basic::Value> values;
-    if (args) {
-        for (const vb::Value& v : *args)
-            values.push_back(FromHost(v));
-    }
+    for (const vb::Value& v : args)
+        values.push_back(FromHost(v));
     std::optional<basic::RunError> error = machine->Run(index, &values);
-    if (args && values.size() == args->size()) {
-        for (size_t i = 0; i < values.size(); ++i)
-            (*args)[i] = ToHost(values[i]);
-    }
+    for (size_t i = 0; i < values.size() && i < args.size(); ++i)
+        args[i] = ToHost(values[i]); // what the code changed goes back to the host
     if (error) {
         std::string text =
             "Run-time error '" + std::to_string(error->number) + "':\n\n" + error->message;

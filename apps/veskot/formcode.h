@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 
 namespace veskot {
@@ -41,7 +42,7 @@ private:
     void MessageBox(const std::string& text, int buttons, const std::string& title) override;
     void Beep() override;
 
-    void RunProcedure(const std::string& name, std::vector<vb::Value>* args);
+    void RunProcedure(const std::string& name, std::span<vb::Value> args);
 
     std::function<void()> beep_;
     std::string title_;

@@ -55,11 +55,11 @@ int32_t ShiftState() {
 
 // The arguments of a standard event from the window message that raises it: key codes and
 // the characters as they are, mouse positions in twips.
-std::vector<Value> StdEventArguments(int n, WPARAM wp, LPARAM lp) {
+EventArgs StdEventArguments(int n, WPARAM wp, LPARAM lp) {
     switch (n) {
     case STDEVENT_KEYDOWN:
-    case STDEVENT_KEYUP: return {int32_t{wp}, ShiftState()};
-    case STDEVENT_KEYPRESS: return {int32_t{wp}};
+    case STDEVENT_KEYUP: return {{int32_t{wp}, ShiftState()}, 2};
+    case STDEVENT_KEYPRESS: return {{int32_t{wp}}, 1};
     case STDEVENT_MOUSEDOWN:
     case STDEVENT_MOUSEUP:
     case STDEVENT_MOUSEMOVE: {
@@ -68,51 +68,59 @@ std::vector<Value> StdEventArguments(int n, WPARAM wp, LPARAM lp) {
         int32_t shift = ((wp & MK_SHIFT) ? 1 : 0) | ((wp & MK_CONTROL) ? 2 : 0);
         auto x = static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lp)));
         auto y = static_cast<int16_t>(HIWORD(static_cast<uint32_t>(lp)));
-        return {button, shift, static_cast<float>(x * kTwipsPerPixel),
-                static_cast<float>(y * kTwipsPerPixel)};
+        return {{button, shift, static_cast<float>(x * kTwipsPerPixel),
+                 static_cast<float>(y * kTwipsPerPixel)},
+                4};
     }
     default: return {};
     }
 }
 
-// A standard event is raised only for a model that lists it.
+// A standard event is raised only for a model that lists it; its arguments are made only
+// for a sink that can read them.
 void RaiseStd(HCTL hctl, int n, WPARAM wp, LPARAM lp) {
     Control* c = Find(hctl);
     if (c == nullptr)
         return;
     ListEvents(*c);
-    if (c->stdEvents.test(static_cast<size_t>(n)))
-        RaiseEvent(hctl, StdEventName(n), StdEventArguments(n, wp, lp));
+    if (!c->stdEvents.test(static_cast<size_t>(n)))
+        return;
+    if (!State().sink) {
+        RaiseEvent(hctl, StdEventName(n));
+        return;
+    }
+    EventArgs args = StdEventArguments(n, wp, lp);
+    RaiseEvent(hctl, StdEventName(n), &args);
 }
 
 // Hands an event to the sink with its arguments, which stay readable (and changeable) from
 // EventArguments until the sink returns; an event raised meanwhile has its own.
-void Deliver(HCTL hctl, const char* name, std::vector<Value>* args) {
+void Deliver(HCTL hctl, const char* name, EventArgs* args) {
     EventSink sink = State().sink; // the Basic code may replace the sink meanwhile
     if (!sink)
         return;
-    std::vector<Value>* outer = State().eventArgs;
-    State().eventArgs = args;
+    EventArgs none;
+    EventArgs* outer = State().eventArgs;
+    State().eventArgs = args ? args : &none;
     sink(hctl, name);
     State().eventArgs = outer;
 }
 
 } // namespace
 
-void RaiseEvent(HCTL hctl, const char* name, std::vector<Value> args) {
+void RaiseEvent(HCTL hctl, const char* name, EventArgs* args) {
     ControlUse use(hctl);
     Control* c = use.control();
     if (c == nullptr)
         return;
     if (IsAlive(*c))
-        Deliver(hctl, name, &args);
+        Deliver(hctl, name, args);
     MoveRecord(*c);
 }
 
-std::vector<Value> RaiseFormEvent(const char* name, std::vector<Value> args) {
+void RaiseFormEvent(const char* name, EventArgs* args) {
     if (State().mode == MODE_RUN)
-        Deliver(0, name, &args);
-    return args;
+        Deliver(0, name, args);
 }
 
 } // namespace detail
@@ -123,13 +131,9 @@ void SetEventSink(EventSink sink) {
     State().sink = std::move(sink);
 }
 
-std::vector<Value>& EventArguments() {
-    static std::vector<Value> none;
-    if (State().eventArgs == nullptr) {
-        none.clear();
-        return none;
-    }
-    return *State().eventArgs;
+std::span<Value> EventArguments() {
+    EventArgs* args = State().eventArgs;
+    return args ? std::span<Value>(args->values.data(), args->count) : std::span<Value>();
 }
 
 int EventArgumentCount(const MODEL* model, const std::string& event) {

@@ -7,6 +7,7 @@
 #include "vbhost.h"
 #include "winhost.h"
 
+#include <array>
 #include <bitset>
 #include <functional>
 #include <map>
@@ -85,6 +86,12 @@ constexpr int32_t kDefaultForeColor = kSysColorFlag | COLOR_WINDOWTEXT;
 constexpr int32_t kDefaultFormBackColor = kSysColorFlag | COLOR_BTNFACE;
 
 // ---- State ----------------------------------------------------------------------------
+
+// The arguments of an event, in place: raising an event takes nothing from the heap.
+struct EventArgs {
+    std::array<Value, 4> values{};
+    size_t count = 0;
+};
 
 struct LoadedLibrary {
     Library library;
@@ -190,7 +197,7 @@ struct HostState {
     HBRUSH formBrush = 0;
     COLORREF formBrushColor = 0;
     EventSink sink;
-    std::vector<Value>* eventArgs = nullptr; // of the event the sink handles now
+    EventArgs* eventArgs = nullptr; // of the event the sink handles now
     bool helpWentToDefault = false;
     bool unloadPending = false; // the form window goes once its last control is destroyed
     int inUse = 0;              // ControlUse guards alive, of any control
@@ -253,11 +260,12 @@ inline void MoveRecord(Control& c) {
     if (State().relocateRecords)
         RelocateRecord(c);
 }
-// Hands the event with its arguments to the sink (Basic code), then moves the record.
-void RaiseEvent(HCTL hctl, const char* name, std::vector<Value> args = {});
+// Hands the event with its arguments (null: none) to the sink (Basic code), then moves the
+// record.
+void RaiseEvent(HCTL hctl, const char* name, EventArgs* args = nullptr);
 // Raises an event of the form itself (Click, Unload) in run mode, for the sink as control 0;
-// returns the arguments as the Basic code left them.
-std::vector<Value> RaiseFormEvent(const char* name, std::vector<Value> args = {});
+// the arguments are left as the Basic code left them.
+void RaiseFormEvent(const char* name, EventArgs* args = nullptr);
 void DestroyNow(HCTL hctl);
 // Destroys the form window of an unloaded form once no control is left on it.
 void FinishUnload();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -100,7 +101,7 @@ void SetEventSink(EventSink sink);
 // (KeyDown: KeyCode and Shift; KeyPress: KeyAscii; MouseDown, MouseMove, MouseUp: Button,
 // Shift, X and Y in twips; the form's Unload: Cancel). Basic code may change them, and the host
 // uses what it finds afterwards (a nonzero Cancel keeps the form). Empty outside the sink.
-std::vector<Value>& EventArguments();
+std::span<Value> EventArguments();
 // How many arguments an event of a model passes (null: the form's Load, Click and Unload);
 // -1 when the model has no event of that name (compared without case).
 int EventArgumentCount(const MODEL* model, const std::string& event);

@@ -68,7 +68,8 @@ TEST_F(Events, ArgumentsComeFromTheMessageAndGoBackToTheHost) {
     std::vector<std::pair<std::string, Args>> seen;
     int32_t cancel = 0;
     vb::SetEventSink([&](HCTL h, const std::string& name) {
-        seen.emplace_back(h == 0 ? "Form_" + name : name, vb::EventArguments());
+        std::span<vb::Value> args = vb::EventArguments();
+        seen.emplace_back(h == 0 ? "Form_" + name : name, Args(args.begin(), args.end()));
         if (h == 0 && name == "Unload")
             vb::EventArguments()[0] = cancel;
     });
