@@ -99,9 +99,8 @@ void Deliver(HCTL hctl, const char* name, EventArgs* args) {
     EventSink sink = State().sink; // the Basic code may replace the sink meanwhile
     if (!sink)
         return;
-    EventArgs none;
     EventArgs* outer = State().eventArgs;
-    State().eventArgs = args ? args : &none;
+    State().eventArgs = args; // null: none
     sink(hctl, name);
     State().eventArgs = outer;
 }
@@ -113,7 +112,7 @@ void RaiseEvent(HCTL hctl, const char* name, EventArgs* args) {
     Control* c = use.control();
     if (c == nullptr)
         return;
-    if (IsAlive(*c))
+    if (IsAlive(*c) && State().sink) // no Basic code: nothing to hand over
         Deliver(hctl, name, args);
     MoveRecord(*c);
 }
