@@ -123,10 +123,9 @@ struct Machine::Impl {
 
     // Arguments by reference where a variable is passed to a parameter of its type (or a
     // Variant one) without ByVal; everything else by value, converted to the parameter's type.
+    // The callee is runnable: load refuses every caller of a procedure it refused.
     Value Call(int index, const std::vector<ExprPtr>& args, Frame& caller) {
         const Procedure& p = program.procedures[static_cast<size_t>(index)];
-        if (!p.runnable)
-            Throw(kErrIllegalCall); // not reached: a caller of it is not runnable either
         std::vector<Value> copies(args.size());
         std::vector<Value*> refs(args.size());
         std::vector<Kind> kinds(args.size());
