@@ -61,8 +61,8 @@ TEST_F(Events, DefaultProcessingRaisesTheListedStandardEvents) {
     EXPECT_EQ(GetWindowText(hwnd, text, sizeof text), 4) << "then the window's defaults";
 }
 
-// Basic code reads an event's arguments during the event and may change them; the form's
-// Unload is cancelled by a nonzero Cancel.
+// Basic code reads an event's arguments during the event and may change them; the form
+// raises Click, and its Unload is cancelled by a nonzero Cancel.
 TEST_F(Events, ArgumentsComeFromTheMessageAndGoBackToTheHost) {
     using Args = std::vector<vb::Value>;
     std::vector<std::pair<std::string, Args>> seen;
@@ -99,6 +99,10 @@ TEST_F(Events, ArgumentsComeFromTheMessageAndGoBackToTheHost) {
         }
         return quit;
     };
+    seen.clear();
+    SendMessage(vb::FormWindow(), WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, Args>>{{"Form_Click", {}}}));
+
     seen.clear();
     cancel = -1;
     SendMessage(vb::FormWindow(), WM_CLOSE, 0, 0);
