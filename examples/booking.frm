@@ -66,8 +66,10 @@ Sub ShowNights ()
       Exit Sub
    End If
    n = Departure.DateSerial - Arrival.DateSerial
-   If n < 1 Then
+   If n < 0 Then
       Nights.Caption = "The departure must come after the arrival."
+   ElseIf n = 0 Then
+      Nights.Caption = "No night yet: step the departure to a later day."
    ElseIf n = 1 Then
       Nights.Caption = "1 night"
    Else
