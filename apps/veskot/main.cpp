@@ -26,8 +26,11 @@ dispatched until none is left.
   clock YYYY-MM-DD HH:MM:SS       fix the local date and time
   hostversion 0xNNNN, runtime 0|1 for the next load
   load [FORM]                     load the library (prints "error ..." if refused), then the
-                                  form file, which replaces the controls there are; in run
-                                  mode the first control in TabIndex order gets the focus
+                                  form file, which replaces the controls there are, and
+                                  run its Form_Load; its event procedures run before the
+                                  on handlers (MsgBox prints messagebox, Beep prints beep);
+                                  in run mode the first control in TabIndex order then
+                                  gets the focus
   save FORM                       write the form file
   new NAME [X Y W H] [CLASS]      create a DateEdit, or a CommandButton, TextBox or
                                   Label (default 0 0 200 24)
@@ -67,7 +70,6 @@ int RunDemo(bool headless, const std::string& png, veskot::WindowOptions options
     if (!headless && veskot::DisplayAvailable()) {
         options.formText = kDemoForm;
         options.formName = "demo.frm";
-        options.onLoad = veskot::SetDemoValues;
         int status = veskot::RunWindow(options, std::cout, std::cerr);
         if (status == 0)
             return 0;
@@ -109,8 +111,8 @@ int main(int argc, char** argv) {
                      "the WIN.INI file (default: the United States one, see veskot run --help)");
 
     veskot::WindowOptions run;
-    CLI::App* runCommand =
-        app.add_subcommand("run", "Show a form in a window: real keyboard, mouse and timers");
+    CLI::App* runCommand = app.add_subcommand(
+        "run", "Show a form in a window and run its code: real keyboard, mouse and timers");
     runCommand->add_option("FORM", run.formPath, "the form file")->required();
     runCommand->add_option("--ini", run.iniPath,
                            "the WIN.INI file whose [intl] section the control reads (default: "

@@ -5,6 +5,7 @@
 #include "script.h"
 
 #include "dateedit.h"
+#include "formcode.h"
 #include "library.h"
 #include "scriptwords.h"
 #include "vbhost.h"
@@ -151,7 +152,7 @@ bool MatchDigits(std::string_view text, std::string_view pattern, std::array<int
 class Runner {
 public:
     Runner(const std::string& source, std::ostream& out, std::ostream& err)
-        : source_(source), out_(out), err_(err) {}
+        : source_(source), out_(out), err_(err), code_([&out] { out << "beep\n"; }) {}
 
     int Run(std::istream& in);
     void OnEvent(HCTL hctl, const std::string& event);
@@ -240,6 +241,7 @@ private:
     int depth_ = 0;
     int line_ = 0;                                             // of the command running now
     std::map<std::pair<HCTL, std::string>, Handler> handlers_; // by control and lower-case event
+    FormCode code_;                                            // the loaded form's code
 };
 
 constexpr size_t kAny = std::numeric_limits<size_t>::max();
@@ -370,12 +372,16 @@ void Runner::Report(const Frame& frame, const std::string& message) {
     err_ << '\n';
 }
 
+// The form's own procedure for the event runs first, then the script's handler.
 void Runner::OnEvent(HCTL hctl, const std::string& event) {
     if (failed_)
         return;
-    std::string name = vb::ControlName(hctl);
+    std::string name = hctl == 0 ? "Form" : vb::ControlName(hctl);
     if (eventsOn_)
         out_ << "event " << name << '.' << event << '\n';
+    code_.OnEvent(hctl, event);
+    if (failed_)
+        return;
     auto found = handlers_.find({hctl, Lower(event)});
     if (found == handlers_.end())
         return;
@@ -392,9 +398,12 @@ void Runner::OnEvent(HCTL hctl, const std::string& event) {
     --depth_;
 }
 
+// On one line: a line break of the text is written \n.
 int Runner::OnMessageBox(const std::string& text, const std::string& caption) {
-    out_ << "messagebox " << QuoteText(win::Cp1252ToUtf8(caption)) << ' '
-         << QuoteText(win::Cp1252ToUtf8(text)) << '\n';
+    std::string quoted = QuoteText(win::Cp1252ToUtf8(text));
+    for (size_t i = quoted.find('\n'); i != std::string::npos; i = quoted.find('\n', i + 2))
+        quoted.replace(i, 1, "\\n");
+    out_ << "messagebox " << QuoteText(win::Cp1252ToUtf8(caption)) << ' ' << quoted << '\n';
     return IDOK;
 }
 
@@ -544,7 +553,9 @@ void Runner::Load(Args args) {
     std::erase_if(handlers_, [&](const auto& item) {
         return std::find(alive.begin(), alive.end(), item.first.first) == alive.end();
     });
-    // A form that starts running gives the focus to its first control.
+    code_.Load(args[0].text, err_);
+    code_.Start();
+    // A form that starts running gives the focus to its first control, after its Form_Load.
     if (vb::GetMode() == vb::MODE_RUN)
         vb::FocusFirstControl();
 }
@@ -692,8 +703,11 @@ void Runner::Mode(Args args) {
             throw ScriptError("design mode exists only in the design environment (runtime 0 "
                               "before load)");
     } else if (args[0].text == "run") {
+        bool designing = vb::GetMode() == vb::MODE_DESIGN;
         if (!vb::SetMode(vb::MODE_RUN))
             throw ScriptError("the host refused run mode");
+        if (designing)
+            code_.Start(); // the form starts running, as from the design environment
     } else {
         throw ScriptError("wrong arguments; usage: mode design|run");
     }

@@ -4,6 +4,7 @@
 #include "window.h"
 
 #include "designer.h"
+#include "formcode.h"
 #include "library.h"
 #include "scriptwords.h"
 #include "vbhost.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ namespace {
 constexpr char kStatusClass[] = "VeskotStatus";
 constexpr int kStatusHeight = 22;
 constexpr int kMargin = 20;
+constexpr char kDemoLabel[] = "Weekday"; // the demo form's label that Date1_Change writes
 
 std::string& StatusText() {
     static std::string text;
@@ -74,14 +77,23 @@ bool IsDateEdit(HCTL hctl) {
     return model != nullptr && std::string(model->pszClassName) == "DateEdit";
 }
 
-bool LoadTheForm(const WindowOptions& options, std::ostream& err) {
+// Loads the form and compiles its code (warnings on err).
+bool LoadTheForm(const WindowOptions& options, FormCode& code, std::ostream& err) {
     std::string error;
     bool ok = options.formPath.empty()
                   ? vb::LoadFormText(options.formText, options.formName, &error)
                   : vb::LoadForm(options.formPath, &error);
-    if (!ok)
+    if (!ok) {
         err << "veskot: " << error << '\n';
-    return ok;
+        return false;
+    }
+    code.Load(options.formPath.empty() ? options.formName : options.formPath, err);
+    return true;
+}
+
+// A window's Beep rings the terminal's bell.
+void RingBell() {
+    std::cerr << '\a' << std::flush;
 }
 
 // The WIN.INI named, which must be there to be read, or else the program's own.
@@ -126,12 +138,15 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     auto fail = [] {
         CloseDesigner();
         win::SetMessageBoxPresenter(nullptr);
+        vb::SetEventSink(nullptr); // it runs this call's form code
         vb::Reset();
         return 1;
     };
     if (!LoadLibraryAndIni(options, err))
         return fail();
-    vb::SetEventSink([&out](HCTL hctl, const std::string& event) {
+    FormCode code(RingBell);
+    vb::SetEventSink([&out, &code](HCTL hctl, const std::string& event) {
+        code.OnEvent(hctl, event);
         if (event != "Change" || !IsDateEdit(hctl))
             return;
         std::string report = ChangeReport(hctl);
@@ -140,10 +155,9 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
         if (IsWindow(StatusWindow()))
             InvalidateRect(StatusWindow(), nullptr, TRUE);
     });
-    if (!LoadTheForm(options, err))
+    if (!LoadTheForm(options, code, err))
         return fail();
-    if (options.onLoad)
-        options.onLoad();
+    code.Start();
 
     // In the design environment the toolbox stands left of the form and the property window
     // right of it.
@@ -205,16 +219,6 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     return status;
 }
 
-void SetDemoValues() {
-    static const char* const kTexts[] = {"12/25/1995 9:05:07 pm", "24.12.1995", "10:07",
-                                         "1 January 2000"};
-    size_t i = 0;
-    for (HCTL hctl : vb::Controls()) {
-        if (IsDateEdit(hctl) && i < std::size(kTexts))
-            vb::SetProperty(hctl, "Text", std::string(kTexts[i++]));
-    }
-}
-
 int RunDemoTour(const std::string& formText, const std::string& iniPath, const std::string& pngPath,
                 std::ostream& out, std::ostream& err) {
     vb::Reset();
@@ -223,18 +227,35 @@ int RunDemoTour(const std::string& formText, const std::string& iniPath, const s
     options.iniPath = iniPath;
     options.formText = formText;
     options.formName = "demo.frm";
-    if (!LoadLibraryAndIni(options, err) || !LoadTheForm(options, err))
-        return 1;
+    FormCode code([&out] { out << "(beep)\n"; });
+    vb::SetEventSink([&code](HCTL hctl, const std::string& event) { code.OnEvent(hctl, event); });
+    win::SetMessageBoxPresenter(
+        [&out](HWND, const std::string& text, const std::string& caption, UINT) {
+            out << "A message box \"" << win::Cp1252ToUtf8(caption)
+                << "\": " << win::Cp1252ToUtf8(text) << '\n';
+            return IDOK;
+        });
+    auto finish = [](int status) {
+        vb::SetEventSink(nullptr);
+        win::SetMessageBoxPresenter(nullptr);
+        vb::Reset();
+        return status;
+    };
+    if (!LoadLibraryAndIni(options, err) || !LoadTheForm(options, code, err))
+        return finish(1);
     std::vector<HCTL> controls;
     for (HCTL hctl : vb::Controls()) {
         if (IsDateEdit(hctl))
             controls.push_back(hctl);
     }
+    // The DateEdit controls, then the label the form's Date1_Change writes.
     auto show = [&](const std::string& action) {
         win::PumpMessages();
         out << action << '\n';
         for (HCTL hctl : controls)
             out << "    " << vb::ControlName(hctl) << "  " << TextOf(hctl, "Text") << '\n';
+        if (HCTL said = vb::FindControl(kDemoLabel))
+            out << "    " << kDemoLabel << "  " << TextOf(said, "Caption") << '\n';
     };
     auto key = [](HCTL hctl, int vk) {
         HWND hwnd = vb::ControlWindow(hctl);
@@ -250,11 +271,10 @@ int RunDemoTour(const std::string& formText, const std::string& iniPath, const s
     };
     if (controls.size() < 4) {
         err << "veskot: the demo form needs four DateEdit controls\n";
-        return 1;
+        return finish(1);
     }
-    SetDemoValues();
-    show("The demo form opens and Basic assigns the texts \"12/25/1995 9:05:07 pm\", "
-         "\"24.12.1995\", \"10:07\" and \"1 January 2000\":");
+    code.Start();
+    show("The demo form opens and its Form_Load gives the four controls their values:");
     SetFocus(vb::ControlWindow(controls[0]));
     key(controls[0], VK_HOME);
     key(controls[0], VK_RIGHT); // the month: the United States order is month, day, year
@@ -281,11 +301,10 @@ int RunDemoTour(const std::string& formText, const std::string& iniPath, const s
     std::string error;
     if (!win::WritePng(pngPath, win::ComposeScreen(), &error)) {
         err << "veskot: cannot write " << pngPath << ": " << error << '\n';
-        return 1;
+        return finish(1);
     }
     out << "The screen is in " << pngPath << ".\n";
-    vb::Reset();
-    return 0;
+    return finish(0);
 }
 
 } // namespace veskot

@@ -1,7 +1,8 @@
 // forms.cpp - form files: the text form format in the style of Basic's own (VERSION 2.00,
 // Begin Form ... End with one Begin CLASS NAME ... End a control), read completely and checked
-// before anything is created, and written back from the form as it stands. Offers LoadForm,
-// LoadFormText, SaveForm and SaveFormText.
+// before anything is created, and written back from the form as it stands; the form's code
+// after its last End is kept as it is, byte for byte. Offers LoadForm, LoadFormText, SaveForm
+// and SaveFormText.
 //
 // A file is code page 1252 text. Positions and sizes are twips, Booleans -1 or 0, colours
 // &H00BBGGRR&, texts in double quotes with "" for a quote inside.
@@ -231,8 +232,13 @@ public:
             ++number_;
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
+            const bool inCode = state_ == State::Done;
             if (auto error = Line(line))
                 return error;
+            if (!inCode && state_ == State::Done) {
+                parsed_->props.code = std::string(text_.substr(std::min(pos, text_.size())));
+                parsed_->props.codeLine = number_ + 1;
+            }
         }
         switch (state_) {
         case State::Version: return Error(std::max(number_, 1), "expected VERSION 2.00");
@@ -269,7 +275,7 @@ private:
         switch (state_) {
         case State::Version: return Version(line);
         case State::Form: return BeginForm(line);
-        case State::Done: return Error("text after the form's End");
+        case State::Done: return std::nullopt; // the code, kept as it is
         case State::InForm:
         case State::InControl: break;
         }
@@ -945,6 +951,7 @@ bool SaveFormText(std::string* text, std::string* error) {
         ok = WriteControl(w, hctl);
     }
     w.Plain("End");
+    w.text_ += State().formProps.code;
     if (!ok) {
         if (error)
             *error = w.error_;
@@ -953,6 +960,15 @@ bool SaveFormText(std::string* text, std::string* error) {
     if (text)
         *text = std::move(w.text_);
     return true;
+}
+
+FormCode FormCodeSection() {
+    const FormProps& props = State().formProps;
+    return {props.code, props.codeLine};
+}
+
+std::string FormName() {
+    return State().formProps.name;
 }
 
 bool SaveForm(const std::string& path, std::string* error) {

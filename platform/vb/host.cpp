@@ -196,7 +196,16 @@ LRESULT FormWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             CallControl(*c, c->hwnd, CM_COMMAND, wp, lp);
         }
         return 0;
-    case WM_CLOSE: PostQuitMessage(0); return 0; // closing the only form ends the program
+    case WM_LBUTTONUP: RaiseFormEvent("Click"); return 0;
+    case WM_CLOSE: { // closing the only form ends the program, unless its code cancels
+        EventArgs args{{int32_t{0}}, 1};
+        RaiseFormEvent("Unload", &args);
+        int32_t cancel = 0;
+        if (ToInt32(args.values[0], &cancel) == 0 && cancel != 0)
+            return 0;
+        PostQuitMessage(0);
+        return 0;
+    }
     case WM_DESTROY:
         if (State().form == hwnd)
             State().form = 0;

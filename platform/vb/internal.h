@@ -7,6 +7,7 @@
 #include "vbhost.h"
 #include "winhost.h"
 
+#include <array>
 #include <bitset>
 #include <functional>
 #include <map>
@@ -85,6 +86,12 @@ constexpr int32_t kDefaultForeColor = kSysColorFlag | COLOR_WINDOWTEXT;
 constexpr int32_t kDefaultFormBackColor = kSysColorFlag | COLOR_BTNFACE;
 
 // ---- State ----------------------------------------------------------------------------
+
+// The arguments of an event, in place: raising an event takes nothing from the heap.
+struct EventArgs {
+    std::array<Value, 4> values{};
+    size_t count = 0;
+};
 
 struct LoadedLibrary {
     Library library;
@@ -167,6 +174,8 @@ struct FormProps {
     int clientWidth = 480, clientHeight = 360;
     int32_t backColor = kDefaultFormBackColor;
     int32_t foreColor = kDefaultForeColor;
+    std::string code; // what follows the form's last End, byte for byte
+    int codeLine = 0; // the line of the file the code starts on
 };
 
 // The host's own standard controls: Label (label.cpp), CommandButton (button.cpp) and
@@ -209,6 +218,7 @@ struct HostState {
     HBRUSH formBrush = 0;
     COLORREF formBrushColor = 0;
     EventSink sink;
+    EventArgs* eventArgs = nullptr; // of the event the sink handles now
     bool helpWentToDefault = false;
     bool unloadPending = false; // the form window goes once its last control is destroyed
     int inUse = 0;              // ControlUse guards alive, of any control
@@ -271,8 +281,12 @@ inline void MoveRecord(Control& c) {
     if (State().relocateRecords)
         RelocateRecord(c);
 }
-// Hands the event to the sink (Basic code), then moves the record.
-void RaiseEvent(HCTL hctl, const char* name);
+// Hands the event with its arguments (null: none) to the sink (Basic code), then moves the
+// record.
+void RaiseEvent(HCTL hctl, const char* name, EventArgs* args = nullptr);
+// Raises an event of the form itself (Click, Unload) in run mode, for the sink as control 0;
+// the arguments are left as the Basic code left them.
+void RaiseFormEvent(const char* name, EventArgs* args = nullptr);
 void DestroyNow(HCTL hctl);
 // Destroys the form window of an unloaded form once no control is left on it.
 void FinishUnload();

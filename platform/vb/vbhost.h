@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -93,9 +94,18 @@ ERR GetProperty(HCTL hctl, const std::string& name, Value* value);
 std::string ErrorMessage(ERR err);
 
 // Every event raised in run mode (the control's Change and the standard events), with its
-// name. In design mode no event reaches the sink: a form's code runs only when it runs.
+// name; control 0 is the form itself (Click, Unload). In design mode no event reaches the
+// sink: a form's code runs only when it runs.
 using EventSink = std::function<void(HCTL hctl, const std::string& event)>;
 void SetEventSink(EventSink sink);
+// Inside the sink: the arguments of the event, in the order its procedure declares them
+// (KeyDown: KeyCode and Shift; KeyPress: KeyAscii; MouseDown, MouseMove, MouseUp: Button,
+// Shift, X and Y in twips; the form's Unload: Cancel). Basic code may change them, and the host
+// uses what it finds afterwards (a nonzero Cancel keeps the form). Empty outside the sink.
+std::span<Value> EventArguments();
+// How many arguments an event of a model passes (null: the form's Load, Click and Unload);
+// -1 when the model has no event of that name (compared without case).
+int EventArgumentCount(const MODEL* model, const std::string& event);
 
 // Sends a host message (HM_METHOD, HM_HELP, HM_INITPROPPOPUP ...) to the control.
 LRESULT SendControlMessage(HCTL hctl, UINT msg, WPARAM wp, LPARAM lp);
@@ -132,6 +142,16 @@ bool LoadFormText(const std::string& text, const std::string& name, std::string*
 // stays as it was.
 bool SaveForm(const std::string& path, std::string* error);
 bool SaveFormText(std::string* text, std::string* error);
+
+// The form's code: the text after its last End, which a form file keeps byte for byte and
+// the host saves as it was loaded, and the file's line it starts on (0 without code).
+struct FormCode {
+    std::string text;
+    int firstLine = 0;
+};
+FormCode FormCodeSection();
+// The form's Name ("Form1" until a form file names it).
+std::string FormName();
 
 // The instance record as it stands now (for state dumps in tests and scripts).
 const void* ControlRecord(HCTL hctl);

@@ -293,7 +293,6 @@ TEST_F(FormFile, WrongFileNamesItsLineAndLoadsNothing) {
         {"VERSION 2.00\nBegin Form F\n" + good + "   Begin DateEdit D\n      TimeStep = 2\n",
          "test.frm:6: Begin DateEdit D has no End"},
         {"VERSION 2.00\nBegin Form F\n" + good, "test.frm:2: Begin Form has no End"},
-        {Form(good) + "Begin DateEdit After\n", "test.frm:7: text after the form's End"},
     };
     Load(Form("   Begin DateEdit Date1\n      Format = \"ttttt\"\n   End\n"));
     const std::string before = Saved();
@@ -310,6 +309,32 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
         text.replace(at, from.size(), to);
     return text;
+}
+
+// What follows the form's last End is its code: kept as it is (blank lines, CR LF, a line
+// without its end, text no form line could hold) and written after the form's End on saving.
+TEST_F(FormFile, CodeAfterTheFormsEndIsKeptByteForByte) {
+    const std::string form = Form("   Begin DateEdit Date1\n   End\n");
+    const std::string codes[] = {
+        "",
+        "\nSub Form_Load ()\r\n  Date1.Text = \"now\"  ' a comment\r\nEnd Sub\r\n\n",
+        "Begin DateEdit NotAControl\n\tx = 1 _\n   + 2\nEnd",
+    };
+    for (const std::string& code : codes) {
+        Load(form + code);
+        vb::FormCode section = vb::FormCodeSection();
+        EXPECT_EQ(section.text, code);
+        EXPECT_EQ(section.firstLine, 6);
+        const std::string saved = Saved();
+        ASSERT_GE(saved.size(), code.size());
+        EXPECT_EQ(saved.substr(saved.size() - code.size()), code);
+        EXPECT_TRUE(saved.substr(0, saved.size() - code.size()).ends_with("\nEnd\n"));
+    }
+    // A file that is refused keeps the code there was.
+    std::string error;
+    EXPECT_FALSE(
+        vb::LoadFormText("VERSION 2.00\nBegin Form F\nX = 1\nEnd\nSub A ()\n", "t", &error));
+    EXPECT_EQ(vb::FormCodeSection().text, codes[2]);
 }
 
 // Files no editor meant to write, made here on disk: each gives the error that names the
