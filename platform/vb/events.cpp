@@ -98,11 +98,11 @@ void RaiseStd(HCTL hctl, int n, WPARAM wp, LPARAM lp) {
 // Hands an event to the sink with its arguments, which stay readable (and changeable) from
 // EventArguments until the sink returns; an event raised meanwhile has its own.
 void Deliver(HCTL hctl, const char* name, EventArgs* args) {
+    if (State().sink == nullptr)
+        return;
     // The Basic code may replace the sink meanwhile; this one lives until it returns, and
     // sharing it copies no function.
     std::shared_ptr<const EventSink> sink = State().sink;
-    if (sink == nullptr)
-        return;
     EventArgs* outer = State().eventArgs;
     State().eventArgs = args; // null: none
     (*sink)(hctl, name);
