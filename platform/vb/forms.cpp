@@ -6,7 +6,7 @@
 //
 // A file is code page 1252 text. Positions and sizes are twips, Booleans -1 or 0, colours
 // &H00BBGGRR&, texts in double quotes with "" for a quote inside.
-#include "internal.h"
+#include "vbinternal.h"
 #include "winhost.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // dialog.cpp - modal dialog boxes from a module's templates, the BUTTON (push button) and
 // STATIC (text, icon) window classes and the dialog keyboard (Enter, Escape, Tab). Offers
 // the dialog part of win16.h, win::SetDialogObserver and win::CurrentDialog.
-#include "window.h"
 #include "winhost.h"
+#include "winrecords.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // Offers GetProfileString, GetProfileInt and WriteProfileString, win::UseProfileFile,
 // win::UseMemoryProfile and the module reset. The profile is kept as the file's own lines,
 // so a rewrite changes only the lines that were written.
-#include "internal.h"
 #include "winhost.h"
+#include "wininternal.h"
 
 #include <algorithm>
 #include <cerrno>
