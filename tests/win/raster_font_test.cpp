@@ -1,0 +1,229 @@
+// The Windows raster fonts through the GDI: text metrics, extents and glyph pixels against
+// what a small reader of this file takes from the FNT font files themselves, for the plain
+// strikes and for GDI's bold and italic simulations.
+#include "raster_fonts.h"
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// One FNT resource of a .fon file (an NE executable whose resource table lists them).
+struct FntStrike {
+    std::vector<uint8_t> bytes; // the resource, from its version word on
+
+    int Word(size_t at) const { return bytes.at(at) | bytes.at(at + 1) << 8; }
+    int Byte(size_t at) const { return bytes.at(at); }
+    int Points() const { return Word(0x44); }
+    int Ascent() const { return Word(0x4A); }
+    int InternalLeading() const { return Word(0x4C); }
+    int PixelHeight() const { return Word(0x58); }
+    int AverageWidth() const { return Word(0x5B); }
+    int Charset() const { return Byte(0x55); }
+    int VerticalDpi() const { return Word(0x46); }
+    int First() const { return Byte(0x5F); }
+    int Last() const { return Byte(0x60); }
+    int Default() const { return Byte(0x61); }
+
+    // Version 3 keeps a width word and an offset double word per character, version 2 a
+    // width word and an offset word.
+    size_t Entry(uint8_t ch) const {
+        const int index = ch >= First() && ch <= Last() ? ch - First() : Default();
+        return Word(0) == 0x300 ? 0x94 + 6 * index : 0x76 + 4 * index;
+    }
+    int Width(uint8_t ch) const { return Word(Entry(ch)); }
+    // A glyph is stored a column of 8 pixels at a time, each column all its rows.
+    bool Ink(uint8_t ch, int x, int y) const {
+        if (x < 0 || x >= Width(ch))
+            return false;
+        const size_t at = Entry(ch) + 2;
+        const size_t offset = Word(0) == 0x300 ? Word(at) | Word(at + 2) << 16 : Word(at);
+        return (Byte(offset + (x / 8) * PixelHeight() + y) & (0x80 >> (x % 8))) != 0;
+    }
+    int Extent(const std::string& text) const {
+        int width = 0;
+        for (const char ch : text)
+            width += Width(static_cast<uint8_t>(ch));
+        return width;
+    }
+};
+
+std::vector<FntStrike> ReadFon(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    const auto word = [&](size_t at) { return file.at(at) | file.at(at + 1) << 8; };
+    const size_t ne = word(0x3C);
+    const size_t table = ne + word(ne + 0x24);
+    const int shift = word(table);
+    std::vector<FntStrike> strikes;
+    for (size_t at = table + 2; word(at) != 0;) {
+        const int type = word(at);
+        const int count = word(at + 2);
+        at += 8;
+        for (int i = 0; i < count; ++i, at += 12) {
+            const size_t offset = static_cast<size_t>(word(at)) << shift;
+            const size_t length = static_cast<size_t>(word(at + 2)) << shift;
+            if (type == 0x8008)
+                strikes.push_back({{file.begin() + offset, file.begin() + offset + length}});
+        }
+    }
+    return strikes;
+}
+
+FntStrike StrikeOf(const char* file, int points) {
+    for (FntStrike& strike : ReadFon(wintest::RasterFontFile(file))) {
+        if (strike.Points() == points && strike.Charset() == 0 && strike.VerticalDpi() == 96)
+            return strike;
+    }
+    ADD_FAILURE() << "no " << points << " point strike in " << file;
+    return {};
+}
+
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr char kDateText[] = "Sun 1/01/95 9:05:07 PM";
+
+class RasterFontTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_RASTER_FONTS();
+        wintest::StartRecording();
+        hwnd = CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 30, 0, 0, 0, nullptr);
+        win::PumpMessages();
+        hdc = GetDC(hwnd);
+        ASSERT_NE(hdc, 0);
+    }
+    void TearDown() override {
+        if (hdc != 0)
+            ReleaseDC(hwnd, hdc);
+        if (font != 0) {
+            EXPECT_TRUE(DeleteObject(font));
+        }
+        wintest::StopRecording();
+    }
+    void Select(int height, int weight, BYTE italic, const char* face) {
+        font = CreateFont(height, 0, 0, 0, weight, italic, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, face);
+        SelectObject(hdc, font);
+    }
+    HWND hwnd = 0;
+    HDC hdc = 0;
+    HFONT font = 0;
+};
+
+TEST_F(RasterFontTest, MetricsAndExtentsAreTheFontFilesOwn) {
+    struct Case {
+        const char* name;
+        int height, weight; // 0 weight: the stock system font
+        const char* file;
+        int points;
+        int overhang;
+        int weightSeen;
+    };
+    const Case cases[] = {
+        {"MS Sans Serif 8", -11, FW_NORMAL, "sserife.fon", 8, 0, 400},
+        {"MS Sans Serif 8 bold", -11, FW_BOLD, "sserife.fon", 8, 1, 700},
+        {"MS Sans Serif 10", 16, FW_NORMAL, "sserife.fon", 10, 0, 400},
+        {"System", 0, 0, "vgasys.fon", 10, 0, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FntStrike strike = StrikeOf(c.file, c.points);
+        if (c.weight == 0)
+            SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+        else
+            Select(c.height, c.weight, 0, "MS Sans Serif");
+        TEXTMETRIC tm;
+        ASSERT_TRUE(GetTextMetrics(hdc, &tm));
+        EXPECT_EQ(tm.tmHeight, strike.PixelHeight());
+        EXPECT_EQ(tm.tmAscent, strike.Ascent());
+        EXPECT_EQ(tm.tmDescent, strike.PixelHeight() - strike.Ascent());
+        EXPECT_EQ(tm.tmInternalLeading, strike.InternalLeading());
+        EXPECT_EQ(tm.tmAveCharWidth, strike.AverageWidth());
+        EXPECT_EQ(tm.tmOverhang, c.overhang);
+        EXPECT_EQ(tm.tmWeight, c.weightSeen);
+        for (const char* text : {kDateText, kLetters}) {
+            const DWORD extent = GetTextExtent(hdc, text, lstrlen(text));
+            EXPECT_EQ(LOWORD(extent), strike.Extent(text) + c.overhang) << text;
+            EXPECT_EQ(HIWORD(extent), strike.PixelHeight()) << text;
+        }
+        SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+        if (font != 0)
+            DeleteObject(std::exchange(font, 0));
+    }
+}
+
+// Draws one character black on white at (1, 1) and returns its ink, row after row, as "#"
+// and "." over the given width.
+std::vector<std::string> Drawn(HDC hdc, char ch, int width, int height) {
+    RECT all{0, 0, 60, 30};
+    FillRect(hdc, &all, GetStockObject(WHITE_BRUSH));
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, RGB(0, 0, 0));
+    TextOut(hdc, 1, 1, &ch, 1);
+    std::vector<std::string> rows;
+    for (int y = 0; y < height; ++y) {
+        std::string row;
+        for (int x = 0; x < width; ++x)
+            row += GetPixel(hdc, 1 + x, 1 + y) == RGB(0, 0, 0) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Bold is the glyph drawn again one pixel to the right; italic moves each row right by one
+// pixel for every two rows it lies above the bottom of the cell.
+TEST_F(RasterFontTest, BoldAndItalicAreGdisSimulationsOfTheFilesGlyph) {
+    const FntStrike strike = StrikeOf("sserife.fon", 8);
+    const int height = strike.PixelHeight();
+    struct Case {
+        int weight;
+        BYTE italic;
+    };
+    for (const Case c : {Case{FW_NORMAL, 0}, Case{FW_BOLD, 0}, Case{FW_NORMAL, 1}, Case{FW_BOLD, 1}}) {
+        for (const char ch : {'A', 'g', 'W'}) {
+            SCOPED_TRACE(std::string(1, ch) + (c.weight == FW_BOLD ? " bold" : "") +
+                         (c.italic ? " italic" : ""));
+            Select(-11, c.weight, c.italic, "MS Sans Serif");
+            const int width = strike.Width(static_cast<uint8_t>(ch)) + 8;
+            std::vector<std::string> expected;
+            for (int y = 0; y < height; ++y) {
+                const int shift = c.italic ? (height - 1 - y) / 2 : 0;
+                std::string row;
+                for (int x = 0; x < width; ++x) {
+                    const bool ink = strike.Ink(ch, x - shift, y) ||
+                                     (c.weight == FW_BOLD && strike.Ink(ch, x - shift - 1, y));
+                    row += ink ? '#' : '.';
+                }
+                expected.push_back(row);
+            }
+            EXPECT_EQ(Drawn(hdc, ch, width, height), expected);
+            SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+            DeleteObject(std::exchange(font, 0));
+        }
+    }
+}
+
+// The underline lies on the row under the baseline and the strike-out a third of the ascent
+// above it, both as wide as the advances.
+TEST_F(RasterFontTest, UnderlineAndStrikeOutLieOnTheFontsRows) {
+    const FntStrike strike = StrikeOf("sserife.fon", 8);
+    font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 1, 1, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    SelectObject(hdc, font);
+    const std::vector<std::string> rows = Drawn(hdc, ' ', 8, strike.PixelHeight());
+    const int advance = strike.Width(' ');
+    for (int y = 0; y < strike.PixelHeight(); ++y) {
+        const bool line = y == strike.Ascent() + 1 || y == strike.Ascent() - strike.Ascent() / 3;
+        EXPECT_EQ(rows[y], std::string(line ? advance : 0, '#') +
+                               std::string(8 - (line ? advance : 0), '.'))
+            << "row " << y;
+    }
+    SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+}
+
+} // namespace
