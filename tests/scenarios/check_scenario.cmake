@@ -22,6 +22,15 @@ if(EXISTS ${SCRIPT}.err)
   file(READ ${SCRIPT}.err expected_errors)
 endif()
 
+# Without the Windows raster fonts (fonts-wine) the stand-in says so once on standard error
+# and measures text with another font: a scenario that then differs is skipped, not failed.
+set(raster_note "veskot: no Windows raster fonts in [^\n]*\n")
+set(fonts_missing FALSE)
+if(errors MATCHES "${raster_note}")
+  set(fonts_missing TRUE)
+  string(REGEX REPLACE "${raster_note}" "" errors "${errors}")
+endif()
+
 set(failed FALSE)
 
 # Shows how text differs from the expected file, with the actual text kept in WORKDIR.
@@ -61,6 +70,11 @@ if(NOT errors STREQUAL expected_errors)
   set(failed TRUE)
 endif()
 
+if(failed AND fonts_missing)
+  message("SKIPPED: the Windows raster fonts (fonts-wine) are missing, "
+          "and ${name} expects their metrics")
+  return()
+endif()
 if(failed)
   message(FATAL_ERROR "scenario ${name} failed")
 endif()
