@@ -234,9 +234,9 @@ std::unique_ptr<StoredFace> BuildFace(FT_Face face, std::string family, std::str
     auto out = std::make_unique<StoredFace>(std::move(family), std::move(file), pixelSize);
     std::tie(out->metrics_.ascent, out->metrics_.descent) = CellOf(face);
     for (int ch = 0; ch < 256; ++ch)
-        out->glyphs_[ch] = RenderGlyph(
-            face, FT_Get_Char_Index(face, Cp1252ToUnicode(static_cast<uint8_t>(ch))),
-            out->metrics_.ascent);
+        out->glyphs_[ch] =
+            RenderGlyph(face, FT_Get_Char_Index(face, Cp1252ToUnicode(static_cast<uint8_t>(ch))),
+                        out->metrics_.ascent);
     FinishMetrics(*out, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
                   (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0);
     return out;
@@ -417,9 +417,8 @@ public:
     }
 
     Face& Realize(const Request& request) {
-        Key key{RasterFamilyOf(request.faceName), FamilyOf(request.faceName),
-                request.weight >= 600, request.italic,
-                std::clamp(request.height, -kMaxPixels, kMaxPixels)};
+        Key key{RasterFamilyOf(request.faceName), FamilyOf(request.faceName), request.weight >= 600,
+                request.italic, std::clamp(request.height, -kMaxPixels, kMaxPixels)};
         if (const auto it = requests_.find(key); it != requests_.end())
             return *it->second;
         Face* face = nullptr;
@@ -496,8 +495,8 @@ private:
                 header.charset != FT_WinFNT_ID_CP1252 || header.vertical_resolution != 96 ||
                 header.horizontal_resolution != 96)
                 continue;
-            const int value = byCell ? header.pixel_height
-                                     : header.pixel_height - header.internal_leading;
+            const int value =
+                byCell ? header.pixel_height : header.pixel_height - header.internal_leading;
             const int dv = std::abs(value - target);
             if (!best || dv < std::abs(std::get<2>(*best) - target) ||
                 (dv == std::abs(std::get<2>(*best) - target) && value < std::get<2>(*best)))

@@ -247,44 +247,46 @@ std::string Describe(Face& face) {
 }
 
 TEST(FontDeathTest, WithoutBitmapFontsDejaVuStandsIn) {
-    ExpectInFreshProcess("<dir>/usr/share/fonts/truetype/dejavu</dir>\n",
-                         "DejaVu Sans \\([^)]*/DejaVuSans\\.ttf\\)", [] {
-        struct Case {
-            Request request;
-            const char* expected;
-        };
-        const Case cases[] = {
-            {kMsSansSerif8, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-            {{0, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-            {{13, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-            {{12, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-            {{16, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 14 px, cell 13+3, weight 400"},
-            {{-16, 400, true, "Arial"},
-             "DejaVu Sans DejaVuSans-Oblique.ttf 16 px, cell 15+4, weight 400 italic"},
-            {{-11, 400, false, "Times New Roman"},
-             "DejaVu Serif DejaVuSerif.ttf 11 px, cell 10+3, weight 400"},
-            {{-11, 700, false, "Courier"},
-             "DejaVu Sans Mono DejaVuSansMono-Bold.ttf 11 px, cell 10+3, weight 700"},
-            {{INT_MAX, 400, false, ""},
-             "DejaVu Sans DejaVuSans.ttf 220 px, cell 204+52, weight 400"},
-        };
-        std::string failures;
-        for (const Case& c : cases) {
-            const std::string got = Describe(Realize(c.request));
-            if (got != c.expected)
-                failures += "expected " + std::string(c.expected) + ", got " + got + "\n";
-        }
-        const std::string system = Describe(SystemFace());
-        if (system != "DejaVu Sans DejaVuSans-Bold.ttf 11 px, cell 10+3, weight 700")
-            failures += "system font: " + system + "\n";
-        Face& face = Realize(kMsSansSerif8);
-        for (const char ch : Letters()) {
-            if (face.glyph(static_cast<uint8_t>(ch)).advance <= 0 ||
-                Ink(face.glyph(static_cast<uint8_t>(ch))) == 0)
-                failures += "no glyph for byte " + std::to_string(static_cast<uint8_t>(ch)) + "\n";
-        }
-        return failures;
-    });
+    ExpectInFreshProcess(
+        "<dir>/usr/share/fonts/truetype/dejavu</dir>\n", "DejaVu Sans \\([^)]*/DejaVuSans\\.ttf\\)",
+        [] {
+            struct Case {
+                Request request;
+                const char* expected;
+            };
+            const Case cases[] = {
+                {kMsSansSerif8, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                {{0, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                {{13, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                {{12, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                {{16, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 14 px, cell 13+3, weight 400"},
+                {{-16, 400, true, "Arial"},
+                 "DejaVu Sans DejaVuSans-Oblique.ttf 16 px, cell 15+4, weight 400 italic"},
+                {{-11, 400, false, "Times New Roman"},
+                 "DejaVu Serif DejaVuSerif.ttf 11 px, cell 10+3, weight 400"},
+                {{-11, 700, false, "Courier"},
+                 "DejaVu Sans Mono DejaVuSansMono-Bold.ttf 11 px, cell 10+3, weight 700"},
+                {{INT_MAX, 400, false, ""},
+                 "DejaVu Sans DejaVuSans.ttf 220 px, cell 204+52, weight 400"},
+            };
+            std::string failures;
+            for (const Case& c : cases) {
+                const std::string got = Describe(Realize(c.request));
+                if (got != c.expected)
+                    failures += "expected " + std::string(c.expected) + ", got " + got + "\n";
+            }
+            const std::string system = Describe(SystemFace());
+            if (system != "DejaVu Sans DejaVuSans-Bold.ttf 11 px, cell 10+3, weight 700")
+                failures += "system font: " + system + "\n";
+            Face& face = Realize(kMsSansSerif8);
+            for (const char ch : Letters()) {
+                if (face.glyph(static_cast<uint8_t>(ch)).advance <= 0 ||
+                    Ink(face.glyph(static_cast<uint8_t>(ch))) == 0)
+                    failures +=
+                        "no glyph for byte " + std::to_string(static_cast<uint8_t>(ch)) + "\n";
+            }
+            return failures;
+        });
 }
 
 TEST(FontDeathTest, WithoutRasterFontsHelveticaStandsIn) {

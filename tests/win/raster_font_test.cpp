@@ -7,84 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// One FNT resource of a .fon file (an NE executable whose resource table lists them).
-struct FntStrike {
-    std::vector<uint8_t> bytes; // the resource, from its version word on
-
-    int Word(size_t at) const { return bytes.at(at) | bytes.at(at + 1) << 8; }
-    int Byte(size_t at) const { return bytes.at(at); }
-    int Points() const { return Word(0x44); }
-    int Ascent() const { return Word(0x4A); }
-    int InternalLeading() const { return Word(0x4C); }
-    int PixelHeight() const { return Word(0x58); }
-    int AverageWidth() const { return Word(0x5B); }
-    int Charset() const { return Byte(0x55); }
-    int VerticalDpi() const { return Word(0x46); }
-    int First() const { return Byte(0x5F); }
-    int Last() const { return Byte(0x60); }
-    int Default() const { return Byte(0x61); }
-
-    // Version 3 keeps a width word and an offset double word per character, version 2 a
-    // width word and an offset word.
-    size_t Entry(uint8_t ch) const {
-        const int index = ch >= First() && ch <= Last() ? ch - First() : Default();
-        return Word(0) == 0x300 ? 0x94 + 6 * index : 0x76 + 4 * index;
-    }
-    int Width(uint8_t ch) const { return Word(Entry(ch)); }
-    // A glyph is stored a column of 8 pixels at a time, each column all its rows.
-    bool Ink(uint8_t ch, int x, int y) const {
-        if (x < 0 || x >= Width(ch))
-            return false;
-        const size_t at = Entry(ch) + 2;
-        const size_t offset = Word(0) == 0x300 ? Word(at) | Word(at + 2) << 16 : Word(at);
-        return (Byte(offset + (x / 8) * PixelHeight() + y) & (0x80 >> (x % 8))) != 0;
-    }
-    int Extent(const std::string& text) const {
-        int width = 0;
-        for (const char ch : text)
-            width += Width(static_cast<uint8_t>(ch));
-        return width;
-    }
-};
-
-std::vector<FntStrike> ReadFon(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-    const auto word = [&](size_t at) { return file.at(at) | file.at(at + 1) << 8; };
-    const size_t ne = word(0x3C);
-    const size_t table = ne + word(ne + 0x24);
-    const int shift = word(table);
-    std::vector<FntStrike> strikes;
-    for (size_t at = table + 2; word(at) != 0;) {
-        const int type = word(at);
-        const int count = word(at + 2);
-        at += 8;
-        for (int i = 0; i < count; ++i, at += 12) {
-            const size_t offset = static_cast<size_t>(word(at)) << shift;
-            const size_t length = static_cast<size_t>(word(at + 2)) << shift;
-            if (type == 0x8008)
-                strikes.push_back({{file.begin() + offset, file.begin() + offset + length}});
-        }
-    }
-    return strikes;
-}
-
-FntStrike StrikeOf(const char* file, int points) {
-    for (FntStrike& strike : ReadFon(wintest::RasterFontFile(file))) {
-        if (strike.Points() == points && strike.Charset() == 0 && strike.VerticalDpi() == 96)
-            return strike;
-    }
-    ADD_FAILURE() << "no " << points << " point strike in " << file;
-    return {};
-}
+using wintest::FntStrike;
+using wintest::StrikeOf;
 
 constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr char kDateText[] = "Sun 1/01/95 9:05:07 PM";
@@ -185,7 +115,8 @@ TEST_F(RasterFontTest, BoldAndItalicAreGdisSimulationsOfTheFilesGlyph) {
         int weight;
         BYTE italic;
     };
-    for (const Case c : {Case{FW_NORMAL, 0}, Case{FW_BOLD, 0}, Case{FW_NORMAL, 1}, Case{FW_BOLD, 1}}) {
+    for (const Case c :
+         {Case{FW_NORMAL, 0}, Case{FW_BOLD, 0}, Case{FW_NORMAL, 1}, Case{FW_BOLD, 1}}) {
         for (const char ch : {'A', 'g', 'W'}) {
             SCOPED_TRACE(std::string(1, ch) + (c.weight == FW_BOLD ? " bold" : "") +
                          (c.italic ? " italic" : ""));
@@ -219,8 +150,8 @@ TEST_F(RasterFontTest, UnderlineAndStrikeOutLieOnTheFontsRows) {
     const int advance = strike.Width(' ');
     for (int y = 0; y < strike.PixelHeight(); ++y) {
         const bool line = y == strike.Ascent() + 1 || y == strike.Ascent() - strike.Ascent() / 3;
-        EXPECT_EQ(rows[y], std::string(line ? advance : 0, '#') +
-                               std::string(8 - (line ? advance : 0), '.'))
+        EXPECT_EQ(rows[y],
+                  std::string(line ? advance : 0, '#') + std::string(8 - (line ? advance : 0), '.'))
             << "row " << y;
     }
     SelectObject(hdc, GetStockObject(SYSTEM_FONT));
