@@ -460,51 +460,69 @@ private:
         int value = 0; // what the choice compares: pixel size or cell height
     };
 
-    // A strike of the Windows raster family the face names, as Windows 3.1 maps raster fonts:
-    // of the files for code page 1252 (ANSI_CHARSET) at 96 dpi, the strike whose character
-    // height (a negative height) or cell height (a positive one) is nearest, of two as near
-    // the smaller. A weight or slant the strike lacks is simulated.
-    Face* FindRaster(const Key& key) {
+    struct RasterStrike {
+        std::string file;
+        int index = 0;
+        int cell = 0;
+        int charHeight = 0;
+    };
+
+    // The strikes of a raster family for code page 1252 (ANSI_CHARSET) at 96 dpi, listed once
+    // a family. The Western files come first (vgasys.fon before the regional svgasys.fon that
+    // carries the same ANSI strike), then by name, so the choice never depends on scan order.
+    const std::vector<RasterStrike>& RasterStrikes(const std::string& family) {
+        const auto [it, added] = rasterStrikes_.try_emplace(family);
+        if (!added)
+            return it->second;
         const FcPatternPtr pattern(FcPatternCreate());
         FcPatternAddString(pattern.get(), FC_FAMILY,
-                           reinterpret_cast<const FcChar8*>(key.raster.c_str()));
+                           reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddString(pattern.get(), FC_FONTFORMAT,
                            reinterpret_cast<const FcChar8*>("Windows FNT"));
         FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
         const FcFontSetPtr fonts(FcFontList(config_, pattern.get(), objects));
         FcObjectSetDestroy(objects);
-        if (!fonts)
-            return nullptr;
-        // The Western files first (vgasys.fon before the regional svgasys.fon that carries
-        // the same ANSI strike), then by name, so the choice never depends on scan order.
-        std::vector<std::pair<std::string, int>> candidates;
-        for (int i = 0; i < fonts->nfont; ++i)
-            candidates.emplace_back(StringOf(fonts->fonts[i], FC_FILE),
-                                    IntegerOf(fonts->fonts[i], FC_INDEX));
-        std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-            return std::make_tuple(a.first.size(), a.first, a.second) <
-                   std::make_tuple(b.first.size(), b.first, b.second);
-        });
-        const bool byCell = key.height > 0;
-        const int target = key.height == 0 ? kDefaultCharHeight : std::abs(key.height);
-        std::optional<std::tuple<std::string, int, int>> best; // file, index, value
-        for (const auto& [file, index] : candidates) {
-            const FtFacePtr face = Open(file, index);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            RasterStrike strike{StringOf(fonts->fonts[i], FC_FILE),
+                                IntegerOf(fonts->fonts[i], FC_INDEX), 0, 0};
+            const FtFacePtr face = Open(strike.file, strike.index);
             FT_WinFNT_HeaderRec header;
             if (!face || FT_Get_WinFNT_Header(face.get(), &header) != 0 ||
                 header.charset != FT_WinFNT_ID_CP1252 || header.vertical_resolution != 96 ||
                 header.horizontal_resolution != 96)
                 continue;
-            const int value =
-                byCell ? header.pixel_height : header.pixel_height - header.internal_leading;
-            const int dv = std::abs(value - target);
-            if (!best || dv < std::abs(std::get<2>(*best) - target) ||
-                (dv == std::abs(std::get<2>(*best) - target) && value < std::get<2>(*best)))
-                best = std::make_tuple(file, index, value);
+            strike.cell = header.pixel_height;
+            strike.charHeight = header.pixel_height - header.internal_leading;
+            it->second.push_back(std::move(strike));
         }
-        if (!best)
+        std::sort(it->second.begin(), it->second.end(), [](const auto& a, const auto& b) {
+            return std::make_tuple(a.file.size(), a.file, a.index) <
+                   std::make_tuple(b.file.size(), b.file, b.index);
+        });
+        return it->second;
+    }
+
+    // A strike of the Windows raster family the face names, as Windows 3.1 maps raster fonts:
+    // the strike whose character height (a negative height) or cell height (a positive one)
+    // is nearest, of two as near the smaller. A weight or slant it lacks is simulated.
+    Face* FindRaster(const Key& key) {
+        const bool byCell = key.height > 0;
+        const int target = key.height == 0 ? kDefaultCharHeight : std::abs(key.height);
+        const RasterStrike* best = nullptr;
+        int bestValue = 0;
+        for (const RasterStrike& strike : RasterStrikes(key.raster)) {
+            const int value = byCell ? strike.cell : strike.charHeight;
+            const int dv = std::abs(value - target);
+            const int db = std::abs(bestValue - target);
+            if (best == nullptr || dv < db || (dv == db && value < bestValue)) {
+                best = &strike;
+                bestValue = value;
+            }
+        }
+        if (best == nullptr)
             return nullptr;
-        const auto& [file, index, value] = *best;
+        const std::string& file = best->file;
+        const int index = best->index;
         const FtFacePtr face = Open(file, index);
         FT_WinFNT_HeaderRec header;
         if (!face || face->num_charmaps < 1 || FT_Set_Charmap(face.get(), face->charmaps[0]) != 0 ||
@@ -636,6 +654,7 @@ private:
     FcConfig* config_ = nullptr;
     FcCharSet* cp1252_ = nullptr;
     std::map<std::tuple<std::string, int, int>, std::unique_ptr<StoredFace>> faces_;
+    std::map<std::string, std::vector<RasterStrike>> rasterStrikes_;
     std::map<std::tuple<std::string, int, Simulation>, std::unique_ptr<StoredFace>> rasterFaces_;
     std::map<Key, Face*> requests_;
     std::unique_ptr<StoredFace> box_;
