@@ -8,7 +8,7 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config
     libfreetype-dev libfontconfig-dev fontconfig libpng-dev
     libgtest-dev libcli11-dev libsdl2-dev
-    xfonts-75dpi fonts-dejavu-core
+    fonts-wine xfonts-75dpi fonts-dejavu-core
     xvfb xauth xdotool
     clang libclang-rt-14-dev
 )
@@ -16,6 +16,9 @@ PACKAGES=(
 # What the benchmarks need besides (./scripts/bench): Google Benchmark, the peers they are
 # measured against, and callgrind.
 BENCH_PACKAGES=(libbenchmark-dev qtbase5-dev libicu-dev valgrind)
+
+# What making the pictures in docs/ needs besides (./scripts/pictures): Python enlarges them.
+PICTURE_PACKAGES=(python3)
 
 # ensure_packages [PACKAGE...]: installs every missing package of the list (PACKAGES when
 # none is named) as root, or names the command to run (otherwise).

@@ -94,6 +94,7 @@ TEST(FontTest, RasterFontsAreMappedAsWindowsMapsThem) {
         // Other raster families of the folder.
         {{-11, 400, false, "Courier"}, "coure.fon", 13, 400, 0},
         {{0, 700, false, "fixedsys"}, "vgafix.fon", 12, 700, 1},
+        {{-9, 400, false, "Small Fonts"}, "smalle.fon", 9, 400, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.request.faceName + "\" height " + std::to_string(c.request.height) +
