@@ -266,8 +266,8 @@ TEST_F(PaintedControl, DefaultControlIsMeasuredInMsSansSerifBold) {
         EXPECT_EQ(int{Field(static_cast<int>(i)).rc.bottom}, 2 + strike.PixelHeight());
         x += aWidths[i];
     }
-    EXPECT_EQ(x, 2 + 24 + 3 * 4 + 6 * 13 + 2 * 6 + 2 * 4 +
-                     17); // Wed, 3 blanks, 6 numbers, 2 slashes, 2 colons, PM
+    // Wed, 3 blanks, 6 numbers, 2 slashes, 2 colons and PM.
+    EXPECT_EQ(x, 2 + 24 + 3 * 4 + 6 * 13 + 2 * 6 + 2 * 4 + 17);
 }
 
 struct NameWidthCase {
