@@ -111,20 +111,23 @@ Family FamilyOf(const std::string& faceName) {
     return Family::Helvetica; // MS Sans Serif, Helv, Arial, System, "" and anything unknown
 }
 
-// The raster family a Windows face name asks for: Helv is MS Sans Serif's old name, and a
-// font without a face name gets it too; other names are looked up as they are.
+std::string Lowercase(std::string text) {
+    for (char& ch : text)
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    return text;
+}
+
+// The raster family a Windows face name asks for, in lower case: Helv is MS Sans Serif's old
+// name, and a font without a face name gets it too; other names are looked up as they are.
 std::string RasterFamilyOf(const std::string& faceName) {
     if (faceName.empty() || EqualsIgnoreCase(faceName, "Helv"))
-        return "MS Sans Serif";
-    std::string lower = faceName;
-    for (char& ch : lower)
-        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-    return lower;
+        return "ms sans serif";
+    return Lowercase(faceName);
 }
 
 // A request reduced to what decides the face.
 struct Key {
-    std::string raster;
+    std::string raster; // a raster family of the folder, or empty
     Family family;
     bool bold;
     bool italic;
@@ -417,16 +420,22 @@ public:
     }
 
     Face& Realize(const Request& request) {
-        Key key{RasterFamilyOf(request.faceName), FamilyOf(request.faceName), request.weight >= 600,
-                request.italic, std::clamp(request.height, -kMaxPixels, kMaxPixels)};
+        const bool ready = ft_ != nullptr && config_ != nullptr && cp1252_ != nullptr;
+        if (ready && !rasterListed_)
+            ListRasterStrikes();
+        // Names that are no raster family share one key, so that requests stay few whatever
+        // face names a program makes up.
+        const std::string wanted = RasterFamilyOf(request.faceName);
+        Key key{rasterStrikes_.count(wanted) != 0 ? wanted : std::string(),
+                FamilyOf(request.faceName), request.weight >= 600, request.italic,
+                std::clamp(request.height, -kMaxPixels, kMaxPixels)};
         if (const auto it = requests_.find(key); it != requests_.end())
             return *it->second;
         Face* face = nullptr;
         bool missedRaster = false;
-        if (ft_ != nullptr && config_ != nullptr && cp1252_ != nullptr) {
+        if (ready) {
             face = FindRaster(key);
-            missedRaster = face == nullptr && (EqualsIgnoreCase(key.raster, "MS Sans Serif") ||
-                                               EqualsIgnoreCase(key.raster, "System"));
+            missedRaster = face == nullptr && (wanted == "ms sans serif" || wanted == "system");
             if (face == nullptr)
                 face = FindBitmap(key);
             if (face == nullptr)
@@ -467,19 +476,15 @@ private:
         int charHeight = 0;
     };
 
-    // The strikes of a raster family for code page 1252 (ANSI_CHARSET) at 96 dpi, listed once
-    // a family. The Western files come first (vgasys.fon before the regional svgasys.fon that
+    // Every strike of the raster font folder for code page 1252 (ANSI_CHARSET) at 96 dpi, by
+    // family. The Western files come first (vgasys.fon before the regional svgasys.fon that
     // carries the same ANSI strike), then by name, so the choice never depends on scan order.
-    const std::vector<RasterStrike>& RasterStrikes(const std::string& family) {
-        const auto [it, added] = rasterStrikes_.try_emplace(family);
-        if (!added)
-            return it->second;
+    void ListRasterStrikes() {
+        rasterListed_ = true;
         const FcPatternPtr pattern(FcPatternCreate());
-        FcPatternAddString(pattern.get(), FC_FAMILY,
-                           reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddString(pattern.get(), FC_FONTFORMAT,
                            reinterpret_cast<const FcChar8*>("Windows FNT"));
-        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr);
         const FcFontSetPtr fonts(FcFontList(config_, pattern.get(), objects));
         FcObjectSetDestroy(objects);
         for (int i = 0; fonts && i < fonts->nfont; ++i) {
@@ -493,13 +498,15 @@ private:
                 continue;
             strike.cell = header.pixel_height;
             strike.charHeight = header.pixel_height - header.internal_leading;
-            it->second.push_back(std::move(strike));
+            rasterStrikes_[Lowercase(StringOf(fonts->fonts[i], FC_FAMILY))].push_back(
+                std::move(strike));
         }
-        std::sort(it->second.begin(), it->second.end(), [](const auto& a, const auto& b) {
-            return std::make_tuple(a.file.size(), a.file, a.index) <
-                   std::make_tuple(b.file.size(), b.file, b.index);
-        });
-        return it->second;
+        for (auto& [family, strikes] : rasterStrikes_) {
+            std::sort(strikes.begin(), strikes.end(), [](const auto& a, const auto& b) {
+                return std::make_tuple(a.file.size(), a.file, a.index) <
+                       std::make_tuple(b.file.size(), b.file, b.index);
+            });
+        }
     }
 
     // A strike of the Windows raster family the face names, as Windows 3.1 maps raster fonts:
@@ -510,7 +517,10 @@ private:
         const int target = key.height == 0 ? kDefaultCharHeight : std::abs(key.height);
         const RasterStrike* best = nullptr;
         int bestValue = 0;
-        for (const RasterStrike& strike : RasterStrikes(key.raster)) {
+        const auto strikes = rasterStrikes_.find(key.raster);
+        if (strikes == rasterStrikes_.end())
+            return nullptr;
+        for (const RasterStrike& strike : strikes->second) {
             const int value = byCell ? strike.cell : strike.charHeight;
             const int dv = std::abs(value - target);
             const int db = std::abs(bestValue - target);
@@ -654,7 +664,8 @@ private:
     FcConfig* config_ = nullptr;
     FcCharSet* cp1252_ = nullptr;
     std::map<std::tuple<std::string, int, int>, std::unique_ptr<StoredFace>> faces_;
-    std::map<std::string, std::vector<RasterStrike>> rasterStrikes_;
+    bool rasterListed_ = false;
+    std::map<std::string, std::vector<RasterStrike>> rasterStrikes_; // by lower-case family
     std::map<std::tuple<std::string, int, Simulation>, std::unique_ptr<StoredFace>> rasterFaces_;
     std::map<Key, Face*> requests_;
     std::unique_ptr<StoredFace> box_;

@@ -96,7 +96,7 @@ inline std::vector<FntStrike> ReadFon(const std::string& path) {
         for (int i = 0; i < count; ++i, at += 12) {
             const size_t offset = static_cast<size_t>(word(at)) << shift;
             const size_t length = static_cast<size_t>(word(at + 2)) << shift;
-            if (type == 0x8008)
+            if (type == 0x8008 && offset + length <= file.size())
                 strikes.push_back({{file.begin() + offset, file.begin() + offset + length}});
         }
     }
