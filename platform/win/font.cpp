@@ -35,24 +35,13 @@ namespace {
 // Where Debian's fonts-wine installs the Windows raster fonts.
 constexpr char kRasterFontFolder[] = "/usr/share/wine/fonts";
 
-// The system configuration plus the raster font folder and one rule: bitmap fonts are
-// accepted, whatever the system rejects (an acceptfont overrides every rejectfont).
-std::string FontConfigText(const std::string& rasterFolder) {
-    std::string folder;
-    for (const char ch : rasterFolder) {
-        switch (ch) {
-        case '&': folder += "&amp;"; break;
-        case '<': folder += "&lt;"; break;
-        case '>': folder += "&gt;"; break;
-        default: folder += ch;
-        }
-    }
-    return R"(<?xml version="1.0"?>
+// The system configuration plus one rule: bitmap fonts are accepted, whatever the system
+// rejects (an acceptfont overrides every rejectfont). The raster font folder is added to it
+// as the application's fonts, so that no folder name needs to be written as XML.
+constexpr char kFontConfig[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <include ignore_missing="yes">fonts.conf</include>
-  <dir>)" + folder +
-           R"(</dir>
   <selectfont>
     <acceptfont>
       <pattern><patelt name="scalable"><bool>false</bool></patelt></pattern>
@@ -60,7 +49,6 @@ std::string FontConfigText(const std::string& rasterFolder) {
   </selectfont>
 </fontconfig>
 )";
-}
 
 // Larger requests are clamped, so that a glyph set stays a few megabytes at most.
 constexpr int kMaxPixels = 256;
@@ -390,14 +378,17 @@ public:
         if (FT_Init_FreeType(&ft_) != 0)
             ft_ = nullptr;
         config_ = FcConfigCreate();
-        const std::string configText = FontConfigText(RasterFontFolder());
         if (config_ != nullptr &&
-            (!FcConfigParseAndLoadFromMemory(
-                 config_, reinterpret_cast<const FcChar8*>(configText.c_str()), FcFalse) ||
+            (!FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(kFontConfig),
+                                             FcFalse) ||
              !FcConfigBuildFonts(config_))) {
             FcConfigDestroy(config_);
             config_ = nullptr;
         }
+        // A missing folder adds nothing; the first request that needs it says so.
+        if (config_ != nullptr)
+            FcConfigAppFontAddDir(config_,
+                                  reinterpret_cast<const FcChar8*>(RasterFontFolder().c_str()));
         cp1252_ = FcCharSetCreate();
         for (int ch = 0x20; ch < 256 && cp1252_ != nullptr; ++ch) {
             const char32_t u = Cp1252ToUnicode(static_cast<uint8_t>(ch));
