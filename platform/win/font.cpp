@@ -258,12 +258,6 @@ void Embolden(Glyph& g) {
     g.bits = std::move(bits);
 }
 
-// The shift of GDI's italic at a row of the cell: one pixel right for every two rows above
-// the bottom row.
-int ShearAt(int row, int cellHeight) {
-    return std::max(0, cellHeight - 1 - row) / 2;
-}
-
 // GDI's italic: the rows of the glyph sheared to the right.
 void Shear(Glyph& g, int cellHeight) {
     if (g.width == 0)
@@ -297,6 +291,7 @@ std::unique_ptr<StoredFace> BuildRasterFace(FT_Face face, const FT_WinFNT_Header
     m.weight = simulation.bold ? FW_BOLD : header.weight;
     m.italic = simulation.italic || header.italic != 0;
     m.overhang = (simulation.bold ? 1 : 0) + (simulation.italic ? ShearAt(0, m.height) : 0);
+    m.sheared = simulation.italic;
     PlaceLines(m);
     for (int ch = 0; ch < 256; ++ch) {
         Glyph& g = out->glyphs_[ch];
@@ -675,6 +670,10 @@ Library& TheLibrary() {
 }
 
 } // namespace
+
+int ShearAt(int row, int cellHeight) {
+    return std::max(0, cellHeight - 1 - row) / 2;
+}
 
 std::string RasterFontFolder() {
     const char* folder = std::getenv("VESKOT_RASTER_FONTS");

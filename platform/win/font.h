@@ -34,6 +34,7 @@ struct Metrics {
     // Extra width of every string, from the bold and italic simulations (tmOverhang); the
     // glyph bitmaps already carry the simulated ink, the advances stay the font's own.
     int overhang = 0;
+    bool sheared = false; // a simulated italic: each row of the cell moves ShearAt pixels right
     int underlineRow = 0; // the rows of the underline and the strike-out, from the cell top
     int strikeOutRow = 0;
 };
@@ -55,6 +56,10 @@ struct Request {
     bool italic = false;
     std::string faceName; // Windows face name, e.g. "MS Sans Serif"; empty = default
 };
+
+// The shift of GDI's simulated italic at a row of a cell: one pixel right for every two rows
+// above the bottom row.
+int ShearAt(int row, int cellHeight);
 
 // The folder of the Windows raster fonts (VESKOT_RASTER_FONTS, else where Debian's fonts-wine
 // puts them).

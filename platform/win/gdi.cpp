@@ -229,8 +229,17 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
     for (char ch : text)
         width += face.glyph(static_cast<uint8_t>(ch)).advance;
     int dx = x + dc.originX, dy = y + dc.originY;
-    if (dc.bkMode == OPAQUE && !text.empty())
+    if (dc.bkMode == OPAQUE && !text.empty() && !m.sheared) {
         FillBox(dc, Box{dx, dy, dx + width + m.overhang, dy + m.height}, dc.bkColor);
+    } else if (dc.bkMode == OPAQUE && !text.empty()) {
+        // A simulated italic fills its sheared cell, as GDI does.
+        const int bold = m.overhang - font::ShearAt(0, m.height);
+        for (int row = 0; row < m.height; ++row) {
+            const int shift = font::ShearAt(row, m.height);
+            FillBox(dc, Box{dx + shift, dy + row, dx + shift + width + bold, dy + row + 1},
+                    dc.bkColor);
+        }
+    }
     Surface* s = TargetOf(dc);
     if (s == nullptr)
         return;

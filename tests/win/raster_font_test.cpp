@@ -140,6 +140,41 @@ TEST_F(RasterFontTest, BoldAndItalicAreGdisSimulationsOfTheFilesGlyph) {
     }
 }
 
+// Opaque text fills the cell of its extent, overhang included; a simulated italic fills the
+// cell sheared as its glyphs are.
+TEST_F(RasterFontTest, OpaqueTextFillsItsCellShearedWithTheItalic) {
+    const FntStrike strike = StrikeOf("sserife.fon", 8);
+    const int height = strike.PixelHeight();
+    const int advance = strike.Width(' ');
+    struct Case {
+        int weight;
+        BYTE italic;
+    };
+    for (const Case c : {Case{FW_NORMAL, 0}, Case{FW_BOLD, 0}, Case{FW_BOLD, 1}}) {
+        SCOPED_TRACE(std::string(c.weight == FW_BOLD ? "bold" : "normal") +
+                     (c.italic ? " italic" : ""));
+        Select(-11, c.weight, c.italic, "MS Sans Serif");
+        RECT all{0, 0, 60, 30};
+        FillRect(hdc, &all, GetStockObject(WHITE_BRUSH));
+        SetBkMode(hdc, OPAQUE);
+        SetBkColor(hdc, RGB(255, 0, 0));
+        TextOut(hdc, 1, 1, " ", 1);
+        const int bold = c.weight == FW_BOLD ? 1 : 0;
+        for (int y = 0; y < height + 1; ++y) {
+            const int shift = c.italic ? (height - 1 - y) / 2 : 0;
+            std::string expected, row;
+            for (int x = 0; x < 16; ++x) {
+                const bool inside = y < height && x >= shift && x < shift + advance + bold;
+                expected += inside ? '#' : '.';
+                row += GetPixel(hdc, 1 + x, 1 + y) == RGB(255, 0, 0) ? '#' : '.';
+            }
+            EXPECT_EQ(row, expected) << "row " << y;
+        }
+        SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(std::exchange(font, 0));
+    }
+}
+
 // The underline lies on the row under the baseline and the strike-out a third of the ascent
 // above it, both as wide as the advances.
 TEST_F(RasterFontTest, UnderlineAndStrikeOutLieOnTheFontsRows) {
