@@ -273,6 +273,33 @@ void Shear(Glyph& g, int cellHeight) {
     g.bits = std::move(bits);
 }
 
+// Cuts a glyph's bitmap to the box of its ink (a raster font's bitmaps span the whole cell),
+// so that drawing visits only pixels that may be set.
+void TrimToInk(Glyph& g) {
+    int left = g.width, right = -1, top = g.height, bottom = -1;
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            if (g.bits[static_cast<size_t>(y) * g.width + x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const int width = std::max(0, right - left + 1);
+    const int height = std::max(0, bottom - top + 1);
+    std::vector<uint8_t> bits(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(g.bits.begin() + static_cast<ptrdiff_t>(top + y) * g.width + left, width,
+                    bits.begin() + static_cast<ptrdiff_t>(y) * width);
+    g.left += width > 0 ? left : 0;
+    g.top += height > 0 ? top : 0;
+    g.width = width;
+    g.height = height;
+    g.bits = std::move(bits);
+}
+
 // A strike of a Windows raster font: metrics from its header, glyphs and advances from its
 // bitmaps and width table, looked up by the code page 1252 byte itself.
 std::unique_ptr<StoredFace> BuildRasterFace(FT_Face face, const FT_WinFNT_HeaderRec& header,
@@ -301,6 +328,7 @@ std::unique_ptr<StoredFace> BuildRasterFace(FT_Face face, const FT_WinFNT_Header
             Embolden(g);
         if (simulation.italic)
             Shear(g, m.height);
+        TrimToInk(g);
     }
     return out;
 }
