@@ -1,6 +1,7 @@
-// Font realisation: which installed strike stands in for each Windows font and size, the
-// metrics and glyphs it yields, and the fallbacks when the bitmap fonts (or all fonts) are
-// missing, seen in fresh processes with a fontconfig setup of their own.
+// Font realisation: which raster strike or other installed strike draws each Windows font
+// and size, the simulation it needs, the glyphs it yields, and the fallbacks when the raster
+// fonts, the X11 bitmaps or all fonts are missing, seen in fresh processes with a fontconfig
+// setup of their own.
 #include "font.h"
 #include "raster_fonts.h"
 
