@@ -319,6 +319,12 @@ std::unique_ptr<StoredFace> BuildRasterFace(FT_Face face, const FT_WinFNT_Header
     m.italic = simulation.italic || header.italic != 0;
     m.overhang = (simulation.bold ? 1 : 0) + (simulation.italic ? ShearAt(0, m.height) : 0);
     m.sheared = simulation.italic;
+    m.pitchAndFamily = header.pitch_and_family;
+    m.firstChar = header.first_char;
+    m.lastChar = header.last_char;
+    // The header counts the default and the break character from the first one.
+    m.defaultChar = static_cast<uint8_t>(header.first_char + header.default_char);
+    m.breakChar = static_cast<uint8_t>(header.first_char + header.break_char);
     PlaceLines(m);
     for (int ch = 0; ch < 256; ++ch) {
         Glyph& g = out->glyphs_[ch];

@@ -37,6 +37,9 @@ struct Metrics {
     bool sheared = false; // a simulated italic: each row of the cell moves ShearAt pixels right
     int underlineRow = 0; // the rows of the underline and the strike-out, from the cell top
     int strikeOutRow = 0;
+    // As TEXTMETRIC has them: the low bit of pitchAndFamily set means variable pitch.
+    uint8_t pitchAndFamily = 0x21; // variable pitch, FF_SWISS
+    uint8_t firstChar = 0x20, lastChar = 0xFF, defaultChar = 0x80, breakChar = 0x20;
 };
 
 class Face {

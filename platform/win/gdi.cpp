@@ -588,11 +588,11 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     tm->tmOverhang = static_cast<int16_t>(m.overhang);
     tm->tmWeight = static_cast<int16_t>(m.weight);
     tm->tmItalic = m.italic ? 1 : 0;
-    tm->tmFirstChar = 0x20;
-    tm->tmLastChar = 0xFF;
-    tm->tmDefaultChar = 0x80;
-    tm->tmBreakChar = 0x20;
-    tm->tmPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    tm->tmFirstChar = m.firstChar;
+    tm->tmLastChar = m.lastChar;
+    tm->tmDefaultChar = m.defaultChar;
+    tm->tmBreakChar = m.breakChar;
+    tm->tmPitchAndFamily = m.pitchAndFamily;
     tm->tmCharSet = ANSI_CHARSET;
     tm->tmDigitizedAspectX = 96;
     tm->tmDigitizedAspectY = 96;

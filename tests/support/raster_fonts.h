@@ -54,6 +54,7 @@ struct FntStrike {
     int AverageWidth() const { return Word(0x5B); }
     int Charset() const { return Byte(0x55); }
     int VerticalDpi() const { return Word(0x46); }
+    int PitchAndFamily() const { return Byte(0x5A); }
     int First() const { return Byte(0x5F); }
     int Last() const { return Byte(0x60); }
     int Default() const { return Byte(0x61); }

@@ -48,26 +48,28 @@ protected:
 
 TEST_F(RasterFontTest, MetricsAndExtentsAreTheFontFilesOwn) {
     struct Case {
-        const char* name;
-        int height, weight; // 0 weight: the stock system font
+        const char* face; // nullptr: the stock system font
+        int height, weight;
         const char* file;
         int points;
         int overhang;
         int weightSeen;
     };
     const Case cases[] = {
-        {"MS Sans Serif 8", -11, FW_NORMAL, "sserife.fon", 8, 0, 400},
-        {"MS Sans Serif 8 bold", -11, FW_BOLD, "sserife.fon", 8, 1, 700},
-        {"MS Sans Serif 10", 16, FW_NORMAL, "sserife.fon", 10, 0, 400},
-        {"System", 0, 0, "vgasys.fon", 10, 0, 700},
+        {"MS Sans Serif", -11, FW_NORMAL, "sserife.fon", 8, 0, 400},
+        {"MS Sans Serif", -11, FW_BOLD, "sserife.fon", 8, 1, 700},
+        {"MS Sans Serif", 16, FW_NORMAL, "sserife.fon", 10, 0, 400},
+        {nullptr, 0, 0, "vgasys.fon", 10, 0, 700},
+        {"Courier", -13, FW_NORMAL, "coure.fon", 10, 0, 400}, // fixed pitch
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.points) + " point weight " +
+                     std::to_string(c.weight));
         const FntStrike strike = StrikeOf(c.file, c.points);
-        if (c.weight == 0)
+        if (c.face == nullptr)
             SelectObject(hdc, GetStockObject(SYSTEM_FONT));
         else
-            Select(c.height, c.weight, 0, "MS Sans Serif");
+            Select(c.height, c.weight, 0, c.face);
         TEXTMETRIC tm;
         ASSERT_TRUE(GetTextMetrics(hdc, &tm));
         EXPECT_EQ(tm.tmHeight, strike.PixelHeight());
@@ -77,6 +79,9 @@ TEST_F(RasterFontTest, MetricsAndExtentsAreTheFontFilesOwn) {
         EXPECT_EQ(tm.tmAveCharWidth, strike.AverageWidth());
         EXPECT_EQ(tm.tmOverhang, c.overhang);
         EXPECT_EQ(tm.tmWeight, c.weightSeen);
+        EXPECT_EQ(tm.tmPitchAndFamily, strike.PitchAndFamily());
+        EXPECT_EQ(tm.tmFirstChar, strike.First());
+        EXPECT_EQ(tm.tmDefaultChar, strike.First() + strike.Default());
         for (const char* text : {kDateText, kLetters}) {
             const DWORD extent = GetTextExtent(hdc, text, lstrlen(text));
             EXPECT_EQ(LOWORD(extent), strike.Extent(text) + c.overhang) << text;
