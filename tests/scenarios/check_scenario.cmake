@@ -1,8 +1,16 @@
 # check_scenario.cmake - runs one scenario script (cmake -DVESKOT=... -DSCRIPT=... -DWORKDIR=...
-# -P) in WORKDIR and compares its standard output, exit status and standard error with the
-# expected files next to the script; a differing output is shown as a unified diff.
+# -P) in WORKDIR, made anew with a copy of the form files beside the script, and compares its
+# standard output, exit status and standard error with the expected files next to the
+# script; a differing output is shown as a unified diff.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME)
+
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+file(GLOB forms ${dir}/*.frm)
+if(forms)
+  file(COPY ${forms} DESTINATION ${WORKDIR})
+endif()
 
 execute_process(
   COMMAND ${VESKOT} script ${SCRIPT}
@@ -22,14 +30,10 @@ if(EXISTS ${SCRIPT}.err)
   file(READ ${SCRIPT}.err expected_errors)
 endif()
 
-# Without the Windows raster fonts (fonts-wine) the stand-in says so once on standard error
-# and measures text with another font: a scenario that then differs is skipped, not failed.
-set(raster_note "veskot: no Windows raster fonts in [^\n]*\n")
-set(fonts_missing FALSE)
-if(errors MATCHES "${raster_note}")
-  set(fonts_missing TRUE)
-  string(REGEX REPLACE "${raster_note}" "" errors "${errors}")
-endif()
+# Without the Windows raster fonts (fonts-wine) the stand-in says so once on standard error;
+# the scenarios that measure text then do not run (fonts.bitmap_present), the others must
+# show the same without them.
+string(REGEX REPLACE "veskot: no Windows raster fonts in [^\n]*\n" "" errors "${errors}")
 
 set(failed FALSE)
 
@@ -70,11 +74,6 @@ if(NOT errors STREQUAL expected_errors)
   set(failed TRUE)
 endif()
 
-if(failed AND fonts_missing)
-  message("SKIPPED: the Windows raster fonts (fonts-wine) are missing, "
-          "and ${name} expects their metrics")
-  return()
-endif()
 if(failed)
   message(FATAL_ERROR "scenario ${name} failed")
 endif()

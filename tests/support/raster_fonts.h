@@ -1,14 +1,13 @@
 // raster_fonts.h - the Windows raster fonts (fonts-wine) for the tests whose expected values
 // are theirs: where the files are, a small reader of their FNT strikes that is independent
-// of the stand-in's font code, and the skip of such a test when the fonts are missing, with
-// the reason said once on standard error.
+// of the stand-in's font code, and the skip of such a test when the fonts are missing.
 #pragma once
+
+#include "bitmapfonts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,28 +16,9 @@
 
 namespace wintest {
 
-// The folder the stand-in reads them from: VESKOT_RASTER_FONTS, else fonts-wine's.
-inline std::string RasterFontFolder() {
-    const char* folder = std::getenv("VESKOT_RASTER_FONTS");
-    return folder != nullptr && folder[0] != '\0' ? folder : "/usr/share/wine/fonts";
-}
-
+// A file of the folder the stand-in reads the raster fonts from.
 inline std::string RasterFontFile(const char* name) {
-    return (std::filesystem::path(RasterFontFolder()) / name).string();
-}
-
-inline bool RasterFontsMissing() {
-    static const bool missing = [] {
-        const bool absent = !std::filesystem::exists(RasterFontFile("sserife.fon")) ||
-                            !std::filesystem::exists(RasterFontFile("vgasys.fon"));
-        if (absent)
-            std::fprintf(stderr,
-                         "NOTE: the Windows raster fonts are not in %s (install fonts-wine): "
-                         "the tests of their metrics and pixels are skipped\n",
-                         RasterFontFolder().c_str());
-        return absent;
-    }();
-    return missing;
+    return (std::filesystem::path(win::font::RasterFontFolder()) / name).string();
 }
 
 // One FNT resource of a .fon file (an NE executable whose resource table lists them).
@@ -116,9 +96,9 @@ inline FntStrike StrikeOf(const char* file, int points) {
 
 } // namespace wintest
 
-// Skips the current test when the raster fonts are missing.
+// Skips the current test when the raster fonts are missing (fonts.bitmap_present says so).
 #define SKIP_WITHOUT_RASTER_FONTS()                                                                \
     do {                                                                                           \
-        if (wintest::RasterFontsMissing())                                                         \
-            GTEST_SKIP() << "no Windows raster fonts";                                             \
+        if (!testsupport::BitmapFontsPresent())                                                    \
+            GTEST_SKIP() << testsupport::kNoBitmapFonts;                                           \
     } while (0)

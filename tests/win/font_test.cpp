@@ -2,6 +2,7 @@
 // and size, the simulation it needs, the glyphs it yields, and the fallbacks when the raster
 // fonts, the X11 bitmaps or all fonts are missing, seen in fresh processes with a fontconfig
 // setup of their own.
+#include "bitmapfonts.h"
 #include "font.h"
 #include "raster_fonts.h"
 
@@ -114,6 +115,8 @@ TEST(FontTest, RasterFontsAreMappedAsWindowsMapsThem) {
 // Faces that are no raster font of the folder: the X11 strikes, by em height, of two as near
 // the larger, in the weight and slant asked for.
 TEST(FontTest, OtherFacesFallBackToTheX11Strikes) {
+    if (!testsupport::IsBitmapFontFile(Realize({-11, 400, false, "Arial"}).file()))
+        GTEST_SKIP() << "the X11 bitmap fonts (xfonts-75dpi) are missing";
     struct Case {
         Request request;
         const char* family;

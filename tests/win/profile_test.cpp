@@ -476,9 +476,29 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
          },
          {{"s0", "k", "0"}, {"s123456", "k", "123456"}, {"intl", "sDate", "def"}}},
     };
+    // The reads, writes and deletions each case makes once its file is loaded, as below.
+    const auto change = [](const Case& c) {
+        for (const Read& r : c.reads)
+            Get(r.section, r.key, "def");
+        WriteProfileString("veskot", "added", "1");
+        WriteProfileString("intl", "iDate", nullptr);
+        Get("intl", "iDate", "def");
+        WriteProfileString("intl", nullptr, nullptr);
+        Get("intl", "sDate", "def");
+        Get("veskot", "added");
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const std::string content = c.make();
+        const bool big = content.size() > (1u << 20);
+        double eighthLoad = 0, eighthRest = 0;
+        if (big) {
+            WriteFile(PathOf("win.ini"), content.substr(0, content.size() / 8));
+            std::string error;
+            eighthLoad = testsupport::SecondsOf(
+                [&] { ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error; });
+            eighthRest = testsupport::SecondsOf([&] { change(c); });
+        }
         WriteFile(PathOf("win.ini"), content);
         const auto start = std::chrono::steady_clock::now();
         std::string error;
@@ -497,12 +517,13 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
         EXPECT_EQ(Get("intl", "sDate", "def"), "def");
         EXPECT_EQ(Get("veskot", "added"), "1");
         const std::chrono::duration<double> rest = std::chrono::steady_clock::now() - start - load;
-        if (content.size() > (1u << 20)) {
+        if (big) {
             std::cout << "[ timing   ] " << c.kind << ": " << content.size() << " bytes loaded in "
-                      << load.count() << " s, then read, written three times and deleted from in "
-                      << rest.count() << " s\n";
-            EXPECT_LT(load.count(), testsupport::kBigFileSeconds);
-            EXPECT_LT(rest.count(), testsupport::kBigFileSeconds);
+                      << load.count() << " s (its first eighth " << eighthLoad
+                      << " s), then read, written three times and deleted from in " << rest.count()
+                      << " s (" << eighthRest << " s)\n";
+            EXPECT_TRUE(testsupport::WithinLinearTime(load.count(), eighthLoad));
+            EXPECT_TRUE(testsupport::WithinLinearTime(rest.count(), eighthRest));
         }
     }
 }
