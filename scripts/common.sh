@@ -27,6 +27,10 @@ TEST_PACKAGES=(
 # measured against (callgrind comes with valgrind, one of the test packages).
 BENCH_PACKAGES=(libbenchmark-dev qtbase5-dev libicu-dev)
 
+# What making the pictures in docs/ needs besides (./scripts/pictures): the window tests'
+# X server and driver for the design environment, and Python to enlarge them.
+PICTURE_PACKAGES=(xvfb xauth xdotool python3)
+
 # ensure_packages PACKAGE...: installs every missing package of the list as root, or, run
 # by another user, prints the one command that installs them and stops.
 ensure_packages() {

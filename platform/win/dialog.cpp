@@ -48,7 +48,8 @@ struct BaseUnits {
     int x, y;
 };
 
-// Dialog units of a font: the average width of the 52 letters and the character height.
+// Dialog base units of a font, as Windows 3.1 computes them: the average width of the 52
+// letters, rounded (the extent includes a simulated bold's overhang), and the cell height.
 BaseUnits UnitsOf(HFONT font) {
     HDC hdc = GetDC(0);
     HGDIOBJ old = SelectObject(hdc, font ? font : GetStockObject(SYSTEM_FONT));

@@ -189,8 +189,17 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
     for (char ch : text)
         width += face.glyph(static_cast<uint8_t>(ch)).advance;
     int dx = x + dc.originX, dy = y + dc.originY;
-    if (dc.bkMode == OPAQUE)
-        FillBox(dc, Box{dx, dy, dx + width, dy + m.height}, dc.bkColor);
+    if (dc.bkMode == OPAQUE && !text.empty() && !m.sheared) {
+        FillBox(dc, Box{dx, dy, dx + width + m.overhang, dy + m.height}, dc.bkColor);
+    } else if (dc.bkMode == OPAQUE && !text.empty()) {
+        // A simulated italic fills its sheared cell, as GDI does.
+        const int bold = m.overhang - font::ShearAt(0, m.height);
+        for (int row = 0; row < m.height; ++row) {
+            const int shift = font::ShearAt(row, m.height);
+            FillBox(dc, Box{dx + shift, dy + row, dx + shift + width + bold, dy + row + 1},
+                    dc.bkColor);
+        }
+    }
     Surface* s = TargetOf(dc);
     if (s == nullptr)
         return;
@@ -224,19 +233,22 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
         }
         if (underlineAll || static_cast<int>(i) == underlineAt) {
             for (int col = 0; col < g.advance; ++col)
-                Plot(dc, *s, pen + col, dy + m.ascent + 1, ink);
+                Plot(dc, *s, pen + col, dy + m.underlineRow, ink);
         }
         if (strikeOut) {
             for (int col = 0; col < g.advance; ++col)
-                Plot(dc, *s, pen + col, dy + m.ascent - m.ascent / 3, ink);
+                Plot(dc, *s, pen + col, dy + m.strikeOutRow, ink);
         }
         pen += g.advance;
     }
 }
 
+// The extent of a text: its advances, and the overhang of a simulated bold or italic.
 int TextWidth(HFONT hfont, const std::string& text) {
     font::Face& face = FaceOf(hfont);
-    int width = 0;
+    if (text.empty())
+        return 0;
+    int width = face.metrics().overhang;
     for (char ch : text)
         width += face.glyph(static_cast<uint8_t>(ch)).advance;
     return width;
@@ -540,13 +552,14 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     tm->tmExternalLeading = static_cast<int16_t>(m.externalLeading);
     tm->tmAveCharWidth = static_cast<int16_t>(m.aveCharWidth);
     tm->tmMaxCharWidth = static_cast<int16_t>(m.maxCharWidth);
+    tm->tmOverhang = static_cast<int16_t>(m.overhang);
     tm->tmWeight = static_cast<int16_t>(m.weight);
     tm->tmItalic = m.italic ? 1 : 0;
-    tm->tmFirstChar = 0x20;
-    tm->tmLastChar = 0xFF;
-    tm->tmDefaultChar = 0x80;
-    tm->tmBreakChar = 0x20;
-    tm->tmPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    tm->tmFirstChar = m.firstChar;
+    tm->tmLastChar = m.lastChar;
+    tm->tmDefaultChar = m.defaultChar;
+    tm->tmBreakChar = m.breakChar;
+    tm->tmPitchAndFamily = m.pitchAndFamily;
     tm->tmCharSet = ANSI_CHARSET;
     tm->tmDigitizedAspectX = 96;
     tm->tmDigitizedAspectY = 96;
