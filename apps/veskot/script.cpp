@@ -820,7 +820,7 @@ void Runner::Shot(Args args) {
         args.size() == 2 ? win::CaptureWindow(Window(args[1])) : win::ComposeScreen();
     std::string error;
     if (!win::WritePng(args[0].text, image, &error))
-        throw ScriptError("cannot write " + args[0].text + ": " + error);
+        throw ScriptError(error);
 }
 
 void Runner::Save(Args args) {

@@ -204,8 +204,11 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     int status = 0;
     if (!options.shotPath.empty()) {
         win::Image shown;
-        if (!win::ReadPresented(&shown) || !win::WritePng(options.shotPath, shown, &error)) {
-            err << "veskot: cannot write " << options.shotPath << ": " << error << '\n';
+        if (!win::ReadPresented(&shown)) {
+            err << "veskot: cannot write " << options.shotPath << ": the window cannot be read\n";
+            status = 1;
+        } else if (!win::WritePng(options.shotPath, shown, &error)) {
+            err << "veskot: " << error << '\n';
             status = 1;
         }
     }
@@ -291,7 +294,7 @@ int RunDemoTour(const std::string& formText, const std::string& pngPath, std::os
          "nine steps of 15 minutes.");
     std::string error;
     if (!win::WritePng(pngPath, win::ComposeScreen(), &error)) {
-        err << "veskot: cannot write " << pngPath << ": " << error << '\n';
+        err << "veskot: " << error << '\n';
         return 1;
     }
     out << "The screen is in " << pngPath << ".\n";

@@ -93,12 +93,35 @@ void UseMemoryProfile();
 
 // ---- Files ----------------------------------------------------------------------------
 
-// Replaces the whole content of the file at path (a symbolic link: of the file it points
-// to) by writing a temporary file beside it and renaming that over it, so that a failed
-// write leaves the old file as it was and no temporary file behind. A new file gets the
-// permissions the umask allows, a replaced one keeps its own. Returns false with a message
-// naming the path.
+// Replaces the whole content of the file at path, so that a failure or a kill at any point
+// leaves the old file or the new one, whole. Every file the program writes goes this way.
+// The new content goes to a new file in the same folder (unnamed where the system can make
+// one, else NAME.tmp-XXXXXX, which the next save of NAME removes if a kill left it), is
+// flushed, named NAME.tmp-XXXXXX and renamed over the old file; then the folder is flushed.
+// A symbolic link stays and the file it points to is replaced (or created). A replaced file
+// keeps its permissions and, where the process may give it, its owner and group; a new one
+// gets the permissions the umask allows. A file that a plain write could not open (read-only,
+// or not ours) is refused and stays. Another hard link to the old file keeps the old content.
+// Returns false with a message "cannot write PATH: reason".
 bool ReplaceFile(const std::string& path, std::string_view content, std::string* error);
+
+// The steps of ReplaceFile that can fail, in the order it takes them (Write once a write
+// call; CreateNamed only where no unnamed file is made; Link only for an unnamed file).
+enum class FileStep {
+    CreateUnnamed,
+    CreateNamed,
+    Write,
+    Own,
+    Sync,
+    Link,
+    Close,
+    Rename,
+    SyncFolder
+};
+// Called before each step: 0 lets the step go on; an errno value makes it fail with that error
+// without being taken. Tests make each step fail in turn, or end the process there. An empty
+// hook (the start state, which Reset leaves as it is) lets every step go on.
+void SetFileFaultHook(std::function<int(FileStep)> hook);
 
 // ---- Screen ---------------------------------------------------------------------------
 
@@ -116,6 +139,7 @@ Image ComposeScreen();
 // One window with its frame and children, as it stands on the screen (a window keeps the
 // pixels of its top left 4096 x 4096 at most: no screen is larger).
 Image CaptureWindow(HWND hwnd);
+// Writes an 8-bit RGB PNG through ReplaceFile; false with "cannot write PATH: reason".
 bool WritePng(const std::string& path, const Image& image, std::string* error);
 // Reads an 8-bit RGB or RGBA PNG (alpha dropped), for comparing pictures in tests.
 bool ReadPng(const std::string& path, Image* image, std::string* error);
