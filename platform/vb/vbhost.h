@@ -114,8 +114,8 @@ bool LoadFormText(const std::string& text, const std::string& name, std::string*
 // Saving writes the form, then every control in creation order: the standard properties that
 // differ from a new control's (position, size and TabIndex always) and every saved custom
 // property, in model order. It fails with a message for a text a form file cannot hold.
-// SaveForm writes a new file and renames it over the old one: when it fails, the old file
-// stays as it was.
+// SaveForm replaces the file through win::ReplaceFile: when it fails or the process is
+// killed, the old file or the new one stays, whole.
 bool SaveForm(const std::string& path, std::string* error);
 bool SaveFormText(std::string* text, std::string* error);
 

@@ -127,9 +127,10 @@ bool CanNameUnnamedFiles() {
 int CreateNewFile(const std::string& folder, const std::string& target, std::string* temporary) {
     temporary->clear();
     if (CanNameUnnamedFiles()) {
-        if (!MayTake(FileStep::CreateUnnamed))
-            return -1;
-        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        // A file system without unnamed files answers one of these; the named way follows.
+        const int fd = MayTake(FileStep::CreateUnnamed)
+                           ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                           : -1;
         if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
             return fd;
     }
