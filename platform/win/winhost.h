@@ -83,10 +83,17 @@ void InjectChar(char ch);
 
 // ---- Profile --------------------------------------------------------------------------
 
+// The largest WIN.INI file read, and its longest line (without the line break), in bytes.
+constexpr size_t kMaxProfileFileSize = size_t{1} << 20;
+constexpr size_t kMaxProfileLineLength = 4096;
+
 // Profile functions work on the named WIN.INI file from now on: it is read now (a missing
 // file starts empty and is created by the first write) and rewritten by every write, which
-// replaces the whole file (ReplaceFile) or, when it fails, leaves it as it was.
-// Returns false with a message when the file cannot be read.
+// replaces the whole file (ReplaceFile) or, when it fails, leaves it as it was. A write that
+// would make a line or the file longer than the reader takes is refused (FALSE).
+// Returns false with a message when the file cannot be read, or is refused for its size or
+// a line's length: then the profile is an empty one in memory, so that every key reads as
+// its default.
 bool UseProfileFile(const std::string& path, std::string* error);
 // Back to an empty WIN.INI held in memory.
 void UseMemoryProfile();
