@@ -15,7 +15,8 @@ namespace veskot {
 
 namespace {
 
-constexpr size_t kMaxLineLength = 65536;
+constexpr size_t kShownWhole = 40; // bytes of a word a message shows whole
+constexpr size_t kShownStart = 32; // bytes shown of a longer one
 
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t';
@@ -103,8 +104,8 @@ bool ParseHex(std::string_view text, int32_t* value, std::string* error) {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), bits, 16);
     if (digits.empty() || end != digits.data() + digits.size() || ec != std::errc()) {
         *error = ec == std::errc::result_out_of_range
-                     ? "hexadecimal value " + std::string(text) + " does not fit in 32 bits"
-                     : "malformed hexadecimal value " + std::string(text);
+                     ? "hexadecimal value " + Shown(text) + " does not fit in 32 bits"
+                     : "malformed hexadecimal value " + Shown(text);
         return false;
     }
     if (!isLong && digits.size() <= 4)
@@ -190,7 +191,7 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
         bool lossless = true;
         std::string bytes = win::Utf8ToCp1252(text, &lossless);
         if (!lossless) {
-            *error = "text " + QuoteText(text) + " has characters outside code page 1252";
+            *error = "text " + QuoteText(Shown(text)) + " has characters outside code page 1252";
             return false;
         }
         *value = std::move(bytes);
@@ -209,7 +210,7 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
     }
     bool isReal = false;
     if (!IsNumberSyntax(text, &isReal)) {
-        *error = "malformed value " + text + " (a text is written in double quotes)";
+        *error = "malformed value " + Shown(text) + " (a text is written in double quotes)";
         return false;
     }
     // from_chars takes a '-' but no '+'.
@@ -222,7 +223,7 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
         double real = 0;
         auto [end, ec] = std::from_chars(first, last, real);
         if (end != last || ec != std::errc() || std::fabs(real) > FLT_MAX) {
-            *error = "real " + text + " is out of the range of a Single";
+            *error = "real " + Shown(text) + " is out of the range of a Single";
             return false;
         }
         *value = static_cast<float>(real);
@@ -231,7 +232,7 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
     int64_t number = 0;
     auto [end, ec] = std::from_chars(first, last, number);
     if (end != last || ec != std::errc() || number < INT32_MIN || number > INT32_MAX) {
-        *error = "integer " + text + " does not fit in 32 bits";
+        *error = "integer " + Shown(text) + " does not fit in 32 bits";
         return false;
     }
     *value = static_cast<int32_t>(number);
@@ -270,6 +271,21 @@ std::string QuoteText(std::string_view text) {
     }
     quoted += '"';
     return quoted;
+}
+
+std::string Shown(std::string_view text) {
+    if (text.size() <= kShownWhole)
+        return std::string(text);
+    size_t cut = kShownStart;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 sequence
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string HostMessage(std::string_view message, std::string_view path) {
+    if (!path.empty() && message.starts_with(path))
+        return std::string(path) + win::Cp1252ToUtf8(message.substr(path.size()));
+    return win::Cp1252ToUtf8(message);
 }
 
 } // namespace veskot

@@ -23,7 +23,6 @@ namespace {
 
 constexpr size_t kMaxFileSize = 16u << 20;
 constexpr size_t kMaxLineLength = 70000;
-constexpr size_t kMaxControls = 255;
 constexpr size_t kNameColumn = 16;
 constexpr char kVersion[] = "2.00";
 

@@ -50,9 +50,13 @@ WORD GetMode();
 // The form: a top-level window that holds the controls. Created with the first control.
 HWND FormWindow();
 
+// The most controls a form holds, whether a form file or CreateControl makes them.
+constexpr size_t kMaxControls = 255;
+
 // Creates a control of a registered class at a pixel position and size in the form's client
 // area, in the host's order: record, HM_INITIALIZE, saved or default properties,
-// HM_CREATED, window, font. Returns 0 with a message for an unknown class or a name in use.
+// HM_CREATED, window, font. Returns 0 with a message for an unknown class, a name in use or
+// a form that holds kMaxControls already.
 HCTL CreateControl(const std::string& className, const std::string& name, int x, int y, int width,
                    int height, std::string* error);
 // Destroying a control that is handling a message (from its Change handler, say) is carried
