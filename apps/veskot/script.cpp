@@ -87,7 +87,7 @@ KeyStroke ParseKey(const Word& word) {
         if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
             return {ch, ch >= 'A'};
     }
-    throw ScriptError("unknown key " + Shown(name) +
+    throw ScriptError("unknown key " + win::Excerpt(name) +
                       " (UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE BACK F1, a letter or a "
                       "digit)");
 }
@@ -373,7 +373,7 @@ const Runner::Command& Runner::FindCommand(const Word& name) {
                 return command;
         }
     }
-    throw ScriptError("unknown command " + Shown(name.text));
+    throw ScriptError("unknown command " + win::Excerpt(name.text));
 }
 
 void Runner::CheckArgs(const Command& command, size_t count) {
@@ -459,7 +459,7 @@ HCTL Runner::Control(const std::string& name) {
     RequireLibrary();
     HCTL hctl = vb::FindControl(name);
     if (hctl == 0)
-        throw ScriptError("no control named " + Shown(name));
+        throw ScriptError("no control named " + win::Excerpt(name));
     return hctl;
 }
 
@@ -467,7 +467,7 @@ HCTL Runner::Control(const std::string& name) {
 std::pair<HCTL, std::string> Runner::Member(const Word& word, const char* form) {
     size_t dot = word.text.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == word.text.size())
-        throw ScriptError(std::string("expected ") + form + ", not " + Shown(word.text));
+        throw ScriptError(std::string("expected ") + form + ", not " + win::Excerpt(word.text));
     return {Control(word.text.substr(0, dot)), word.text.substr(dot + 1)};
 }
 
@@ -475,7 +475,7 @@ int64_t Runner::Number(const Word& word, int64_t min, int64_t max, const char* w
     int64_t value = 0;
     if (!ParseInteger(word.text, min, max, &value)) {
         throw ScriptError(std::string(what) + " must be an integer from " + std::to_string(min) +
-                          " to " + std::to_string(max) + ", not " + Shown(word.text));
+                          " to " + std::to_string(max) + ", not " + win::Excerpt(word.text));
     }
     return value;
 }
@@ -484,7 +484,7 @@ std::string Runner::ToCodePage(const Word& word) {
     bool lossless = true;
     std::string bytes = win::Utf8ToCp1252(word.text, &lossless);
     if (!lossless)
-        throw ScriptError("text " + QuoteText(Shown(word.text)) +
+        throw ScriptError("text " + QuoteText(win::Excerpt(word.text)) +
                           " has characters outside code page 1252");
     return bytes;
 }
@@ -553,8 +553,8 @@ void Runner::Clock(Args args) {
         throw ScriptError("wrong arguments; usage: clock YYYY-MM-DD HH:MM:SS");
     win::LocalDateTime when{date[0], date[1], date[2], time[0], time[1], time[2]};
     if (!win::SetLocalDateTime(when))
-        throw ScriptError("the clock cannot show " + Shown(args[0].text) + ' ' +
-                          Shown(args[1].text));
+        throw ScriptError("the clock cannot show " + win::Excerpt(args[0].text) + ' ' +
+                          win::Excerpt(args[1].text));
 }
 
 void Runner::HostVersion(Args args) {
@@ -567,7 +567,7 @@ void Runner::HostVersion(Args args) {
         ok = end == text.data() + text.size() && ec == std::errc();
     }
     if (!ok)
-        throw ScriptError("host version must be written 0xNNNN, not " + Shown(text));
+        throw ScriptError("host version must be written 0xNNNN, not " + win::Excerpt(text));
     hostVersion_ = version;
 }
 
@@ -605,7 +605,7 @@ void Runner::New(Args args) {
     if (!IsValidName(name))
         throw ScriptError("a control name is a letter, then letters, digits or _ (at most 40), "
                           "not " +
-                          Shown(name));
+                          win::Excerpt(name));
     int x = 0, y = 0, width = 200, height = 24;
     if (args.size() == 5) {
         x = static_cast<int>(Number(args[1], INT16_MIN, INT16_MAX, "X"));
@@ -674,7 +674,7 @@ void Runner::Mouse(Args args) {
     else if (action == "move")
         SendMouse(hwnd, WM_MOUSEMOVE, args[2], args[3], held ? MK_LBUTTON : 0);
     else
-        throw ScriptError("mouse action must be down, up or move, not " + Shown(action));
+        throw ScriptError("mouse action must be down, up or move, not " + win::Excerpt(action));
 }
 
 void Runner::Click(Args args) {

@@ -15,9 +15,6 @@ namespace veskot {
 
 namespace {
 
-constexpr size_t kShownWhole = 40; // bytes of a word a message shows whole
-constexpr size_t kShownStart = 32; // bytes shown of a longer one
-
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t';
 }
@@ -104,8 +101,8 @@ bool ParseHex(std::string_view text, int32_t* value, std::string* error) {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), bits, 16);
     if (digits.empty() || end != digits.data() + digits.size() || ec != std::errc()) {
         *error = ec == std::errc::result_out_of_range
-                     ? "hexadecimal value " + Shown(text) + " does not fit in 32 bits"
-                     : "malformed hexadecimal value " + Shown(text);
+                     ? "hexadecimal value " + win::Excerpt(text) + " does not fit in 32 bits"
+                     : "malformed hexadecimal value " + win::Excerpt(text);
         return false;
     }
     if (!isLong && digits.size() <= 4)
@@ -191,7 +188,8 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
         bool lossless = true;
         std::string bytes = win::Utf8ToCp1252(text, &lossless);
         if (!lossless) {
-            *error = "text " + QuoteText(Shown(text)) + " has characters outside code page 1252";
+            *error =
+                "text " + QuoteText(win::Excerpt(text)) + " has characters outside code page 1252";
             return false;
         }
         *value = std::move(bytes);
@@ -210,7 +208,7 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
     }
     bool isReal = false;
     if (!IsNumberSyntax(text, &isReal)) {
-        *error = "malformed value " + Shown(text) + " (a text is written in double quotes)";
+        *error = "malformed value " + win::Excerpt(text) + " (a text is written in double quotes)";
         return false;
     }
     // from_chars takes a '-' but no '+'.
@@ -223,7 +221,7 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
         double real = 0;
         auto [end, ec] = std::from_chars(first, last, real);
         if (end != last || ec != std::errc() || std::fabs(real) > FLT_MAX) {
-            *error = "real " + Shown(text) + " is out of the range of a Single";
+            *error = "real " + win::Excerpt(text) + " is out of the range of a Single";
             return false;
         }
         *value = static_cast<float>(real);
@@ -232,7 +230,7 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
     int64_t number = 0;
     auto [end, ec] = std::from_chars(first, last, number);
     if (end != last || ec != std::errc() || number < INT32_MIN || number > INT32_MAX) {
-        *error = "integer " + Shown(text) + " does not fit in 32 bits";
+        *error = "integer " + win::Excerpt(text) + " does not fit in 32 bits";
         return false;
     }
     *value = static_cast<int32_t>(number);
@@ -271,15 +269,6 @@ std::string QuoteText(std::string_view text) {
     }
     quoted += '"';
     return quoted;
-}
-
-std::string Shown(std::string_view text) {
-    if (text.size() <= kShownWhole)
-        return std::string(text);
-    size_t cut = kShownStart;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut; // not inside a UTF-8 sequence
-    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string HostMessage(std::string_view message, std::string_view path) {

@@ -42,10 +42,6 @@ std::string FormatValue(const vb::Value& value);
 // A UTF-8 text in double quotes with " and \ escaped.
 std::string QuoteText(std::string_view text);
 
-// A word of the script as a message shows it: whole up to 40 bytes, else its first 32 and
-// "... (N bytes)", cut where a UTF-8 character starts.
-std::string Shown(std::string_view text);
-
 // A host message (code page 1252) for standard error, in UTF-8; a message that starts with
 // the path the user gave keeps that path's bytes as they are.
 std::string HostMessage(std::string_view message, std::string_view path);

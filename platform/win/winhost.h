@@ -214,5 +214,8 @@ std::string Utf8ToCp1252(std::string_view text, bool* lossless = nullptr);
 // The position of the first byte of text that starts no well-formed UTF-8 sequence, npos when
 // the whole text is UTF-8.
 size_t FindNonUtf8(std::string_view text);
+// A word of a file or a script as a message shows it: whole up to 40 bytes, else its first 32
+// and "... (N bytes)", not cut inside a UTF-8 sequence.
+std::string Excerpt(std::string_view text);
 
 } // namespace win
