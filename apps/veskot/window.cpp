@@ -105,7 +105,9 @@ bool LoadTheForm(const WindowOptions& options, std::ostream& err) {
                   ? vb::LoadFormText(options.formText, options.formName, &error)
                   : vb::LoadForm(options.formPath, &error);
     if (!ok)
-        err << "veskot: " << error << '\n';
+        err << "veskot: "
+            << HostMessage(error, options.formPath.empty() ? options.formName : options.formPath)
+            << '\n';
     return ok;
 }
 
