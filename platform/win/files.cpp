@@ -75,8 +75,12 @@ bool Resolve(std::string path, std::string* file) {
             *file = path;
             return true;
         }
-        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 256) + 1, '\0');
-        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        // st_size is the link's length, or 0 where the file system does not tell it.
+        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        ssize_t length = 0;
+        while ((length = ::readlink(path.c_str(), link.data(), link.size())) >= 0 &&
+               static_cast<size_t>(length) == link.size())
+            link.resize(link.size() * 2); // it may have grown since: read it whole
         if (length < 0)
             return false;
         link.resize(static_cast<size_t>(length));
