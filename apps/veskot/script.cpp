@@ -867,14 +867,14 @@ void Runner::Shot(Args args) {
         args.size() == 2 ? win::CaptureWindow(Window(args[1])) : win::ComposeScreen();
     std::string error;
     if (!win::WritePng(args[0].text, image, &error))
-        throw ScriptError(HostMessage(error, "cannot write " + args[0].text));
+        throw ScriptError(HostMessage(error, args[0].text));
 }
 
 void Runner::Save(Args args) {
     RequireLibrary();
     std::string error;
     if (!vb::SaveForm(args[0].text, &error))
-        throw ScriptError(HostMessage(error, "cannot write " + args[0].text));
+        throw ScriptError(HostMessage(error, args[0].text));
 }
 
 // Installs the runner as the host's event sink and message box presenter for one run, and

@@ -272,9 +272,11 @@ std::string QuoteText(std::string_view text) {
 }
 
 std::string HostMessage(std::string_view message, std::string_view path) {
-    if (!path.empty() && message.starts_with(path))
-        return std::string(path) + win::Cp1252ToUtf8(message.substr(path.size()));
-    return win::Cp1252ToUtf8(message);
+    const size_t at = path.empty() ? std::string_view::npos : message.find(path);
+    if (at == std::string_view::npos)
+        return win::Cp1252ToUtf8(message);
+    return win::Cp1252ToUtf8(message.substr(0, at)) + std::string(path) +
+           win::Cp1252ToUtf8(message.substr(at + path.size()));
 }
 
 } // namespace veskot

@@ -42,8 +42,8 @@ std::string FormatValue(const vb::Value& value);
 // A UTF-8 text in double quotes with " and \ escaped.
 std::string QuoteText(std::string_view text);
 
-// A host message (code page 1252) for standard error, in UTF-8; a message that starts with
-// the path the user gave keeps that path's bytes as they are.
+// A host message (code page 1252) for standard error, in UTF-8, but for the path the user
+// gave, which the message may name and which keeps its bytes as they are.
 std::string HostMessage(std::string_view message, std::string_view path);
 
 } // namespace veskot

@@ -176,6 +176,8 @@ TEST(Messages, CutLongWordsAndSpeakUtf8) {
         EXPECT_EQ(win::Excerpt(c.text), c.shown) << c.text;
     EXPECT_EQ(veskot::HostMessage("d\xC3\xA4/f.frm:3: \"D\xE4t\" is not valid", "d\xC3\xA4/f.frm"),
               "d\xC3\xA4/f.frm:3: \"D\xC3\xA4t\" is not valid");
+    EXPECT_EQ(veskot::HostMessage("cannot read d\xC3\xA4/f.frm: \xE4", "d\xC3\xA4/f.frm"),
+              "cannot read d\xC3\xA4/f.frm: \xC3\xA4");
     EXPECT_EQ(veskot::HostMessage("no path: \xE4", "other"), "no path: \xC3\xA4");
 }
 
