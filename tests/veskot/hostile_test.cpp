@@ -268,6 +268,22 @@ TEST(HostileInputs, EachStopsAtItsLimitWithItsMessage) {
          Script(script), 1, "form.frm:3: \"D\xC3\xA4t\" is not a valid control name"},
         {"script: 256 controls", writeScript(Controls(256, 10)), Script(script), 1,
          "script.vsk:257: a form holds at most 255 controls"},
+        {"form: 255 controls, saved",
+         [&] {
+             std::string text = "VERSION 2.00\nBegin Form Form1\n";
+             for (int i = 0; i < 255; ++i)
+                 text += "   Begin DateEdit D" + std::to_string(i) + "\n   End\n";
+             WriteWhole(form, text + "End\n");
+             WriteWhole(script, "load " + form + "\nsave " + form + "\n");
+         },
+         Script(script), 0, ""},
+        {"form: 16 MiB of line breaks, saved",
+         [&] {
+             const std::string head = "VERSION 2.00\nBegin Form Form1\n";
+             WriteWhole(form, head + std::string((16u << 20) - head.size() - 4, '\n') + "End\n");
+             WriteWhole(script, "load " + form + "\nsave " + form + "\n");
+         },
+         Script(script), 0, ""},
         {"script: 40 controls of 32767 x 32767 pixels", writeScript(Controls(40, 32767)),
          Script(script), 3, ": out of memory", true},
         {"form: 255 controls of 491505 twips",
