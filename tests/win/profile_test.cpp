@@ -408,6 +408,15 @@ TEST_F(ProfileTest, WriteOfALineTheReaderWouldRefuseIsRefused) {
     std::string error;
     ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
     EXPECT_EQ(Get("intl", "sDate"), "/");
+
+    // A file two bytes short of the largest size read takes no new line "k=v".
+    std::string full = "[intl]\n";
+    while (full.size() + 100 <= win::kMaxProfileFileSize - 2)
+        full += std::string(99, ';') + "\n";
+    full += std::string(win::kMaxProfileFileSize - 3 - full.size(), ';') + "\n";
+    UseIni(full);
+    EXPECT_EQ(WriteProfileString("intl", "k", "v"), FALSE);
+    EXPECT_EQ(ReadFile(PathOf("win.ini")), full);
 }
 
 TEST_F(ProfileTest, SurvivesBinaryGarbageAndHugeLines) {
