@@ -4,32 +4,40 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-PACKAGES=(
+# What building and running the veskot command needs (./scripts/demo): the toolchain, the
+# libraries and the fonts it finds through fontconfig.
+DEMO_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    libfreetype-dev libfontconfig-dev fontconfig libpng-dev
-    libgtest-dev libcli11-dev libsdl2-dev
-    xfonts-75dpi fonts-dejavu-core
+    libfreetype-dev libfontconfig-dev fontconfig libpng-dev libcli11-dev libsdl2-dev
+    xfonts-75dpi fonts-dejavu-core fonts-wine
+)
+
+# What the test command needs besides: GoogleTest, the window tests' X server and driver,
+# clang with libFuzzer for the fuzz targets, dpkg-dev for the Debian package and man-db for
+# its manual page.
+TEST_PACKAGES=(
+    libgtest-dev
     xvfb xauth xdotool
     clang libclang-rt-14-dev
+    dpkg-dev man-db
 )
 
 # What the benchmarks need besides (./scripts/bench): Google Benchmark, the peers they are
 # measured against, and callgrind.
 BENCH_PACKAGES=(libbenchmark-dev qtbase5-dev libicu-dev valgrind)
 
-# ensure_packages [PACKAGE...]: installs every missing package of the list (PACKAGES when
-# none is named) as root, or names the command to run (otherwise).
+# ensure_packages PACKAGE...: installs every missing package of the list as root, or, run
+# by another user, prints the one command that installs them and stops.
 ensure_packages() {
-    local wanted=("$@") missing=() p
-    [ $# -eq 0 ] && wanted=("${PACKAGES[@]}")
-    for p in "${wanted[@]}"; do
+    local missing=() p
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
-        echo "VESKOT needs these Debian packages. Install them as root with:" >&2
-        echo "    apt-get install -y ${missing[*]}" >&2
+        echo "VESKOT needs these Debian packages. Install them with:" >&2
+        echo "    sudo apt-get install -y ${missing[*]}" >&2
         exit 1
     fi
     echo "Installing: ${missing[*]}"
@@ -37,23 +45,39 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# build DIR [CMAKE OPTIONS...]: configures and builds the folder DIR under the root.
+# rerun_as_calling_user "$0" "$@": run as root through sudo, runs the command again as the
+# user who called sudo (once the packages are installed), so that what it builds and writes
+# belongs to that user; otherwise returns.
+rerun_as_calling_user() {
+    if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+        exec runuser -u "$SUDO_USER" -- "$@"
+    fi
+}
+
+# build DIR [CMAKE OPTIONS...]: configures and builds the folder DIR (under the root when
+# relative), with warnings as errors.
 build() {
-    local dir="$ROOT/$1"
+    local dir=$1
+    [[ $dir == /* ]] || dir="$ROOT/$dir"
     shift
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DVESKOT_WERROR=ON "$@" >/dev/null
     cmake --build "$dir"
 }
 
-# build_target DIR TARGET: builds one target of the folder DIR (configured as by build).
+# build_target DIR TARGET: builds one target of the folder DIR under the root; without
+# GoogleTest the folder is configured without the tests.
 build_target() {
-    cmake -S "$ROOT" -B "$ROOT/$1" -G Ninja >/dev/null
+    local testing=()
+    dpkg-query -W -f='${Status}' libgtest-dev 2>/dev/null | grep -q 'install ok installed' ||
+        testing=(-DBUILD_TESTING=OFF)
+    cmake -S "$ROOT" -B "$ROOT/$1" -G Ninja "${testing[@]}" >/dev/null
     cmake --build "$ROOT/$1" --target "$2"
 }
 
 # build_fuzz: configures build-fuzz with clang and builds the fuzz targets only.
 build_fuzz() {
-    cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DVESKOT_FUZZ=ON -DCMAKE_C_COMPILER=clang \
-        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DVESKOT_FUZZ=ON -DVESKOT_WERROR=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        >/dev/null
     cmake --build "$ROOT/build-fuzz" --target fuzz_targets
 }

@@ -820,16 +820,17 @@ void Runner::Fields(Args args) {
     }
 }
 
-// Every field of the record but aFields, in record order.
+// Every field of the record in record order but aFields and the handles (hstrFormat,
+// hstrLanguage, hFont): a handle's number says only in which order the host and the
+// Windows stand-in made their objects; what it refers to is read through the properties.
 void Runner::State(Args args) {
     const DATEEDITDATA d = ReadRecord(Control(args[0]), args[0].text);
     const DATETIMEREC& dt = d.dtValue;
     std::ostringstream s;
-    s << "lReserved=" << d.lReserved << " hstrFormat=" << d.hstrFormat
-      << " hstrLanguage=" << d.hstrLanguage << " nAlignment=" << d.nAlignment
+    s << "lReserved=" << d.lReserved << " nAlignment=" << d.nAlignment
       << " nReserved=" << d.nReserved << " nTimeResolution=" << d.nTimeResolution
       << " fNoSeconds=" << d.fNoSeconds << " nFormatOption=" << d.nFormatOption
-      << " nTimeStep=" << d.nTimeStep << " hFont=" << d.hFont << " rcSpinUp=" << Rect(d.rcSpinUp)
+      << " nTimeStep=" << d.nTimeStep << " rcSpinUp=" << Rect(d.rcSpinUp)
       << " rcSpinDown=" << Rect(d.rcSpinDown) << " rcText=" << Rect(d.rcText)
       << " fHasValue=" << d.fHasValue << " fUpPressed=" << d.fUpPressed
       << " fDownPressed=" << d.fDownPressed << " fHasFocus=" << d.fHasFocus

@@ -95,7 +95,8 @@ void Paint(HCTL hctl, HWND hwnd, HDC hdc) {
     EndPaint(hwnd, &ps);
 }
 
-// HM_METHOD 5 releases both spin buttons; 10 clears the value as an empty Text does.
+// HM_METHOD 5 releases both spin buttons and stops their auto-repeat, whose ticks would
+// step nothing from then on; 10 clears the value as an empty Text does.
 LRESULT Method(HCTL hctl, HWND hwnd, WPARAM wp, LPARAM lp) {
     constexpr WPARAM METHOD_RELEASE = 5;
     constexpr WPARAM METHOD_CLEAR = 10;
@@ -103,8 +104,11 @@ LRESULT Method(HCTL hctl, HWND hwnd, WPARAM wp, LPARAM lp) {
         SetTextProperty(hctl, 0);
         return 0;
     }
-    if (wp == METHOD_RELEASE)
+    if (wp == METHOD_RELEASE) {
         TrackMouse(hctl, hwnd, 0, 0, 0);
+        KillTimer(hwnd, IDT_SPINDELAY);
+        KillTimer(hwnd, IDT_SPINREPEAT);
+    }
     return HostDefControlProc(hctl, hwnd, HM_METHOD, wp, lp);
 }
 

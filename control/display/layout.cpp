@@ -67,7 +67,9 @@ void LayoutControl(HCTL hctl, HWND hwnd) {
     GetClientRect(hwnd, &rc);
     if (pData->fShowButtons) {
         int half = (rc.right - rc.left) / 2;
-        int w = static_cast<int16_t>(((rc.bottom - rc.top) * 4) / 5);
+        // In int: a 16-bit product wraps negative from a height of 8192 and would put the
+        // text area outside the control.
+        int w = ((rc.bottom - rc.top) * 4) / 5;
         if (w > half)
             w = half;
         if (w % 2 == 0)

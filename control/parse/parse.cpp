@@ -36,33 +36,45 @@ constexpr LPCSTR kOrdinals[] = {"st ", "nd ", "rd ", "th "};
 bool IsWhite(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 bool IsDateSeparator(char c) {
     return c == '/' || c == '-' || c == '.';
 }
-char FoldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+
+// The working copy's character for each byte: white space as a blank, capitals lowered as
+// lstrcmpi folds them (code page 1252); and whether the byte is a letter of that code page.
+struct WorkChars {
+    char ach[256];
+    bool afLetter[256];
+};
+
+WorkChars MakeWorkChars() {
+    WorkChars t{};
+    for (int i = 0; i < 256; ++i)
+        t.ach[i] = static_cast<char>(i);
+    AnsiLowerBuff(t.ach, 256);
+    for (int i = 0; i < 256; ++i) {
+        if (IsWhite(t.ach[i]))
+            t.ach[i] = ' ';
+        t.afLetter[i] = IsCharAlpha(static_cast<char>(i)) != 0;
+    }
+    return t;
 }
 
-// The working copy's character for each byte: white space as a blank, A-Z folded.
-constexpr auto kWorkChar = [] {
-    struct Table {
-        char ach[256];
-        char operator[](BYTE b) const { return ach[b]; }
-    } table{};
-    for (int i = 0; i < 256; ++i) {
-        const char c = static_cast<char>(i);
-        table.ach[i] = c == ' ' || (c >= '\t' && c <= '\r') ? ' '
-                       : c >= 'A' && c <= 'Z'               ? static_cast<char>(c + 0x20)
-                                                            : c;
-    }
-    return table;
-}();
+// Made when the library loads: the stand-in's case tables are constants.
+const WorkChars g_work = MakeWorkChars();
+
+char WorkChar(char c) {
+    return g_work.ach[static_cast<BYTE>(c)];
+}
+bool IsLetter(char c) {
+    return g_work.afLetter[static_cast<BYTE>(c)];
+}
+bool IsAsciiLetter(char c) {
+    return c >= 'a' && c <= 'z'; // of the working copy, lower case already
+}
 
 bool StartsWith(const char* p, LPCSTR pszPrefix) {
     for (; *pszPrefix != 0; ++p, ++pszPrefix) {
@@ -106,15 +118,17 @@ bool ReadNumber(const char*& p, int16_t* pnValue) {
     return true;
 }
 
-// Whether a word begins with the whole of a name, ASCII letters compared without case.
-bool WordBeginsWith(const char* pszWord, LPCSTR pszName) {
-    if (pszName == nullptr || pszName[0] == 0)
-        return false;
-    for (; *pszName; ++pszName, ++pszWord) {
-        if (*pszWord == 0 || FoldAscii(*pszWord) != FoldAscii(*pszName))
-            return false;
+// The length of a name when a word of the working copy begins with the whole of it (the
+// name's letters folded as the working copy's), else 0.
+int MatchedLength(const char* pszWord, LPCSTR pszName) {
+    if (pszName == nullptr)
+        return 0;
+    int i = 0;
+    for (; pszName[i] != 0; ++i) {
+        if (pszWord[i] != WorkChar(pszName[i]))
+            return 0; // the word's zero differs from every name letter
     }
-    return true;
+    return i;
 }
 
 // The names tried by a name step, in order: a fixed English list, then two lists of the
@@ -151,6 +165,8 @@ struct NameMemo {
     const char* pEnd = nullptr;
 };
 
+bool EnglishOvertaken(const NameLists& lists, int idLanguage);
+
 // Matches the run of letters at the cursor against the names; on a match returns its
 // value and moves past the word.
 bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, int* pnValue) {
@@ -166,30 +182,39 @@ bool MatchNameUncached(const char*& p, const NameLists& lists, int idLanguage, i
     if (cch == 0)
         return false;
     // A list whose names all begin with other letters is passed over, and so is a name
-    // whose first letter differs (the word is lower case already).
+    // whose first letter differs (the word is lower case already). The initials are those
+    // of A-Z: a word beginning with another letter tries every list of the language.
     const DWORD dwBit = InitialBit(szWord[0]);
-    const auto begins = [&szWord](LPCSTR pszName) {
-        return pszName != nullptr && FoldAscii(pszName[0]) == szWord[0] &&
-               WordBeginsWith(szWord, pszName);
-    };
+    const auto mayBegin = [dwBit](DWORD dwInitials) { return dwBit == 0 || (dwInitials & dwBit); };
+    // The longest name that the word begins with wins, the first of equally long ones: in
+    // "marraskuuta" the Finnish "Marraskuu" (November), not the English "mar". A name as
+    // long as the word ends the search.
     int nValue = -1;
+    int cchBest = 0;
+    const auto consider = [&](LPCSTR pszName, int nName) {
+        if (pszName == nullptr || WorkChar(pszName[0]) != szWord[0])
+            return;
+        const int cchName = MatchedLength(szWord, pszName);
+        if (cchName > cchBest) {
+            cchBest = cchName;
+            nValue = nName;
+        }
+    };
     if (lists.dwEnglishInitials & dwBit) {
-        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-            if (begins(lists.pEnglish[i].pszName))
-                nValue = lists.pEnglish[i].nValue;
-        }
+        for (int i = 0; i < lists.cEnglish && cchBest < cch; ++i)
+            consider(lists.pEnglish[i].pszName, lists.pEnglish[i].nValue);
     }
-    if (nValue < 0 && (lists.pfnShortInitials(idLanguage) & dwBit)) {
-        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-            if (begins(lists.pfnShort(idLanguage, i)))
-                nValue = i;
-        }
+    // After an English word only a longer name of the language with another value can win:
+    // without one the search ends here.
+    if (nValue >= 0 && !EnglishOvertaken(lists, idLanguage))
+        cchBest = cch;
+    if (cchBest < cch && mayBegin(lists.pfnShortInitials(idLanguage))) {
+        for (int i = 0; i < lists.cEnglish && cchBest < cch; ++i)
+            consider(lists.pfnShort(idLanguage, i), i);
     }
-    if (nValue < 0 && (lists.pfnLongInitials(idLanguage) & dwBit)) {
-        for (int i = 0; i < lists.cEnglish && nValue < 0; ++i) {
-            if (begins(lists.pfnLong(idLanguage, i)))
-                nValue = i;
-        }
+    if (cchBest < cch && mayBegin(lists.pfnLongInitials(idLanguage))) {
+        for (int i = 0; i < lists.cEnglish && cchBest < cch; ++i)
+            consider(lists.pfnLong(idLanguage, i), i);
     }
     if (nValue < 0)
         return false;
@@ -371,13 +396,29 @@ bool ParseTimestampForm(const Parser& ps, const char*& p) {
     return true;
 }
 
+// The year after a month name that follows "24. ": a number that begins no time.
+bool ParseYearAfterOrdinalDay(const Parser& ps, const char*& p) {
+    DATETIMEREC dtScratch = *ps.pdt;
+    const Parser scratch = {ps.idLanguage, &dtScratch, ps.pMemo};
+    const char* q = p;
+    if (ParseTime(scratch, q))
+        return false;
+    return ParseYear(ps, p);
+}
+
 // Day first and month first: the two components, a separator, then the year (defaulted
-// to this year after a date separator, required after a blank).
+// to this year after a date separator, required after a blank). Two layouts of long dates
+// are read whole: a day number written "24. " before a month name takes a following
+// number as its year ("Sonntag, 24. Dezember 1995"), and after a leading day name a ','
+// may follow the day number of the month-first form ("Wednesday, February 01, 1995").
 bool ParseTwoPartForm(const Parser& ps, const char*& p, bool fDayFirst) {
     const char* q = p;
-    ParseDayName(ps, q);
+    const bool fDayName = ParseDayName(ps, q);
     if (!(fDayFirst ? ParseDay(ps, q) : ParseMonth(ps, q)))
         return false;
+    const char* pAfterDot = q + 1;
+    SkipWhite(pAfterDot);
+    const bool fOrdinalDay = fDayFirst && q[0] == '.' && q[1] == ' ' && IsLetter(*pAfterDot);
     SkipWhite(q);
     char chSeparator = ' ';
     if (IsDateSeparator(*q))
@@ -389,10 +430,12 @@ bool ParseTwoPartForm(const Parser& ps, const char*& p, bool fDayFirst) {
             ++q;
             if (!ParseYear(ps, q))
                 return false;
-        } else {
+        } else if (!fOrdinalDay || !ParseYearAfterOrdinalDay(ps, q)) {
             SetCurrentYear(ps);
         }
     } else {
+        if (fDayName && !fDayFirst && *q == ',')
+            ++q;
         if (*q == ' ')
             ++q;
         if (!ParseYear(ps, q))
@@ -435,14 +478,17 @@ bool ParseYearFirstForm(const Parser& ps, const char*& p) {
 using FormProc = bool (*)(const Parser&, const char*&);
 
 // Which words begin with a day or month name of a language, by their first letters: each
-// name of the lists (folded; a word holds ASCII letters alone, so a name with anything else
-// among its first three matches none) sets the bit of its first three letters, or of all
-// its letters when it is shorter. A word whose first one, two and three letters find no bit
-// begins with no name.
+// name of the lists (folded) whose first three letters are A-Z sets the bit of those three,
+// or of all its letters when it is shorter. A word whose first one, two and three letters
+// are A-Z and find no bit begins with no name; a word with another letter among its first
+// three is always tried.
 struct NamePrefixes {
     std::bitset<26> one;
     std::bitset<26 * 26> two;
     std::bitset<26 * 26 * 26> three;
+    // Days, months: whether a name of the language begins with an English word of another
+    // value ("marraskuu", November, with "mar").
+    bool afEnglishOvertaken[2];
 };
 
 void AddNamePrefix(NamePrefixes& prefixes, LPCSTR pszName) {
@@ -451,8 +497,8 @@ void AddNamePrefix(NamePrefixes& prefixes, LPCSTR pszName) {
     size_t ai[3];
     int n = 0;
     for (; n < 3 && pszName[n] != 0; ++n) {
-        const char c = FoldAscii(pszName[n]);
-        if (c < 'a' || c > 'z')
+        const char c = WorkChar(pszName[n]);
+        if (!IsAsciiLetter(c))
             return;
         ai[n] = static_cast<size_t>(c - 'a');
     }
@@ -472,6 +518,24 @@ void AddListPrefixes(NamePrefixes& prefixes, const NameLists& lists, int idLangu
     }
 }
 
+bool FindEnglishOvertaken(const NameLists& lists, int idLanguage) {
+    for (int i = 0; i < lists.cEnglish; ++i) {
+        for (LPCSTR pszName : {lists.pfnShort(idLanguage, i), lists.pfnLong(idLanguage, i)}) {
+            char szFolded[CCH_WORD + 1];
+            int cch = 0;
+            for (; pszName != nullptr && pszName[cch] != 0 && cch < CCH_WORD; ++cch)
+                szFolded[cch] = WorkChar(pszName[cch]);
+            szFolded[cch] = 0;
+            for (int j = 0; j < lists.cEnglish; ++j) {
+                if (lists.pEnglish[j].nValue != i &&
+                    MatchedLength(szFolded, lists.pEnglish[j].pszName) > 0)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The name prefixes of a language, made on its first parse and kept in a few slots by
 // language (and module: the names are its strings).
 struct LanguagePrefixes {
@@ -488,8 +552,14 @@ const NamePrefixes& PrefixesOf(int idLanguage) {
         slot = LanguagePrefixes{true, idLanguage, g_hInstance, {}};
         AddListPrefixes(slot.prefixes, kDayLists, idLanguage);
         AddListPrefixes(slot.prefixes, kMonthLists, idLanguage);
+        slot.prefixes.afEnglishOvertaken[0] = FindEnglishOvertaken(kDayLists, idLanguage);
+        slot.prefixes.afEnglishOvertaken[1] = FindEnglishOvertaken(kMonthLists, idLanguage);
     }
     return slot.prefixes;
+}
+
+bool EnglishOvertaken(const NameLists& lists, int idLanguage) {
+    return PrefixesOf(idLanguage).afEnglishOvertaken[&lists == &kMonthLists ? 1 : 0];
 }
 
 // Whether the working copy can begin any form: each begins with a number (digits after an
@@ -499,7 +569,11 @@ bool MayBeginDateTime(const char* p, int idLanguage) {
         return true;
     if (!IsLetter(p[0]))
         return false;
-    const auto letter = [p](int i) { return static_cast<size_t>(FoldAscii(p[i]) - 'a'); };
+    for (int i = 0; i < 3 && IsLetter(p[i]); ++i) {
+        if (!IsAsciiLetter(p[i]))
+            return true;
+    }
+    const auto letter = [p](int i) { return static_cast<size_t>(p[i] - 'a'); };
     const NamePrefixes& prefixes = PrefixesOf(idLanguage);
     if (prefixes.one.test(letter(0)))
         return true;
@@ -549,7 +623,7 @@ BOOL ParseDateTimeTextWith(LPCSTR pszText, int iDate, int idLanguage, DATETIMERE
     char szWork[CCH_WORK + 2 + 1];
     int cch = 0;
     for (; cch < CCH_WORK && pszText[cch]; ++cch)
-        szWork[cch] = kWorkChar[static_cast<BYTE>(pszText[cch])];
+        szWork[cch] = WorkChar(pszText[cch]);
     szWork[cch++] = ' ';
     szWork[cch] = 0;
     if (fShortcut && !MayBeginDateTime(szWork, idLanguage))

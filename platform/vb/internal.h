@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vbhost.h"
+#include "winhost.h"
 
 #include <bitset>
 #include <functional>
@@ -180,7 +181,7 @@ struct HostState {
     std::map<HCTL, std::unique_ptr<Control>> controls;
     std::vector<HCTL> creationOrder;
     std::vector<HCTL> tabOrder; // position = TabIndex
-    HCTL nextControl = 1;
+    HCTL nextControl = 1 + win::HandleOffset();
     WORD nextWindowId = 1;
     HWND form = 0;
     FormProps formProps;

@@ -25,8 +25,8 @@ struct StringState {
     StringTable strings;
     std::vector<StringTable::node_type> spareStrings;
     std::map<HSZ, HszEntry> hszs;
-    uint32_t nextString = 1;
-    uint32_t nextHsz = 1;
+    uint32_t nextString = 1 + win::HandleOffset();
+    uint32_t nextHsz = 1 + win::HandleOffset();
     bool failNextCreation = false;
     std::map<ERR, std::string> errorTexts; // registered by the control
 };

@@ -221,6 +221,13 @@ BOOL IsCharLower(char ch) {
     return HasClass(ch, kAlpha) && !HasClass(ch, kUpper) ? TRUE : FALSE;
 }
 
+UINT AnsiLowerBuff(LPSTR text, UINT length) {
+    for (UINT i = 0; i < length; ++i) {
+        text[i] = static_cast<char>(kChars.lower[Byte(text[i])]);
+    }
+    return length;
+}
+
 int lstrcmp(LPCSTR a, LPCSTR b) {
     return Compare(a, b, [](uint8_t c) { return c; });
 }

@@ -572,6 +572,9 @@ BOOL IsCharAlpha(char ch);
 BOOL IsCharAlphaNumeric(char ch);
 BOOL IsCharUpper(char ch);
 BOOL IsCharLower(char ch);
+// Lowers the first length bytes of a buffer by the case pairs of lstrcmpi (zeros included);
+// returns length.
+UINT AnsiLowerBuff(LPSTR text, UINT length);
 int lstrcmp(LPCSTR a, LPCSTR b);
 int lstrcmpi(LPCSTR a, LPCSTR b);
 LPSTR lstrcpy(LPSTR dst, LPCSTR src);

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -312,7 +315,7 @@ char CharForKey(int vk) {
 // ---- Handles --------------------------------------------------------------------------
 
 HANDLE AllocHandle() {
-    static HANDLE next = 0x100;
+    static HANDLE next = static_cast<HANDLE>(0x100 + HandleOffset());
     std::bitset<0x10000>& used = HandlesInUse();
     for (int tries = 0; tries < 0x10000; ++tries) {
         HANDLE h = next;
@@ -505,6 +508,25 @@ void Reset() {
     detail::ResetProfile();
     detail::ResetDateTime();
     detail::ResetClock();
+}
+
+unsigned HandleOffset() {
+    static const unsigned offset = [] {
+        constexpr unsigned kMaxOffset = 4096;
+        const char* text = std::getenv("VESKOT_HANDLE_OFFSET");
+        if (text == nullptr || *text == '\0')
+            return 0u;
+        unsigned value = 0;
+        const char* end = text + std::strlen(text);
+        auto [last, error] = std::from_chars(text, end, value);
+        if (error != std::errc{} || last != end || value > kMaxOffset) {
+            std::fprintf(stderr, "VESKOT_HANDLE_OFFSET=%s is not a number from 0 to %u: ignored\n",
+                         text, kMaxOffset);
+            return 0u;
+        }
+        return value;
+    }();
+    return offset;
 }
 
 } // namespace win

@@ -23,6 +23,12 @@ namespace win {
 // colours, 800 x 600 screen, no hooks.
 void Reset();
 
+// How far past their usual first number the handle numberings of the stand-in and of the
+// host start: VESKOT_HANDLE_OFFSET read once (0 to 4096; 0 when unset, or with a note on
+// standard error when it is not such a number). The tests move it to show that no output
+// depends on which number a handle got.
+unsigned HandleOffset();
+
 // ---- Modules --------------------------------------------------------------------------
 
 // Makes a module's resources known and returns its instance handle (the same handle for the

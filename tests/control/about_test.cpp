@@ -3,6 +3,7 @@
 // VBINITCC; and the help topics that HM_HELP opens.
 #include "dateedit.h"
 #include "library.h"
+#include "rowname.h"
 #include "vbhost.h"
 #include "winhost.h"
 
@@ -181,6 +182,10 @@ struct VersionCase {
     bool fAccepted;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << "host " << std::hex << c.usVersion << (c.fRuntime ? " run time" : " design time");
+}
+
 class AboutHostVersion : public DesignEnvironment,
                          public testing::WithParamInterface<VersionCase> {};
 
@@ -211,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     AboutHostVersions, AboutHostVersion,
     testing::Values(VersionCase{0x0000, false, false}, VersionCase{0x01FF, false, false},
                     VersionCase{0x01FF, true, false}, VersionCase{0x0200, false, true},
-                    VersionCase{0x0200, true, true}, VersionCase{0xFFFF, false, true}));
+                    VersionCase{0x0200, true, true}, VersionCase{0xFFFF, false, true}),
+    testsupport::RowName());
 
 // The refused load registered the popup class before the version test; the next load of
 // the library must still succeed.
@@ -238,6 +244,13 @@ struct HelpCall {
     DWORD data;
     bool fShown;
 };
+
+void PrintTo(const HelpCase& c, std::ostream* os) {
+    *os << (c.wKind == 1   ? "property "
+            : c.wKind == 2 ? "event "
+                           : "control ")
+        << c.iIndex << " kind " << c.wKind;
+}
 
 class HelpContext : public DesignEnvironment, public testing::WithParamInterface<HelpCase> {};
 
@@ -278,6 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // No topic of their own.
                     HelpCase{1, IPROP_LANGUAGE, 0}, HelpCase{1, IPROP_ABOUT, 0},
                     HelpCase{1, IPROP_SECOND, 0}, HelpCase{1, 7, 0}, HelpCase{1, 255, 0},
-                    HelpCase{2, 3, 0}, HelpCase{2, 255, 0}));
+                    HelpCase{2, 3, 0}, HelpCase{2, 255, 0}),
+    testsupport::RowName());
 
 } // namespace

@@ -1,6 +1,7 @@
 // calendar_test.cpp - the calendar against std::chrono civil dates for every day of
 // 1900-2099, and the carries, borrows and clamps of NormaliseDateTime.
 #include "dateedit.h"
+#include "rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,10 @@ struct NormaliseCase {
     int32_t lDayNumber;
 };
 
+void PrintTo(const NormaliseCase& c, std::ostream* os) {
+    *os << c.pszWhat;
+}
+
 class NormaliseDateTimeCases : public testing::TestWithParam<NormaliseCase> {};
 
 TEST_P(NormaliseDateTimeCases, CarriesBorrowsAndClamps) {
@@ -131,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"year 2100 clamps to 31 December 2099", {7, 5, 21, 15, 6, 200}, {7, 5, 21, 31, 11, 199}, 4, 364, 73048},
         // No intermediate value wraps at 16 bits: the time of day is the true remainder.
         NormaliseCase{"every field at its 16-bit minimum", {kMin, kMin, kMin, kMin, kMin, kMin}, {52, 45, 12, 1, 0, 0}, 1, 0, 0},
-        NormaliseCase{"every field at its 16-bit maximum", {kMax, kMax, kMax, kMax, kMax, kMax}, {7, 13, 10, 31, 11, 199}, 4, 364, 73048}));
+        NormaliseCase{"every field at its 16-bit maximum", {kMax, kMax, kMax, kMax, kMax, kMax}, {7, 13, 10, 31, 11, 199}, 4, 364, 73048}),
+    testsupport::RowName());
 // clang-format on
 
 TEST(Calendar, NormaliseMonthFoldsMonthsIntoYearsOnly) {

@@ -1,6 +1,7 @@
 // compile_test.cpp - the format compiler: format texts to field lists, the minute and
 // 12-hour rules, the WIN.INI composites, and the 32-field and 32-character limits.
 #include "dateedit.h"
+#include "rowname.h"
 #include "winhost.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,14 @@ struct FormatCase {
     std::string strFields;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.strFormat;
+    for (const auto& [strKey, strValue] : c.aIntl)
+        *os << ' ' << strKey << ' ' << strValue;
+    if (c.nTimeResolution != 0)
+        *os << " resolution " << c.nTimeResolution;
+}
+
 class FormatCases : public FormatCompiler, public testing::WithParamInterface<FormatCase> {};
 
 TEST_P(FormatCases, CompileToFields) {
@@ -105,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{{},
                    0,
                    "ddd ddddd ttttt",
-                   R"(WDAY_ABBR " " DAY "/" MONTH2 "/" YEAR2 " " )" + kDefaultTime}));
+                   R"(WDAY_ABBR " " DAY "/" MONTH2 "/" YEAR2 " " )" + kDefaultTime}),
+    testsupport::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Composites, FormatCases,
@@ -134,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{{{"sShortDate", "dd.ddddd.yy"}}, 0, "ddddd", R"(DAY2 "." "." YEAR2)"},
         FormatCase{{{"sShortDate", "dddddd"}, {"sLongDate", "ddddd"}}, 0, "ddddd dddddd", R"(" ")"},
         FormatCase{
-            {{"sLongDate", "d ttttt"}}, 1, "dddddd", R"(DAY " " HOUR12 ":" MINUTE2 " " AMPM)"}));
+            {{"sLongDate", "d ttttt"}}, 1, "dddddd", R"(DAY " " HOUR12 ":" MINUTE2 " " AMPM)"}),
+    testsupport::RowName());
 
 TEST_F(FormatCompiler, ListEndsAtThirtyTwoFieldsAndIgnoresWhatFollows) {
     // 32 fields, then a designator that would make the hour a 12-hour field and a seconds

@@ -1,6 +1,7 @@
 // language_test.cpp - the language blocks of the string table, choosing a block from a
 // language text or the Windows setting, and the name caches.
 #include "dateedit.h"
+#include "rowname.h"
 #include "winhost.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,11 @@ struct LanguageCase {
     const char* pszLanguage;
     int idExpected;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << "language " << (c.pszLanguage ? c.pszLanguage : "null") << " setting "
+        << (c.pszSetting ? c.pszSetting : "none");
+}
 
 class FindLanguageCases : public Languages, public testing::WithParamInterface<LanguageCase> {};
 
@@ -55,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LanguageCase{nullptr, "DEFAULT", 120}, LanguageCase{"deu", nullptr, 280},
                     LanguageCase{"deu", "", 280}, LanguageCase{"deu", "Default", 280},
                     LanguageCase{"deu", "ita", 360}, LanguageCase{"default", "default", 120},
-                    LanguageCase{"", "default", 120}));
+                    LanguageCase{"", "default", 120}),
+    testsupport::RowName());
 
 std::string Cp1252(const char* pszUtf8) {
     return win::Utf8ToCp1252(pszUtf8);

@@ -139,6 +139,8 @@ TEST_F(Mouse, MethodFiveReleasesEitherButton) {
         EXPECT_EQ(UpdateRect(), held.rcButton); // redrawn raised
         win::AdvanceClock(1000);
         EXPECT_EQ(Minute(), held.nMinute);
+        // Neither the delay nor the repeat timer is left running.
+        EXPECT_EQ(KillTimer(Window(), 1) + KillTimer(Window(), 2), 0);
         Release(held.pt.x, held.pt.y);
     }
     EXPECT_EQ(cChanges_, 2);

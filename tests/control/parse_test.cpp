@@ -16,6 +16,7 @@ struct ParseCase {
     int order; // iDate: 0 month-day-year, 1 day-month-year, 2 year-month-day
     bool ok;
     int year, month, day, hour, minute, second; // month 1-12
+    int language = 120; // English; 160 Finnish, 200 French, 280 German, 320 Icelandic
 };
 
 // The clock reads Tuesday 22 December 2026 12:34:56 throughout.
@@ -74,6 +75,29 @@ const ParseCase kCases[] = {
     FAILS("", 1),
     FAILS("garbage", 1),
     FAILS("25/12/1995", 3), // an unknown date order reads no dates at all
+    // Names with letters beyond ASCII, compared as lstrcmpi folds code page 1252.
+    {"15 M\xE4rz 1995", 1, true, 1995, 3, 15, 0, 0, 0, 280},
+    {"15 M\xC4"
+     "RZ 1995",
+     1, true, 1995, 3, 15, 0, 0, 0, 280},
+    {"1 f\xE9"
+     "vrier 1995",
+     1, true, 1995, 2, 1, 0, 0, 0, 200},
+    {"1 jan\xFA"
+     "ar 1995",
+     1, true, 1995, 1, 1, 0, 0, 0, 320}, // not "jan" and a stray "úar"
+    {"\xDEri\xF0"
+     "judagur 3.1.1995",
+     1, true, 1995, 1, 3, 0, 0, 0, 320},
+    // Long dates as the control shows them: a day number with a '.' (German) or followed by
+    // a ',' after a leading day name (United States).
+    {"Sonntag, 24. Dezember 1995", 1, true, 1995, 12, 24, 0, 0, 0, 280},
+    {"24. Dezember", 1, true, kYear, 12, 24, 0, 0, 0, 280},
+    {"24. Dezember 18:30", 1, true, kYear, 12, 24, 18, 30, 0, 280},
+    {"Wednesday, February 01, 1995 10:11:12 AM", 0, true, 1995, 2, 1, 10, 11, 12},
+    {"Monday, Dec 25, 1995", 1, true, 1995, 12, 25, 0, 0, 0},
+    // The longest name wins: Finnish November, though "mar" begins it.
+    {"30. Marraskuuta 2087", 1, true, 2087, 11, 30, 0, 0, 0, 160},
 };
 
 class ParseTest : public testing::Test {
@@ -89,9 +113,10 @@ protected:
 
 TEST_F(ParseTest, FreeTextInEachDateOrder) {
     for (const ParseCase& c : kCases) {
-        SCOPED_TRACE(std::string("'") + c.text + "' order " + std::to_string(c.order));
+        SCOPED_TRACE(std::string("'") + c.text + "' order " + std::to_string(c.order) +
+                     " language " + std::to_string(c.language));
         DATETIMEREC dt = {7, 7, 7, 7, 7, 7, 7, 7, 7};
-        BOOL ok = ParseDateTimeText(c.text, c.order, 120, &dt);
+        BOOL ok = ParseDateTimeText(c.text, c.order, c.language, &dt);
         ASSERT_EQ(ok != 0, c.ok);
         if (!c.ok) {
             EXPECT_EQ(dt.nYear, 7) << "a failed parse leaves the result alone";
@@ -117,8 +142,6 @@ TEST_F(ParseTest, NamesOfTheLanguageAndDayNamesThatLookLikeMonths) {
     ASSERT_FALSE(ParseDateTimeText("maart 5 1995", 0, 80, &dt));
     ASSERT_TRUE(ParseDateTimeText("5 maart 1995", 1, 80, &dt));
     EXPECT_EQ(dt.nMonth, 2);
-    // Letters outside ASCII end a word: "März" is read as "m" and matches nothing.
-    EXPECT_FALSE(ParseDateTimeText("5 M\xE4rz 1995", 1, 280, &dt));
 }
 
 TEST_F(ParseTest, NumbersKeepTheLow16BitsOfTheir32BitValue) {
@@ -191,7 +214,7 @@ TEST_F(ParseTest, TheShortcutChangesNoResult) {
     }
     ASSERT_GT(texts.size(), 50000u);
     for (const std::string& text : texts) {
-        for (int idLanguage : {120, 280, 80}) {
+        for (int idLanguage : {120, 280, 80, 320}) {
             for (int iDate = 0; iDate <= 2; ++iDate) {
                 DATETIMEREC dtFast = {7, 7, 7, 7, 7, 7, 7, 7, 7}, dtFull = dtFast;
                 BOOL fFast = ParseDateTimeTextWith(text.c_str(), iDate, idLanguage, &dtFast, TRUE);

@@ -2,11 +2,15 @@
 // host: every accepted set with its follow-up work and every refusal leaving the record as it
 // was, in run mode and in design mode; the value reads, the Text errors, re-entry from Change.
 #include "hosted.h"
+#include "rowname.h"
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 using namespace std::string_literals;
@@ -72,14 +76,31 @@ protected:
 };
 
 template <typename Case>
-std::string ModeAndIndex(const testing::TestParamInfo<std::tuple<WORD, Case>>& info) {
-    return (std::get<0>(info.param) == vb::MODE_DESIGN ? "Design"s : "Run"s) +
-           std::to_string(info.index);
+std::string ModeAndRow(const testing::TestParamInfo<std::tuple<WORD, Case>>& info) {
+    return (std::get<0>(info.param) == vb::MODE_DESIGN ? "Design_"s : "Run_"s) +
+           testsupport::NameOfRow(testing::PrintToString(std::get<1>(info.param)), info.index);
 }
 
 constexpr WORD kModes[] = {vb::MODE_RUN, vb::MODE_DESIGN};
 
 // ---- Sets that are taken ----------------------------------------------------------------
+
+// A value as Basic code would write it.
+std::string ValueText(const vb::Value& value) {
+    std::ostringstream os;
+    std::visit(
+        [&os](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>)
+                os << (v ? "True" : "False");
+            else if constexpr (std::is_same_v<T, std::string>)
+                os << '"' << v << '"';
+            else
+                os << v;
+        },
+        value);
+    return os.str();
+}
 
 struct SetCase {
     const char* pszProperty;
@@ -93,7 +114,7 @@ struct SetCase {
 };
 
 void PrintTo(const SetCase& c, std::ostream* os) {
-    *os << c.pszProperty << " = " << testing::PrintToString(c.value);
+    *os << c.pszProperty << " = " << ValueText(c.value);
 }
 
 using PropertySet = InEitherMode<SetCase>;
@@ -140,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
             SetCase{"WrapAround", true, 0, "WrapAround", true, 0, false, false},
             SetCase{"(About)", "x"s, 0, "(About)", "Press '...' for information"s, 0, false,
                     false})),
-    ModeAndIndex<SetCase>);
+    ModeAndRow<SetCase>);
 
 // ---- Sets that are refused ----------------------------------------------------------------
 
@@ -151,7 +172,7 @@ struct RefusalCase {
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
-    *os << c.pszProperty << " = " << testing::PrintToString(c.value);
+    *os << c.pszProperty << " = " << ValueText(c.value);
 }
 
 using PropertyRefusal = InEitherMode<RefusalCase>;
@@ -198,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
             RefusalCase{"Hour", 1, ERR_NOSETPROP}, RefusalCase{"Minute", 1, ERR_NOSETPROP},
             RefusalCase{"Second", 1, ERR_NOSETPROP},
             RefusalCase{"NoSuchProperty", 1, ERR_NOPROPERTY})),
-    ModeAndIndex<RefusalCase>);
+    ModeAndRow<RefusalCase>);
 
 // ---- Reads ------------------------------------------------------------------------------
 
@@ -253,8 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {"DayOfWeek", 4},
                               {"Year", 2099}}},
                     ReadCase{"1/1/1900", {{"DateSerial", 2}, {"DayOfWeek", 1}, {"Year", 1900}}},
-                    ReadCase{"2/29/2000",
-                             {{"DateSerial", 36585}, {"DayOfWeek", 2}, {"Month", 2}}}));
+                    ReadCase{"2/29/2000", {{"DateSerial", 36585}, {"DayOfWeek", 2}, {"Month", 2}}}),
+    testsupport::RowName());
 
 TEST_F(PropertyControl, ReadingDateSerialAfterNowFillsTheDayOfTheYear) {
     win::UseVirtualClock(true);

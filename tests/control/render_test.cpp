@@ -1,6 +1,7 @@
 // render_test.cpp - field texts of a hosted control: every kind of field for a value, the
 // display text and its limits, repainting only what changed, and Change raised once a pass.
 #include "hosted.h"
+#include "rowname.h"
 
 #include <cstring>
 
@@ -12,6 +13,10 @@ struct RenderCase {
     int nYear, nMonth, nDay, nHour, nMinute, nSecond;
     const char* pszText;
 };
+
+void PrintTo(const RenderCase& c, std::ostream* os) {
+    *os << c.pszLanguage << ' ' << c.pszFormat;
+}
 
 class RenderCases : public HostedControl, public testing::WithParamInterface<RenderCase> {};
 
@@ -37,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"default", "yy yyyy", 1900, 1, 1, 0, 0, 0, "00 1900"},
         RenderCase{"default", "ddd ddddd ttttt", 1995, 1, 1, 21, 5, 7, "Sun 1/01/95 9:05:07 PM"},
         RenderCase{"deu", "dddd mmmm", 1995, 1, 1, 21, 5, 7, "Sonntag Januar"},
-        RenderCase{"esp", "dddd d mmmm mmm", 1995, 9, 6, 0, 0, 0,
-                   "Mi\xE9rcoles 6 Septiembre Sep"}));
+        RenderCase{"esp", "dddd d mmmm mmm", 1995, 9, 6, 0, 0, 0, "Mi\xE9rcoles 6 Septiembre Sep"}),
+    testsupport::RowName());
 
 TEST_F(HostedControl, DisplayTextIsEmptyWithoutAValueAndCutToTheBuffer) {
     SetFormat("dd.mm.yyyy");

@@ -2,6 +2,7 @@
 // wrap-around, the typing buffer, repainting the fields involved, the corrections after a
 // recompile, and the language and format choices that recompile.
 #include "hosted.h"
+#include "rowname.h"
 
 #include <cstring>
 
@@ -20,6 +21,15 @@ struct KeyCase {
     int iExpected;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    const char* key = c.vk == VK_RIGHT  ? "Right"
+                      : c.vk == VK_LEFT ? "Left"
+                      : c.vk == VK_HOME ? "Home"
+                      : c.vk == VK_END  ? "End"
+                                        : "another key";
+    *os << key << " from field " << (c.iStart < 0 ? "none" : std::to_string(c.iStart));
+}
+
 class NavigationKeys : public Selection, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(NavigationKeys, MoveOverTheNonLiteralFields) {
@@ -35,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Selection, NavigationKeys,
                                          KeyCase{0, VK_RIGHT, 2}, KeyCase{2, VK_LEFT, 0},
                                          KeyCase{4, VK_RIGHT, 0}, KeyCase{0, VK_LEFT, 4},
                                          KeyCase{2, VK_HOME, 0}, KeyCase{2, VK_END, 4},
-                                         KeyCase{-1, VK_HOME, 0}, KeyCase{-1, VK_END, 4}));
+                                         KeyCase{-1, VK_HOME, 0}, KeyCase{-1, VK_END, 4}),
+                         testsupport::RowName());
 
 TEST_F(Selection, HomeAndEndEmptyTheTypingBufferEvenOnTheirOwnField) {
     SetFormat("d/m/yy");
@@ -124,5 +135,38 @@ TEST_F(Selection, SameLanguageChangesNothingAnotherRecompiles) {
     EXPECT_EQ(cChanges_, 1);
     EXPECT_EQ(DisplayText(), "Sonntag");
 }
+
+// WM_WININICHANGE re-reads the settings for the "intl" section in any case of letters, or
+// for every section (a null name); any other name leaves the fields as they were.
+struct IniChangeCase {
+    const char* pszSection; // null: every section
+    bool fRereads;
+};
+
+void PrintTo(const IniChangeCase& c, std::ostream* os) {
+    *os << "section "
+        << (c.pszSection == nullptr ? "null"
+            : *c.pszSection         ? c.pszSection
+                                    : "empty");
+}
+
+class IniChange : public Selection, public testing::WithParamInterface<IniChangeCase> {};
+
+TEST_P(IniChange, RereadsTheSettingsForIntlOnly) {
+    const IniChangeCase& c = GetParam();
+    SetFormat("ddddd");
+    SetValue(1995, 1, 2, 0, 0, 0);
+    const std::string before = DisplayText();
+    ASSERT_TRUE(WriteProfileString("intl", "sShortDate", "yyyy.MM.dd"));
+    SendMessage(Window(), WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(c.pszSection));
+    EXPECT_EQ(DisplayText(), c.fRereads ? "1995.01.02" : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, IniChange,
+                         testing::Values(IniChangeCase{"intl", true}, IniChangeCase{"INTL", true},
+                                         IniChangeCase{"Intl", true}, IniChangeCase{nullptr, true},
+                                         IniChangeCase{"intlx", false}, IniChangeCase{"int", false},
+                                         IniChangeCase{"", false}, IniChangeCase{"windows", false}),
+                         testsupport::RowName());
 
 } // namespace

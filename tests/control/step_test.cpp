@@ -2,6 +2,7 @@
 // carry mode, TimeStep on minutes or seconds (zero and the extremes included), the ends of
 // the calendar, and the Change each step raises.
 #include "hosted.h"
+#include "rowname.h"
 
 #include <cstring>
 
@@ -152,13 +153,17 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{kszAmPm, WRAP, 1, {2000, 1, 1, 18, 0, 0}, AMPM, VK_UP, "1/1/2000 AM 06:00", 1},
         StepCase{kszAmPm, WRAP, 1, {2000, 1, 1, 6, 0, 0}, AMPM, VK_DOWN, "1/1/2000 PM 18:00", 1},
         StepCase{kszAmPm, CARRY, 1, {1900, 1, 1, 6, 0, 0}, AMPM, VK_DOWN, "1/1/1900 PM 18:00", 1},
+        // Away from the calendar's edge, down in carry mode goes back into the day before.
+        StepCase{kszAmPm, CARRY, 1, {2000, 3, 1, 6, 0, 0}, AMPM, VK_DOWN, "29/2/2000 PM 18:00", 1},
+        StepCase{kszAmPm, CARRY, 1, {2000, 1, 1, 18, 0, 0}, AMPM, VK_DOWN, "1/1/2000 AM 06:00", 1},
         // A weekday name steps the date by a day and its name follows.
         StepCase{kszWday, CARRY, 1, {1995, 1, 31, 0, 0, 0}, 0, VK_UP, "Wednesday 1/2/1995", 1},
         StepCase{kszWday, WRAP, 1, {1995, 1, 31, 0, 0, 0}, 0, VK_UP, "Sunday 1/1/1995", 1},
         StepCase{kszWday, CARRY, 1, {1995, 1, 1, 0, 0, 0}, 0, VK_DOWN, "Saturday 31/12/1994", 1},
         // No current field: nothing is stepped, rendered or signalled.
         StepCase{kszDate, CARRY, 1, {1995, 1, 31, 10, 0, 0}, -1, VK_UP, "31/1/1995 10:00", 0},
-        StepCase{kszDate, WRAP, 1, {1995, 1, 31, 10, 0, 0}, -1, VK_DOWN, "31/1/1995 10:00", 0}));
+        StepCase{kszDate, WRAP, 1, {1995, 1, 31, 10, 0, 0}, -1, VK_DOWN, "31/1/1995 10:00", 0}),
+    testsupport::RowName());
 
 TEST_F(Stepping, EditsOfAnEmptyControlKeepItEmptyButRaiseChange) {
     SetFormat(kszDate);

@@ -2,6 +2,7 @@
 // kind of field, key by key with the value shown, the typing buffer and the Change raised;
 // separators moving on; KeyboardEntry off; the ends of the calendar and the buffer's size.
 #include "hosted.h"
+#include "rowname.h"
 
 #include <cstring>
 #include <vector>
@@ -39,9 +40,14 @@ struct TypingCase {
 
 std::ostream& operator<<(std::ostream& os, const TypingCase& c) {
     os << c.pszFormat << " field " << c.iField << " from " << c.start.nYear << "-" << c.start.nMonth
-       << "-" << c.start.nDay << " " << c.start.nHour << ":" << c.start.nMinute << " keys";
-    for (const Stroke& stroke : c.strokes)
-        os << " " << int{static_cast<unsigned char>(stroke.ch)};
+       << "-" << c.start.nDay << " " << c.start.nHour << ":" << c.start.nMinute << " typed ";
+    for (const Stroke& stroke : c.strokes) {
+        const auto ch = static_cast<unsigned char>(stroke.ch);
+        if (ch > ' ' && ch < 0x7F)
+            os << stroke.ch;
+        else
+            os << " x" << std::hex << int{ch} << std::dec << ' ';
+    }
     return os;
 }
 
@@ -282,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {'a', "1/1/2000 AM 09:00", "", 1},
                     {'a', "1/1/2000 AM 09:00", "", 0},
                     {'P', "1/1/2000 PM 21:00", "", 1},
-                    {'x', "1/1/2000 PM 21:00", "", 0}}}));
+                    {'x', "1/1/2000 PM 21:00", "", 0}}}),
+    testsupport::RowName());
 
 // Every group of field kinds, literals between them.
 constexpr const char* kszEveryKind = "dddd d m mmmm yyyy hh h:nn:ss AM/PM";

@@ -1,8 +1,16 @@
 # check_scenario.cmake - runs one scenario script (cmake -DVESKOT=... -DSCRIPT=... -DWORKDIR=...
-# -P) in WORKDIR and compares its standard output, exit status and standard error with the
-# expected files next to the script; a differing output is shown as a unified diff.
+# -P) in WORKDIR, made anew with a copy of the form files beside the script, and compares its
+# standard output, exit status and standard error with the expected files next to the
+# script; a differing output is shown as a unified diff.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME)
+
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+file(GLOB forms ${dir}/*.frm)
+if(forms)
+  file(COPY ${forms} DESTINATION ${WORKDIR})
+endif()
 
 execute_process(
   COMMAND ${VESKOT} script ${SCRIPT}

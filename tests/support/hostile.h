@@ -1,9 +1,10 @@
-// hostile.h - for tests of hostile files and failed saves: the time a file of many megabytes
-// may take, a text repeated to a size, a process file size limit that makes writes fail part
-// way even for root, the names in a folder, to see that no temporary file stays, and a scratch
-// folder with whole-file reads and writes.
+// hostile.h - for tests of hostile files and failed saves: whether a file of many megabytes
+// took linear time, a text repeated to a size, a process file size limit that makes writes fail
+// part way even for root, the names in a folder, to see that no temporary file stays, and a
+// scratch folder with whole-file reads and writes.
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,14 +17,22 @@
 
 namespace testsupport {
 
-// How long reading a file of many megabytes may take: well under a second as built; the
-// Debug build under the sanitizers runs ten to twenty times slower. A reader that is
-// quadratic in the size takes minutes or hours either way.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kBigFileSeconds = 30.0;
-#else
-constexpr double kBigFileSeconds = 2.0;
-#endif
+// Whether the work on a big file took linear time, measured against the same work on its
+// first eighth in the same run, so that a slow machine or the sanitizers slow both alike:
+// linear work takes about eight times as long, quadratic work 64 times. The slack covers
+// caches and timer noise; the floor, times too short to compare.
+inline bool WithinLinearTime(double wholeSeconds, double eighthSeconds) {
+    constexpr double kSlack = 3.0;
+    constexpr double kFloorSeconds = 0.1;
+    return wholeSeconds <= kSlack * 8 * eighthSeconds + kFloorSeconds;
+}
+
+// The seconds work takes.
+template <typename Work> double SecondsOf(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // text repeated until the result holds at least bytes characters.
 inline std::string Repeat(const std::string& text, size_t bytes) {

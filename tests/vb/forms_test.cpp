@@ -408,7 +408,6 @@ TEST_F(FormFile, HostileFilesAreRefusedWithTheirLineOrLoadWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         Load(Form("   Begin DateEdit Before\n   End\n"));
-        const std::vector<HCTL> handles = vb::Controls();
         const std::string before = Saved();
         const std::string path = folder + "forms_test_hostile.frm";
         {
@@ -416,14 +415,25 @@ TEST_F(FormFile, HostileFilesAreRefusedWithTheirLineOrLoadWhole) {
             out << c.make();
         }
         const size_t size = std::filesystem::file_size(path);
+        double eighth = 0;
+        if (size > (1u << 20)) {
+            // Its first eighth, cut where it may be, is read as far as the cut at least.
+            const std::string eighthPath = folder + "forms_test_hostile_eighth.frm";
+            std::ofstream(eighthPath, std::ios::binary) << c.make().substr(0, size / 8);
+            std::string ignored;
+            eighth = testsupport::SecondsOf([&] { vb::LoadForm(eighthPath, &ignored); });
+            Load(Form("   Begin DateEdit Before\n   End\n"));
+        }
+        const std::vector<HCTL> handles = vb::Controls();
         std::string error;
         const auto start = std::chrono::steady_clock::now();
         const bool loaded = vb::LoadForm(path, &error);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (size > (1u << 20)) {
             std::cout << "[ timing   ] " << c.kind << ": " << size << " bytes "
-                      << (loaded ? "loaded" : "refused") << " in " << took.count() << " s\n";
-            EXPECT_LT(took.count(), testsupport::kBigFileSeconds);
+                      << (loaded ? "loaded" : "refused") << " in " << took.count()
+                      << " s (its first eighth " << eighth << " s)\n";
+            EXPECT_TRUE(testsupport::WithinLinearTime(took.count(), eighth));
         }
         if (c.error.empty()) {
             EXPECT_TRUE(loaded) << error;

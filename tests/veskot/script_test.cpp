@@ -128,14 +128,15 @@ TEST(RunScript, RunsTenMegabytesInLinearTime) {
     const std::string script =
         "load\nnew Date1\nset Date1.Text \"1/2/2000\"\n" +
         testsupport::Repeat("get Date1.Month    # " + std::string(40, '.') + "\n\n", 10u << 20);
-    const auto start = std::chrono::steady_clock::now();
-    Outcome run = RunText(script);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::cout << "[ timing   ] " << script.size() << " bytes of script run in " << took.count()
-              << " s\n";
+    const std::string eighth = script.substr(0, script.rfind('\n', script.size() / 8) + 1);
+    const double eighthSeconds = testsupport::SecondsOf([&] { RunText(eighth); });
+    Outcome run;
+    const double seconds = testsupport::SecondsOf([&] { run = RunText(script); });
+    std::cout << "[ timing   ] " << script.size() << " bytes of script run in " << seconds
+              << " s (its first eighth " << eighthSeconds << " s)\n";
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.size(), std::count(script.begin(), script.end(), '#') * 2);
-    EXPECT_LT(took.count(), testsupport::kBigFileSeconds);
+    EXPECT_TRUE(testsupport::WithinLinearTime(seconds, eighthSeconds));
 }
 
 TEST(RunScript, PrintsNothingAfterTheWrongLine) {

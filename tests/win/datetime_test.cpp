@@ -133,22 +133,23 @@ time_t Now() {
     return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
 }
 
+// The reading is the local time of one second between the two readings of the clock,
+// compared field by field with localtime_r: no mktime, so the hour a daylight-saving change
+// repeats or skips cannot make it ambiguous.
 void ExpectSystemTime() {
     const time_t before = Now();
     const Reading r = Read();
     const time_t after = Now();
-    std::tm tm{};
-    tm.tm_year = r.year - 1900;
-    tm.tm_mon = r.month - 1;
-    tm.tm_mday = r.day;
-    tm.tm_hour = r.hour;
-    tm.tm_min = r.minute;
-    tm.tm_sec = r.second;
-    tm.tm_isdst = -1;
-    const time_t reported = mktime(&tm);
-    EXPECT_GE(reported, before) << r;
-    EXPECT_LE(reported, after) << r;
-    EXPECT_EQ(r.dayofweek, tm.tm_wday) << r;
+    bool matched = false;
+    for (time_t t = before; t <= after && !matched; ++t) {
+        std::tm tm{};
+        ASSERT_NE(localtime_r(&t, &tm), nullptr);
+        matched = r.year == tm.tm_year + 1900 && r.month == tm.tm_mon + 1 && r.day == tm.tm_mday &&
+                  r.hour == tm.tm_hour && r.minute == tm.tm_min && r.second == tm.tm_sec &&
+                  r.dayofweek == tm.tm_wday;
+    }
+    EXPECT_TRUE(matched) << r << " is not the local time of a second from " << before << " to "
+                         << after;
     EXPECT_LE(r.hsecond, 99);
 }
 

@@ -1,6 +1,7 @@
 // Font realisation: which installed strike stands in for each Windows font and size, the
 // metrics and glyphs it yields, and the fallbacks when the bitmap fonts (or all fonts) are
 // missing, seen in fresh processes with a fontconfig setup of their own.
+#include "bitmapfonts.h"
 #include "font.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,8 @@ std::string Letters() {
 }
 
 TEST(FontTest, HelveticaStrikesStandInForTheWindowsFonts) {
+    if (!testsupport::BitmapFontsPresent())
+        GTEST_SKIP() << testsupport::kNoBitmapFonts;
     struct Case {
         Request request;
         const char* family;
@@ -106,6 +109,8 @@ TEST(FontTest, HelveticaStrikesStandInForTheWindowsFonts) {
 }
 
 TEST(FontTest, SystemFaceIsHelveticaBold12) {
+    if (!testsupport::BitmapFontsPresent())
+        GTEST_SKIP() << testsupport::kNoBitmapFonts;
     Face& face = SystemFace();
     EXPECT_EQ(face.family(), "Helvetica");
     EXPECT_EQ(FileName(face), "helvB12.pcf.gz");
@@ -115,6 +120,8 @@ TEST(FontTest, SystemFaceIsHelveticaBold12) {
 }
 
 TEST(FontTest, MetricsComeFromTheStrikeAndTheAdvances) {
+    if (!testsupport::BitmapFontsPresent())
+        GTEST_SKIP() << testsupport::kNoBitmapFonts;
     for (Face* face : {&Realize(kMsSansSerif8), &SystemFace()}) {
         SCOPED_TRACE(face->file());
         const win::font::Metrics& m = face->metrics();

@@ -522,9 +522,30 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
          },
          {{"s0", "k", "0"}, {"s12345", "k", "12345"}, {"intl", "sDate", "def"}}},
     };
+    // The reads, writes and deletions each case makes once its file is loaded, as below.
+    const auto change = [](const Case& c) {
+        for (const Read& r : c.reads)
+            Get(r.section, r.key, "def");
+        WriteProfileString("veskot", "added", "1");
+        WriteProfileString("intl", "iDate", nullptr);
+        Get("intl", "iDate", "def");
+        WriteProfileString("intl", nullptr, nullptr);
+        Get("intl", "sDate", "def");
+        Get("veskot", "added");
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const std::string content = c.make();
+        // The files near the largest size read, whose time must stay linear in their size.
+        const bool big = c.refusal == nullptr && content.size() >= kNearTheLimit;
+        double eighthLoad = 0, eighthRest = 0;
+        if (big) {
+            WriteFile(PathOf("win.ini"), content.substr(0, content.size() / 8));
+            std::string error;
+            eighthLoad = testsupport::SecondsOf(
+                [&] { ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error; });
+            eighthRest = testsupport::SecondsOf([&] { change(c); });
+        }
         WriteFile(PathOf("win.ini"), content);
         const auto start = std::chrono::steady_clock::now();
         std::string error;
@@ -553,12 +574,13 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
         EXPECT_EQ(Get("intl", "sDate", "def"), "def");
         EXPECT_EQ(Get("veskot", "added"), "1");
         const std::chrono::duration<double> rest = std::chrono::steady_clock::now() - start - load;
-        if (content.size() > kNearTheLimit) {
+        if (big) {
             std::cout << "[ timing   ] " << c.kind << ": " << content.size() << " bytes loaded in "
-                      << load.count() << " s, then read, written three times and deleted from in "
-                      << rest.count() << " s\n";
-            EXPECT_LT(load.count(), testsupport::kBigFileSeconds);
-            EXPECT_LT(rest.count(), testsupport::kBigFileSeconds);
+                      << load.count() << " s (its first eighth " << eighthLoad
+                      << " s), then read, written three times and deleted from in " << rest.count()
+                      << " s (" << eighthRest << " s)\n";
+            EXPECT_TRUE(testsupport::WithinLinearTime(load.count(), eighthLoad));
+            EXPECT_TRUE(testsupport::WithinLinearTime(rest.count(), eighthRest));
         }
     }
 }

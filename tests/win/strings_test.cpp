@@ -94,6 +94,28 @@ TEST(LstrcmpTest, ComparesUnsignedBytesWithOrWithoutCase) {
     }
 }
 
+// Lowering leaves exactly what lstrcmpi takes for the same text: every capital becomes its
+// partner, every other byte (zeros included, to the length given) stays.
+TEST(AnsiLowerBuffTest, LowersEachByteToWhatLstrcmpiComparesItAs) {
+    char buffer[257];
+    for (int c = 0; c < 256; ++c) {
+        buffer[c] = static_cast<char>(c);
+    }
+    buffer[256] = 'X';
+    EXPECT_EQ(AnsiLowerBuff(buffer, 256), 256u);
+    EXPECT_EQ(buffer[256], 'X') << "nothing past the length";
+    const std::set<int> upper = UpperCaseLetters();
+    for (int c = 1; c < 256; ++c) {
+        SCOPED_TRACE("byte " + std::to_string(c));
+        const char original[2] = {static_cast<char>(c), 0};
+        const char lowered[2] = {buffer[c], 0};
+        EXPECT_EQ(lstrcmpi(original, lowered), 0);
+        EXPECT_EQ(lowered[0] != original[0], upper.count(c) != 0);
+        EXPECT_FALSE(IsCharUpper(lowered[0]));
+    }
+    EXPECT_EQ(buffer[0], 0);
+}
+
 // ---- Copying ---------------------------------------------------------------------------
 
 TEST(LstrcpynTest, NeverWritesPastSize) {
