@@ -4,8 +4,9 @@
 // controls. Each operation goes through the message pump as a script's command does.
 //   growth_probe --callgrind N   each operation N times under callgrind (started with
 //                                --collect-atstart=no), one dump "OPERATION/CONTROLS N"
-//   growth_probe --create N      the seconds that creating N controls takes, one at a time
-//                                with the queue emptied after each, as `new` in a script
+//   growth_probe --create N R    the seconds that making R forms of N controls takes, the
+//                                controls one at a time with the queue emptied after each, as
+//                                `new` in a script (a form holds at most 255)
 #include "dateedit.h"
 #include "vbhost.h"
 #include "winhost.h"
@@ -116,9 +117,10 @@ void RunUnderCallgrind(long count) {
     vb::Reset();
 }
 
-double SecondsToCreate(int count) {
+double SecondsToCreate(int count, int forms) {
     const auto start = std::chrono::steady_clock::now();
-    MakeForm(count);
+    for (int i = 0; i < forms; ++i)
+        MakeForm(count);
     vb::Reset();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -131,10 +133,12 @@ int main(int argc, char** argv) {
         RunUnderCallgrind(std::atol(arg(2)));
         return 0;
     }
-    if (std::strcmp(arg(1), "--create") == 0 && std::atoi(arg(2)) > 0) {
-        std::printf("%.3f\n", SecondsToCreate(std::atoi(arg(2))));
+    const int count = std::atoi(arg(2)), forms = std::atoi(arg(3));
+    if (std::strcmp(arg(1), "--create") == 0 && count > 0 &&
+        static_cast<size_t>(count) <= vb::kMaxControls && forms > 0) {
+        std::printf("%.3f\n", SecondsToCreate(count, forms));
         return 0;
     }
-    std::fprintf(stderr, "usage: growth_probe --callgrind N | --create N\n");
+    std::fprintf(stderr, "usage: growth_probe --callgrind N | --create N R\n");
     return 2;
 }

@@ -734,6 +734,8 @@ HCTL CreateControl(const std::string& className, const std::string& name, int x,
     if (entry == nullptr)
         return fail("unknown control class \"" + className + "\"");
     std::string ctlName = name.empty() ? DefaultName(*entry->model) : name;
+    if (State().creationOrder.size() >= kMaxControls)
+        return fail("a form holds at most " + std::to_string(kMaxControls) + " controls");
     if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX || width < 0 ||
         width > INT16_MAX || height < 0 || height > INT16_MAX)
         return fail("invalid position or size for \"" + ctlName + "\"");

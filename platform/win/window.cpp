@@ -628,10 +628,6 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
         height = 300;
     }
     auto w = std::make_unique<Window>();
-    HWND hwnd = AllocHandle(HandleKind::Window, w.get());
-    if (hwnd == 0)
-        return 0;
-    w->handle = hwnd;
     w->className = cls->second.name;
     w->proc = cls->second.wc.lpfnWndProc;
     w->classStyle = cls->second.wc.style;
@@ -646,6 +642,12 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     w->height = std::max(height, 0);
     w->extra.assign(static_cast<size_t>(std::max(cls->second.wc.cbWndExtra, 0)), 0);
     w->surface.resize(w->width, w->height, ToPixel(GetSysColor(COLOR_WINDOW)));
+    // The handle is taken once nothing more can fail: a surface that cannot be had leaves
+    // no slot naming a record that is gone.
+    HWND hwnd = AllocHandle(HandleKind::Window, w.get());
+    if (hwnd == 0)
+        return 0;
+    w->handle = hwnd;
     Window* rec = w.release(); // the handle owns it from here
 
     if (style & WS_CHILD)
