@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     demo->add_option("--exit-after", demoWindow.exitAfterMs, "close the window after MS ms")
         ->check(CLI::Range(0, 60000));
     demo->add_option("--shot", demoWindow.shotPath, "write what the window shows when it closes");
+    demo->add_flag("--print-frames", demoWindow.printFrames, "print a line for each frame shown");
 
     veskot::WindowOptions run;
     CLI::App* runCommand =
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     runCommand->add_option("--exit-after", run.exitAfterMs, "close by itself after MS ms")
         ->check(CLI::Range(0, 60000));
     runCommand->add_option("--shot", run.shotPath, "write what the window shows when it closes");
+    runCommand->add_flag("--print-frames", run.printFrames, "print a line for each frame shown");
 
     CLI11_PARSE(app, argc, argv);
 

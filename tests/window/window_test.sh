@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo form in a real window under Xvfb, driven by xdotool: the window opens and shows
 # what the headless screen shows for the same form and values; a click on the first
-# control's day and a held spin button change its value on screen.
+# control's day and a held spin button change its value on screen; at rest the window shows
+# no new frame, and a step shows one.
 #   window_test.sh VESKOT PNG_REGION_EQUAL DEMO_FORM
 set -euo pipefail
 veskot=$1
@@ -75,4 +76,31 @@ if "$equal" "$work/changed.png" "$work/opened.png" $((x0 + left)) $((y0 + top)) 
     echo "the first control looks the same after the clicks"
     exit 1
 fi
+
+echo "== at rest the window shows no frame; a step shows one"
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+    frames() { grep -c "^frame " "$1/rest.txt" || true; }
+    "$0" demo --scale 2 --print-frames --exit-after 12000 > "$1/rest.txt" 2>&1 &
+    pid=$!
+    for _ in $(seq 200); do
+        xdotool search --name "VESKOT" > /dev/null 2>&1 && break
+        sleep 0.05
+    done
+    wid=$(xdotool search --name "VESKOT" | head -n 1)
+    sleep 0.5
+    settled=$(frames "$1")
+    sleep 5
+    rested=$(frames "$1")
+    xdotool mousemove --window $wid $(( 2 * $2 )) $(( 2 * $3 )) click 1
+    sleep 0.5
+    clicked=$(frames "$1")
+    xdotool key Up
+    sleep 0.5
+    stepped=$(frames "$1")
+    echo "frames: $settled once shown, $rested after 5 idle seconds," \
+         "$clicked after a click, $stepped after a step"
+    [ "$settled" -ge 1 ] && [ "$rested" -eq "$settled" ] && [ "$clicked" -gt "$rested" ] &&
+        [ "$stepped" -eq $(( clicked + 1 )) ] || { kill $pid; exit 1; }
+    wait $pid' "$veskot" "$work" "$day_x" "$field_y"
+grep -q '^Date1: Text "Tue 26/12/95' "$work/rest.txt" || { cat "$work/rest.txt"; exit 1; }
 echo "window test passed"
