@@ -37,11 +37,14 @@ shot $work/reference.png
 SCRIPT
 "$veskot" script "$work/reference.vsk"
 
-run_in_window() { # SECONDS-TO-LIVE SHOT [xdotool actions after the window appears...]
-    local life=$1 shot=$2
-    shift 2
+# Runs the demo in a window with the options (a string of words), its output in out.txt,
+# and once the window appears ($wid) the actions, with $out naming that file.
+run_in_window() { # "OPTIONS" [xdotool actions after the window appears...]
+    local options=$1
+    shift
     xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
-        "$0" demo --scale 1 --exit-after "$1" --shot "$2" > "$3" 2>&1 &
+        out=$2
+        "$0" demo $1 > "$out" 2>&1 &
         pid=$!
         for _ in $(seq 200); do
             xdotool search --name "VESKOT" > /dev/null 2>&1 && break
@@ -49,13 +52,13 @@ run_in_window() { # SECONDS-TO-LIVE SHOT [xdotool actions after the window appea
         done
         wid=$(xdotool search --name "VESKOT" | head -n 1)
         sleep 0.2
-        shift 3
+        shift 2
         [ $# -gt 0 ] && eval "$@"
-        wait $pid' "$veskot" "$life" "$shot" "$work/out.txt" "$@"
+        wait $pid' "$veskot" "$options" "$work/out.txt" "$@"
 }
 
 echo "== the window opens and shows the headless screen"
-run_in_window 1500 "$work/opened.png"
+run_in_window "--scale 1 --exit-after 1500 --shot $work/opened.png"
 grep -q "window open" "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
 grep "window open" "$work/out.txt"
 "$equal" "$work/opened.png" "$work/reference.png" $x0 $y0 $client_w $client_h
@@ -65,7 +68,7 @@ day_x=$(( x0 + left + 1 + 40 ))          # the day field of "Mon 25/12/95 ..."
 spin_x=$(( x0 + left + width - 8 ))      # the upper spin button
 field_y=$(( y0 + top + 6 ))
 spin_y=$(( y0 + top + 4 ))
-run_in_window 6000 "$work/changed.png" \
+run_in_window "--scale 1 --exit-after 6000 --shot $work/changed.png" \
     "xdotool mousemove --window \$wid $day_x $field_y click 1; sleep 0.3;" \
     "xdotool mousemove --window \$wid $spin_x $spin_y mousedown 1; sleep 1; xdotool mouseup 1"
 cat "$work/out.txt"
@@ -78,29 +81,23 @@ if "$equal" "$work/changed.png" "$work/opened.png" $((x0 + left)) $((y0 + top)) 
 fi
 
 echo "== at rest the window shows no frame; a step shows one"
-xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
-    frames() { grep -c "^frame " "$1/rest.txt" || true; }
-    "$0" demo --scale 2 --print-frames --exit-after 12000 > "$1/rest.txt" 2>&1 &
-    pid=$!
-    for _ in $(seq 200); do
-        xdotool search --name "VESKOT" > /dev/null 2>&1 && break
-        sleep 0.05
-    done
-    wid=$(xdotool search --name "VESKOT" | head -n 1)
+# Frames are counted once the window has settled, over 5 idle seconds, after a click on the
+# day (a paint, maybe more) and after Up (one paint: one frame).
+run_in_window "--scale 2 --print-frames --exit-after 12000" '
+    frames() { grep -c "^frame " "$out" || true; }
     sleep 0.5
-    settled=$(frames "$1")
+    settled=$(frames)
     sleep 5
-    rested=$(frames "$1")
-    xdotool mousemove --window $wid $(( 2 * $2 )) $(( 2 * $3 )) click 1
+    rested=$(frames)
+    xdotool mousemove --window $wid '"$(( 2 * day_x )) $(( 2 * field_y ))"' click 1
     sleep 0.5
-    clicked=$(frames "$1")
+    clicked=$(frames)
     xdotool key Up
     sleep 0.5
-    stepped=$(frames "$1")
+    stepped=$(frames)
     echo "frames: $settled once shown, $rested after 5 idle seconds," \
-         "$clicked after a click, $stepped after a step"
+         "$clicked after a click, $stepped after a step" >&2
     [ "$settled" -ge 1 ] && [ "$rested" -eq "$settled" ] && [ "$clicked" -gt "$rested" ] &&
-        [ "$stepped" -eq $(( clicked + 1 )) ] || { kill $pid; exit 1; }
-    wait $pid' "$veskot" "$work" "$day_x" "$field_y"
-grep -q '^Date1: Text "Tue 26/12/95' "$work/rest.txt" || { cat "$work/rest.txt"; exit 1; }
+        [ "$stepped" -eq $(( clicked + 1 )) ] || { kill $pid; exit 1; }'
+grep -q '^Date1: Text "Tue 26/12/95' "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
 echo "window test passed"
