@@ -41,14 +41,6 @@ constexpr int kMaxHandlerDepth = 8;     // handlers that raise events that run h
 constexpr int64_t kMaxWaitMs = 3600000; // one hour of virtual time per wait
 constexpr int kDefaultTextSize = 256;
 
-constexpr std::array<const char*, FLD_LITERAL + 1> kFieldKindNames = {
-    "FLD_END",        "FLD_DAY",         "FLD_DAY2",     "FLD_WDAY_ABBR", "FLD_WDAY_NAME",
-    "FLD_SHORTDATE",  "FLD_LONGDATE",    "FLD_MONTH",    "FLD_MONTH2",    "FLD_MONTH_ABBR",
-    "FLD_MONTH_NAME", "FLD_YEAR_UNUSED", "FLD_YEAR2",    "FLD_YEAR4",     "FLD_HOUR",
-    "FLD_HOUR2",      "FLD_HOUR12",      "FLD_HOUR12_2", "FLD_MINUTE",    "FLD_MINUTE2",
-    "FLD_SECOND",     "FLD_SECOND2",     "FLD_AMPM",     "FLD_TIME",      "FLD_LITERAL",
-};
-
 struct NamedKey {
     const char* name;
     int vk;
@@ -764,8 +756,8 @@ void Runner::Fields(Args args) {
         const FIELDREC& field = data.aFields[i];
         int kind = field.nKind;
         out_ << i << ' ';
-        if (kind >= 0 && kind < static_cast<int>(kFieldKindNames.size()))
-            out_ << kFieldKindNames[static_cast<size_t>(kind)];
+        if (kind >= 0 && kind <= FLD_LITERAL)
+            out_ << FieldKindOf(kind).pszName;
         else
             out_ << kind;
         out_ << ' ' << QuoteBytes(field.szText, sizeof field.szText) << ' ' << Rect(field.rc)

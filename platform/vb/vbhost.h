@@ -18,8 +18,8 @@ namespace vb {
 // A value as Basic code holds it: Integer or Long, Single, Boolean, String.
 using Value = std::variant<int32_t, float, bool, std::string>;
 
-constexpr WORD MODE_DESIGN = 1;
-constexpr WORD MODE_RUN = 2;
+using ::MODE_DESIGN; // the modes of hostapi.h
+using ::MODE_RUN;
 
 // Unloads the library, destroys the form and every control, and resets the Windows
 // stand-in (win::Reset) to its start state. Called while a control is handling a message
