@@ -106,8 +106,12 @@ bool ReadNumber(const char*& p, int16_t* pnValue) {
     bool fOverflow = false;
     for (; IsDigit(*q); ++q) {
         uint64_t ull = static_cast<uint64_t>(ulValue) * 10 + static_cast<uint32_t>(*q - '0');
-        if (ull > 0xFFFFFFFFu)
-            fOverflow = true;
+        if (ull > 0xFFFFFFFFu) {
+            fOverflow = true; // the value is settled: the rest of the digits are passed over
+            while (IsDigit(*q))
+                ++q;
+            break;
+        }
         ulValue = static_cast<uint32_t>(ull);
     }
     if (fOverflow)
