@@ -488,12 +488,13 @@ bool ParseYearFirstForm(const Parser& ps, const char*& p) {
 using FormProc = bool (*)(const Parser&, const char*&);
 
 // A purely numeric date, three numbers with one date separator between them and nothing but
-// blanks after ("12/25/1995"), read as the forms read it: no timestamp or time can begin so,
-// and each form of the date order accepts it by the ranges of its day and month alone, so
-// the numbers are read once and the forms' checks applied in the order's turn. Returns false
-// when the text has another shape; else *pfDate says whether a form accepted it, and the
+// white space after ("12/25/1995"), read from the text as the forms read it: no timestamp or time
+// can begin so, and each form of the date order accepts it by the ranges of its day and month
+// alone, so the numbers are read once and the forms' checks applied in the order's turn. Returns
+// false when the text has another shape; else *pfDate says whether a form accepted it, and the
 // fields of the record are those that form sets.
-bool ReadNumericDate(const char* p, int iDate, DATETIMEREC* pdt, bool* pfDate) {
+bool ReadNumericDate(const char* pszText, int iDate, DATETIMEREC* pdt, bool* pfDate) {
+    const char* p = pszText;
     int16_t an[3];
     char chSeparator = 0;
     for (int i = 0; i < 3; ++i) {
@@ -508,7 +509,11 @@ bool ReadNumericDate(const char* p, int iDate, DATETIMEREC* pdt, bool* pfDate) {
             return false;
         ++p;
     }
-    while (*p == ' ')
+    // Digits and separators are their own working characters; the numbers must lie within
+    // the working copy's length, as the forms would see them.
+    if (p - pszText > CCH_WORK)
+        return false;
+    while (IsWhite(*p))
         ++p;
     if (*p != 0 || iDate < 0 || iDate > 2)
         return false;
@@ -683,6 +688,15 @@ BOOL ParseDateTimeTextWith(LPCSTR pszText, int iDate, int idLanguage, DATETIMERE
                            BOOL fShortcut) {
     while (IsWhite(*pszText))
         ++pszText;
+    DATETIMEREC dt = {};
+    bool fNumericDate = false;
+    if (fShortcut && ReadNumericDate(pszText, iDate, &dt, &fNumericDate)) {
+        if (!fNumericDate)
+            return FALSE;
+        NormaliseDateTime(&dt);
+        *pResult = dt;
+        return TRUE;
+    }
     char szWork[CCH_WORK + 2 + 1];
     int cch = 0;
     for (; cch < CCH_WORK && pszText[cch]; ++cch)
@@ -692,15 +706,6 @@ BOOL ParseDateTimeTextWith(LPCSTR pszText, int iDate, int idLanguage, DATETIMERE
     if (fShortcut && !MayBeginDateTime(szWork, idLanguage))
         return FALSE;
 
-    DATETIMEREC dt = {};
-    bool fNumericDate = false;
-    if (fShortcut && ReadNumericDate(szWork, iDate, &dt, &fNumericDate)) {
-        if (!fNumericDate)
-            return FALSE;
-        NormaliseDateTime(&dt);
-        *pResult = dt;
-        return TRUE;
-    }
     NameMemo aMemo[2];
     Parser ps = {idLanguage, &dt, aMemo};
     const char* p = szWork;

@@ -232,10 +232,12 @@ TEST_F(ParseTest, TheShortcutChangesNoResult) {
 // in-range and out-of-range days, months and years, with the same or another separator and
 // with something after, gives what the forms give.
 TEST_F(ParseTest, NumericDatesReadAsTheFormsReadThem) {
-    const char* const numbers[] = {"0",  "1",   "7",  "12",   "13",    "29",         "31",
-                                   "32", "49",  "50", "99",   "100",   "1995",       "65548",
-                                   "00", "012", "-3", "2000", "99999", "99999999999"};
-    const char* const tails[] = {"", " ", "  ", " 9:05 pm", "x", "/1"};
+    const std::string longNumber = std::string(35, '0') + "12"; // two reach past 78 characters
+    const char* const numbers[] = {
+        "0",  "1",   "7",  "12",   "13",    "29",          "31",
+        "32", "49",  "50", "99",   "100",   "1995",        "65548",
+        "00", "012", "-3", "2000", "99999", "99999999999", longNumber.c_str()};
+    const char* const tails[] = {"", " ", "\t ", " 9:05 pm", "x", "/1"};
     int numeric = 0;
     for (const char* a : numbers) {
         for (const char* b : numbers) {
