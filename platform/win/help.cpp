@@ -141,7 +141,13 @@ bool RegisterHelpFile(const std::string& name, const std::string& source, std::s
                 continue;
             return fail("text before the first topic");
         }
-        current->text += Utf8ToCp1252(line);
+        // Most lines are ASCII, the same in code page 1252: appended as they are.
+        const bool ascii = std::all_of(line.begin(), line.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii)
+            current->text += line;
+        else
+            current->text += Utf8ToCp1252(line);
         current->text += '\n';
     }
     if (topics.empty())
