@@ -12,8 +12,6 @@
 #include <iostream>
 #include <string>
 
-extern const char kDemoForm[]; // examples/demo.frm, embedded by the build
-
 namespace {
 
 constexpr const char* kScriptFooter =
@@ -28,19 +26,28 @@ dispatched until none is left.
   clock YYYY-MM-DD HH:MM:SS       fix the local date and time
   hostversion 0xNNNN, runtime 0|1 for the next load
   load [FORM]                     load the library (prints "error ..." if refused), then the
-                                  form file, which replaces the controls there are
+                                  form file, which replaces the controls there are, and
+                                  run its Form_Load; its event procedures run before the
+                                  on handlers (MsgBox prints messagebox, Beep prints beep);
+                                  in run mode the first control in TabIndex order then
+                                  gets the focus
   save FORM                       write the form file
-  new NAME [X Y W H]              create a DateEdit (default 0 0 200 24)
+  new NAME [X Y W H] [CLASS]      create a DateEdit, or a CommandButton, TextBox or
+                                  Label (default 0 0 200 24)
   set NAME.PROP VALUE             True/False, numbers, &H.., "texts"
   get NAME.PROP                   print the value
-  key NAME KEY, press KEY         UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE
-                                  BACK F1, a letter or a digit
+  key NAME KEY                    UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE
+                                  BACK DELETE SPACE F1 (in any case), a letter or a
+                                  digit: to the control, as it is
+  press KEY                       the same to the focus, as the keyboard: the form
+                                  takes TAB (next control in TabIndex order), RETURN
+                                  (the focused or Default button) and ESCAPE (Cancel)
   type NAME TEXT                  one WM_CHAR per character
   mouse NAME down|up|move X Y [held], click NAME X Y
   wait MS                         advance the clock
   focus NAME, method NAME N, mode design|run
   events on|off                   print "event NAME.EVENT" for each event
-  on NAME.EVENT COMMAND...|-      run a command on each event
+  on NAME.EVENT COMMAND...|-      run a command on each event (one the control has)
   about NAME, dialog, help NAME KIND INDEX
   wintext NAME [SIZE], fields NAME, state NAME, pixel NAME X Y
   shot FILE.png [NAME]            screenshot of the screen or of one control
@@ -63,13 +70,12 @@ int RunDemo(bool headless, const std::string& png, veskot::WindowOptions options
     if (!headless && veskot::DisplayAvailable()) {
         options.formText = kDemoForm;
         options.formName = "demo.frm";
-        options.onLoad = veskot::SetDemoValues;
         int status = veskot::RunWindow(options, std::cout, std::cerr);
         if (status == 0)
             return 0;
         std::cerr << "veskot: no window; running the headless tour instead\n";
     }
-    return veskot::RunDemoTour(kDemoForm, png, std::cout, std::cerr);
+    return veskot::RunDemoTour(kDemoForm, options.iniPath, png, std::cout, std::cerr);
 }
 
 } // namespace
@@ -102,12 +108,16 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 60000));
     demo->add_option("--shot", demoWindow.shotPath, "write what the window shows when it closes");
     demo->add_flag("--print-frames", demoWindow.printFrames, "print a line for each frame shown");
+    demo->add_option("--ini", demoWindow.iniPath,
+                     "the WIN.INI file (default: the United States one, see veskot run --help)");
 
     veskot::WindowOptions run;
-    CLI::App* runCommand =
-        app.add_subcommand("run", "Show a form in a window: real keyboard, mouse and timers");
+    CLI::App* runCommand = app.add_subcommand(
+        "run", "Show a form in a window and run its code: real keyboard, mouse and timers");
     runCommand->add_option("FORM", run.formPath, "the form file")->required();
-    runCommand->add_option("--ini", run.iniPath, "the WIN.INI file (default: an empty one)");
+    runCommand->add_option("--ini", run.iniPath,
+                           "the WIN.INI file whose [intl] section the control reads (default: "
+                           "the one below)");
     runCommand->add_flag("--design", run.design, "open it in the design environment");
     runCommand->add_option("--scale", run.scale, "every screen pixel N x N")
         ->check(CLI::Range(1, 8))
@@ -116,6 +126,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 60000));
     runCommand->add_option("--shot", run.shotPath, "write what the window shows when it closes");
     runCommand->add_flag("--print-frames", run.printFrames, "print a line for each frame shown");
+    runCommand->footer(std::string("Without --ini the program reads its own WIN.INI, the United "
+                                   "States settings that Windows 3.1 setup writes:\n\n") +
+                       kDefaultWinIni);
 
     CLI11_PARSE(app, argc, argv);
 

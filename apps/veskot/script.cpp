@@ -5,6 +5,7 @@
 #include "script.h"
 
 #include "dateedit.h"
+#include "formcode.h"
 #include "library.h"
 #include "scriptwords.h"
 #include "vbhost.h"
@@ -45,7 +46,7 @@ struct NamedKey {
     const char* name;
     int vk;
 };
-constexpr std::array<NamedKey, 11> kNamedKeys = {{
+constexpr std::array<NamedKey, 13> kNamedKeys = {{
     {"UP", VK_UP},
     {"DOWN", VK_DOWN},
     {"LEFT", VK_LEFT},
@@ -56,6 +57,8 @@ constexpr std::array<NamedKey, 11> kNamedKeys = {{
     {"RETURN", VK_RETURN},
     {"ESCAPE", VK_ESCAPE},
     {"BACK", VK_BACK},
+    {"DELETE", VK_DELETE},
+    {"SPACE", VK_SPACE},
     {"F1", VK_F1},
 }};
 
@@ -64,10 +67,12 @@ struct KeyStroke {
     bool shift; // a capital letter: Shift is held around the key
 };
 
+// Key names ignore case (`up`, `Up`); a single letter is a letter key, with Shift for a
+// capital.
 KeyStroke ParseKey(const Word& word) {
     const std::string& name = word.text;
     for (const NamedKey& key : kNamedKeys) {
-        if (name == key.name)
+        if (name.size() > 1 && lstrcmpi(name.c_str(), key.name) == 0)
             return {key.vk, false};
     }
     if (name.size() == 1) {
@@ -78,8 +83,8 @@ KeyStroke ParseKey(const Word& word) {
             return {ch, ch >= 'A'};
     }
     throw ScriptError("unknown key " + name +
-                      " (UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE BACK F1, a letter or a "
-                      "digit)");
+                      " (UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE BACK DELETE SPACE F1, a "
+                      "letter or a digit)");
 }
 
 // The lParam of a key message: a repeat count of 1; a release has the transition and
@@ -147,7 +152,7 @@ bool MatchDigits(std::string_view text, std::string_view pattern, std::array<int
 class Runner {
 public:
     Runner(const std::string& source, std::ostream& out, std::ostream& err)
-        : source_(source), out_(out), err_(err) {}
+        : source_(source), out_(out), err_(err), code_([&out] { out << "beep\n"; }) {}
 
     int Run(std::istream& in);
     void OnEvent(HCTL hctl, const std::string& event);
@@ -236,6 +241,7 @@ private:
     int depth_ = 0;
     int line_ = 0;                                             // of the command running now
     std::map<std::pair<HCTL, std::string>, Handler> handlers_; // by control and lower-case event
+    FormCode code_;                                            // the loaded form's code
 };
 
 constexpr size_t kAny = std::numeric_limits<size_t>::max();
@@ -247,7 +253,7 @@ const std::array<Runner::Command, 29> Runner::kCommands = {{
     {"hostversion", 1, 1, &Runner::HostVersion, "hostversion 0xNNNN"},
     {"runtime", 1, 1, &Runner::Runtime, "runtime 0|1"},
     {"load", 0, 1, &Runner::Load, "load [FORM]"},
-    {"new", 1, 5, &Runner::New, "new NAME [X Y W H]"},
+    {"new", 1, 6, &Runner::New, "new NAME [X Y W H] [CLASS]"},
     {"set", 2, 2, &Runner::Set, "set NAME.PROPERTY VALUE"},
     {"get", 1, 1, &Runner::Get, "get NAME.PROPERTY"},
     {"key", 2, 2, &Runner::Key, "key NAME KEY"},
@@ -366,12 +372,16 @@ void Runner::Report(const Frame& frame, const std::string& message) {
     err_ << '\n';
 }
 
+// The form's own procedure for the event runs first, then the script's handler.
 void Runner::OnEvent(HCTL hctl, const std::string& event) {
     if (failed_)
         return;
-    std::string name = vb::ControlName(hctl);
+    std::string name = hctl == 0 ? "Form" : vb::ControlName(hctl);
     if (eventsOn_)
         out_ << "event " << name << '.' << event << '\n';
+    code_.OnEvent(hctl, event);
+    if (failed_)
+        return;
     auto found = handlers_.find({hctl, Lower(event)});
     if (found == handlers_.end())
         return;
@@ -388,9 +398,12 @@ void Runner::OnEvent(HCTL hctl, const std::string& event) {
     --depth_;
 }
 
+// On one line: a line break of the text is written \n.
 int Runner::OnMessageBox(const std::string& text, const std::string& caption) {
-    out_ << "messagebox " << QuoteText(win::Cp1252ToUtf8(caption)) << ' '
-         << QuoteText(win::Cp1252ToUtf8(text)) << '\n';
+    std::string quoted = QuoteText(win::Cp1252ToUtf8(text));
+    for (size_t i = quoted.find('\n'); i != std::string::npos; i = quoted.find('\n', i + 2))
+        quoted.replace(i, 1, "\\n");
+    out_ << "messagebox " << QuoteText(win::Cp1252ToUtf8(caption)) << ' ' << quoted << '\n';
     return IDOK;
 }
 
@@ -540,12 +553,23 @@ void Runner::Load(Args args) {
     std::erase_if(handlers_, [&](const auto& item) {
         return std::find(alive.begin(), alive.end(), item.first.first) == alive.end();
     });
+    code_.Load(args[0].text, err_);
+    code_.Start();
+    // A form that starts running gives the focus to its first control, after its Form_Load.
+    if (vb::GetMode() == vb::MODE_RUN)
+        vb::FocusFirstControl();
 }
 
+// `new NAME [X Y W H] [CLASS]`: a DateEdit unless a class is named.
 void Runner::New(Args args) {
     RequireLibrary();
+    std::string className = "DateEdit";
+    if (args.size() == 2 || args.size() == 6) {
+        className = args.back().text;
+        args = args.first(args.size() - 1);
+    }
     if (args.size() != 1 && args.size() != 5)
-        throw ScriptError("wrong arguments; usage: new NAME [X Y W H]");
+        throw ScriptError("wrong arguments; usage: new NAME [X Y W H] [CLASS]");
     const std::string& name = args[0].text;
     if (!IsValidName(name))
         throw ScriptError("a control name is a letter, then letters, digits or _ (at most 40), "
@@ -559,7 +583,7 @@ void Runner::New(Args args) {
         height = static_cast<int>(Number(args[4], 0, INT16_MAX, "H"));
     }
     std::string error;
-    if (vb::CreateControl("DateEdit", name, x, y, width, height, &error) == 0)
+    if (vb::CreateControl(className, name, x, y, width, height, &error) == 0)
         throw ScriptError(error.empty() ? "cannot create " + name : error);
 }
 
@@ -592,9 +616,18 @@ void Runner::Key(Args args) {
         hwnd);
 }
 
+// The keyboard as the window has it: the form takes Tab, Enter and Escape first (the focus
+// moves, a button is clicked), and then only the key's release reaches the focus.
 void Runner::Press(Args args) {
+    KeyStroke key = ParseKey(args[0]);
+    MSG msg{GetFocus(),     WM_KEYDOWN, static_cast<WPARAM>(key.vk), KeyLParam(WM_KEYDOWN),
+            GetTickCount(), {0, 0}};
+    if (!key.shift && vb::FormKeyMessage(msg)) {
+        win::InjectKey(WM_KEYUP, key.vk);
+        return;
+    }
     Stroke(
-        ParseKey(args[0]), [](HWND, UINT message, int vk) { win::InjectKey(message, vk); }, 0);
+        key, [](HWND, UINT message, int vk) { win::InjectKey(message, vk); }, 0);
 }
 
 void Runner::Type(Args args) {
@@ -651,6 +684,8 @@ void Runner::Events(Args args) {
 
 void Runner::On(Args args) {
     auto [hctl, event] = Member(args[0], "NAME.EVENT");
+    if (!vb::HasEvent(hctl, event))
+        throw ScriptError(vb::ControlName(hctl) + " has no event " + event);
     std::pair<HCTL, std::string> key{hctl, Lower(event)};
     if (args.size() == 2 && IsPlaceholder(args[1])) {
         handlers_.erase(key);
@@ -668,8 +703,11 @@ void Runner::Mode(Args args) {
             throw ScriptError("design mode exists only in the design environment (runtime 0 "
                               "before load)");
     } else if (args[0].text == "run") {
+        bool designing = vb::GetMode() == vb::MODE_DESIGN;
         if (!vb::SetMode(vb::MODE_RUN))
             throw ScriptError("the host refused run mode");
+        if (designing)
+            code_.Start(); // the form starts running, as from the design environment
     } else {
         throw ScriptError("wrong arguments; usage: mode design|run");
     }

@@ -63,7 +63,11 @@ ModelEntry* FindModel(const std::string& className) {
         if (SameName(className, entry->model->pszClassName))
             return entry.get();
     }
-    return SameName(className, s.label.model->pszClassName) ? &s.label : nullptr;
+    for (ModelEntry* own : {&s.label, &s.button, &s.textBox}) {
+        if (SameName(className, own->model->pszClassName))
+            return own;
+    }
+    return nullptr;
 }
 
 // A control on its way out (destroyed once it is free, or replaced by a form being loaded)
@@ -184,7 +188,24 @@ LRESULT FormWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             SendMessage(w, msg, wp, lp);
         return 0;
     }
-    case WM_CLOSE: PostQuitMessage(0); return 0; // closing the only form ends the program
+    case WM_COMMAND:
+        // A control built on a Windows class notifies its parent; the form tells the control.
+        if (Control* c = FindByWindow(LOWORD(static_cast<uint32_t>(lp))); c && IsAlive(*c)) {
+            HCTL hctl = c->handle;
+            ControlUse use(hctl);
+            CallControl(*c, c->hwnd, CM_COMMAND, wp, lp);
+        }
+        return 0;
+    case WM_LBUTTONUP: RaiseFormEvent("Click"); return 0;
+    case WM_CLOSE: { // closing the only form ends the program, unless its code cancels
+        EventArgs args{{int32_t{0}}, 1};
+        RaiseFormEvent("Unload", &args);
+        int32_t cancel = 0;
+        if (ToInt32(args.values[0], &cancel) == 0 && cancel != 0)
+            return 0;
+        PostQuitMessage(0);
+        return 0;
+    }
     case WM_DESTROY:
         if (State().form == hwnd)
             State().form = 0;
@@ -222,6 +243,14 @@ bool EnsureWindowClass(ModelEntry& entry) {
     if (entry.windowClassRegistered)
         return true;
     WNDCLASS wc{};
+    // A control built on a Windows class has that class's extra bytes; its default processing
+    // is that class's procedure (HostDefControlProc). Another control's class is none.
+    if (const char* parent = entry.model->pszParentClass; parent != nullptr) {
+        WNDCLASS base{};
+        if (!GetClassInfo(0, parent, &base) || base.lpfnWndProc == ControlWndProc)
+            return false;
+        wc.cbWndExtra = base.cbWndExtra;
+    }
     wc.style = entry.model->fsClassStyle;
     wc.lpfnWndProc = ControlWndProc;
     wc.hInstance = entry.instance;
@@ -418,6 +447,9 @@ std::unique_ptr<Control> NewControl(const MODEL& model, const FormProps& form) {
         c->backColor = form.backColor;
         c->foreColor = form.foreColor;
         c->tabStop = false;
+    } else if (&model == &ButtonModel()) {
+        c->backColor = kSysColorFlag | COLOR_BTNFACE;
+        c->foreColor = kSysColorFlag | COLOR_BTNTEXT;
     }
     return c;
 }

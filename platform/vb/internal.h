@@ -1,12 +1,13 @@
 // internal.h - what the host's own files share and nobody else sees: the host state (loaded
 // libraries, registered models, the form, controls with their moving records and standard
 // property values), the control-use guard, and the helpers of creation, strings, values,
-// record fields, standard properties and the host's own Label class.
+// record fields, standard properties and the host's own Label, CommandButton and TextBox.
 #pragma once
 
 #include "vbhost.h"
 #include "winhost.h"
 
+#include <array>
 #include <bitset>
 #include <functional>
 #include <map>
@@ -85,6 +86,12 @@ constexpr int32_t kDefaultForeColor = kSysColorFlag | COLOR_WINDOWTEXT;
 constexpr int32_t kDefaultFormBackColor = kSysColorFlag | COLOR_BTNFACE;
 
 // ---- State ----------------------------------------------------------------------------
+
+// The arguments of an event, in place: raising an event takes nothing from the heap.
+struct EventArgs {
+    std::array<Value, 4> values{};
+    size_t count = 0;
+};
 
 struct LoadedLibrary {
     Library library;
@@ -167,17 +174,40 @@ struct FormProps {
     int clientWidth = 480, clientHeight = 360;
     int32_t backColor = kDefaultFormBackColor;
     int32_t foreColor = kDefaultForeColor;
+    std::string code; // what follows the form's last End, byte for byte
+    int codeLine = 0; // the line of the file the code starts on
 };
 
-// The host's own Label class (label.cpp).
+// The host's own standard controls: Label (label.cpp), CommandButton (button.cpp) and
+// TextBox (textbox.cpp).
 const MODEL& LabelModel();
+const MODEL& ButtonModel();
+const MODEL& TextBoxModel();
+// A new control of the host's own reads its name as its text (a Label's Caption ...) until
+// it is given one: the string handle at that record position.
+void TextFromName(HCTL hctl, size_t offset);
+
+// A WM_COMMAND that a control window built on a Windows class (a BUTTON) sends the form, handed
+// back by the form to that control.
+constexpr UINT CM_COMMAND = 0x2000 + WM_COMMAND;
+
+// CommandButton: whether it is the form's Default or Cancel button; its Click, as the
+// keyboard raises it; and the thick frame, which the focused button or else the Default button
+// shows (called when the focus or Default changes).
+bool IsDefaultButton(const Control& c);
+bool IsCancelButton(const Control& c);
+void ClickButton(HCTL hctl);
+void UpdateDefaultFrames();
 
 struct HostState {
     bool runtime = true;
     WORD mode = MODE_RUN;
     std::vector<LoadedLibrary> libraries;
     std::vector<std::unique_ptr<ModelEntry>> models;
-    ModelEntry label{&LabelModel(), 0, false}; // always there, not from a library
+    // The host's own classes, always there, not from a library.
+    ModelEntry label{&LabelModel(), 0, false};
+    ModelEntry button{&ButtonModel(), 0, false};
+    ModelEntry textBox{&TextBoxModel(), 0, false};
     std::map<HCTL, std::unique_ptr<Control>> controls;
     std::vector<HCTL> creationOrder;
     std::vector<HCTL> tabOrder; // position = TabIndex
@@ -188,6 +218,7 @@ struct HostState {
     HBRUSH formBrush = 0;
     COLORREF formBrushColor = 0;
     EventSink sink;
+    EventArgs* eventArgs = nullptr; // of the event the sink handles now
     bool helpWentToDefault = false;
     bool unloadPending = false; // the form window goes once its last control is destroyed
     int inUse = 0;              // ControlUse guards alive, of any control
@@ -250,8 +281,12 @@ inline void MoveRecord(Control& c) {
     if (State().relocateRecords)
         RelocateRecord(c);
 }
-// Hands the event to the sink (Basic code), then moves the record.
-void RaiseEvent(HCTL hctl, const char* name);
+// Hands the event with its arguments (null: none) to the sink (Basic code), then moves the
+// record.
+void RaiseEvent(HCTL hctl, const char* name, EventArgs* args = nullptr);
+// Raises an event of the form itself (Click, Unload) in run mode, for the sink as control 0;
+// the arguments are left as the Basic code left them.
+void RaiseFormEvent(const char* name, EventArgs* args = nullptr);
 void DestroyNow(HCTL hctl);
 // Destroys the form window of an unloaded form once no control is left on it.
 void FinishUnload();

@@ -1,7 +1,7 @@
 // vbhost.h - the custom-control host stand-in as the veskot command and tests drive it: the
 // library's loading, the form and its controls, properties with Visual Basic semantics,
-// events, design and run mode, form files and the host's own Label class. It implements the
-// Host… operations of hostapi.h.
+// events, design and run mode, form files and the host's own Label, CommandButton and TextBox
+// classes. It implements the Host… operations of hostapi.h.
 #pragma once
 
 #include "hostapi.h"
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -92,14 +93,37 @@ ERR GetProperty(HCTL hctl, const std::string& name, Value* value);
 // The message of an error: the control's registered text, else Visual Basic's own.
 std::string ErrorMessage(ERR err);
 
-// Every event raised (the control's Change and the standard events), with its name.
+// Every event raised in run mode (the control's Change and the standard events), with its
+// name; control 0 is the form itself (Click, Unload). In design mode no event reaches the
+// sink: a form's code runs only when it runs.
 using EventSink = std::function<void(HCTL hctl, const std::string& event)>;
 void SetEventSink(EventSink sink);
+// Inside the sink: the arguments of the event, in the order its procedure declares them
+// (KeyDown: KeyCode and Shift; KeyPress: KeyAscii; MouseDown, MouseMove, MouseUp: Button,
+// Shift, X and Y in twips; the form's Unload: Cancel). Basic code may change them, and the host
+// uses what it finds afterwards (a nonzero Cancel keeps the form). Empty outside the sink.
+std::span<Value> EventArguments();
+// How many arguments an event of a model passes (null: the form's Load, Click and Unload);
+// -1 when the model has no event of that name (compared without case).
+int EventArgumentCount(const MODEL* model, const std::string& event);
 
 // Sends a host message (HM_METHOD, HM_HELP, HM_INITPROPPOPUP ...) to the control.
 LRESULT SendControlMessage(HCTL hctl, UINT msg, WPARAM wp, LPARAM lp);
 // Whether the last HM_HELP ended in the host's own help (default processing).
 bool HelpWentToDefault();
+
+// The events a control's model lists: whether it has one of that name (in any case).
+bool HasEvent(HCTL hctl, const std::string& event);
+
+// A running form's keyboard, as Basic gives it. FocusFirstControl gives the focus to the
+// control of the lowest TabIndex that takes it (shown, enabled, TabStop True), as a form does
+// when it starts running; false when there is none. FormKeyMessage looks at a key message
+// for a window of the form before it is dispatched: Tab (Shift+Tab) moves the focus to the
+// next (previous) such control, Enter clicks the focused CommandButton or else the Default
+// one, Escape the Cancel one. It returns true when it took the message, which then is not
+// dispatched; it takes nothing in design mode.
+bool FocusFirstControl();
+bool FormKeyMessage(const MSG& msg);
 
 // Form files: a text form in the style of Basic's own (VERSION 2.00, Begin Form NAME, one
 // Begin CLASS NAME ... End a control, End). Loading reads and checks the whole file first: a
@@ -118,6 +142,16 @@ bool LoadFormText(const std::string& text, const std::string& name, std::string*
 // stays as it was.
 bool SaveForm(const std::string& path, std::string* error);
 bool SaveFormText(std::string* text, std::string* error);
+
+// The form's code: the text after its last End, which a form file keeps byte for byte and
+// the host saves as it was loaded, and the file's line it starts on (0 without code).
+struct FormCode {
+    std::string text;
+    int firstLine = 0;
+};
+FormCode FormCodeSection();
+// The form's Name ("Form1" until a form file names it).
+std::string FormName();
 
 // The instance record as it stands now (for state dumps in tests and scripts).
 const void* ControlRecord(HCTL hctl);

@@ -451,8 +451,9 @@ bool UseProfileFile(const std::string& path, std::string* error) {
     return true;
 }
 
-void UseMemoryProfile() {
+void UseMemoryProfile(std::string_view content) {
     State().Clear();
+    State().Load(std::string(content));
 }
 
 namespace detail {

@@ -567,6 +567,10 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
 BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
     auto& classes = User().classes;
     auto it = classes.find(Lower(className));
+    if (it == classes.end()) { // the system's classes are there from the start
+        RegisterSystemClasses();
+        it = classes.find(Lower(className));
+    }
     if (it == classes.end() || wc == nullptr)
         return FALSE;
     *wc = it->second.wc;

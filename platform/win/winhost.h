@@ -94,8 +94,8 @@ void InjectChar(char ch);
 // replaces the whole file (ReplaceFile) or, when it fails, leaves it as it was.
 // Returns false with a message when the file cannot be read.
 bool UseProfileFile(const std::string& path, std::string* error);
-// Back to an empty WIN.INI held in memory.
-void UseMemoryProfile();
+// Back to a WIN.INI held in memory: empty, or with the given lines. Writes stay in memory.
+void UseMemoryProfile(std::string_view content = {});
 
 // ---- Files ----------------------------------------------------------------------------
 

@@ -58,6 +58,35 @@ TEST_F(Lifecycle, InvalidModelIsNotRegistered) {
     EXPECT_FALSE(HostRegisterModel(0, &other)); // another model of the same class
 }
 
+// A control may be built on a Windows class (as the host's CommandButton is on BUTTON), not on
+// a class that does not exist or on another control's class, whose procedure would be its own
+// default processing again.
+TEST_F(Lifecycle, ControlIsBuiltOnAWindowsClassOnly) {
+    Load(true);
+    ASSERT_NE(vb::CreateControl("Label", "Label1", 0, 0, 50, 20, nullptr), 0u);
+    struct Case {
+        const char* className;
+        const char* parent;
+        bool created;
+    };
+    static MODEL models[3];
+    const Case cases[] = {{"OnButton", "BUTTON", true},
+                          {"OnNothing", "NoSuchClass", false},
+                          {"OnLabel", "Label", false}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        models[i] = Model();
+        models[i].pszClassName = cases[i].className;
+        models[i].pszParentClass = cases[i].parent;
+        ASSERT_TRUE(HostRegisterModel(0, &models[i]));
+        std::string error;
+        HCTL hctl = vb::CreateControl(cases[i].className, "", 0, 30, 50, 20, &error);
+        EXPECT_EQ(hctl != 0, cases[i].created) << cases[i].className << ": " << error;
+        if (hctl != 0)
+            SendMessage(vb::ControlWindow(hctl), WM_LBUTTONDOWN, MK_LBUTTON, 0); // BUTTON's own
+        win::PumpMessages();
+    }
+}
+
 TEST_F(Lifecycle, DesignModeExistsOnlyInTheDesignEnvironment) {
     Load(true);
     EXPECT_FALSE(vb::SetMode(vb::MODE_DESIGN));
