@@ -1067,6 +1067,7 @@ LONG SetWindowLong(HWND hwnd, int offset, LONG value) {
         // Visibility and enabling change only through ShowWindow and EnableWindow.
         const DWORD kept = WS_VISIBLE | WS_DISABLED | WS_CHILD;
         w->style = (w->style & kept) | (static_cast<DWORD>(value) & ~kept);
+        FitSurfaces(hwnd); // a new frame moves the client area, and the children in it
     } else if (offset >= 0 && static_cast<size_t>(offset) + 4 <= w->extra.size()) {
         std::memcpy(w->extra.data() + offset, &value, 4);
     }

@@ -331,6 +331,19 @@ TEST_F(WindowTest, AWindowKeepsOnlyThePixelsThatCanBeSeen) {
     EXPECT_TRUE(win::CaptureWindow(top).pixels.empty()) << "none of it can be seen";
 }
 
+TEST_F(WindowTest, ANewFrameRefitsTheChildren) {
+    MoveWindow(child, 0, 0, 60, 40, FALSE);
+    SetWindowLong(top, GWL_STYLE, WS_POPUP | WS_BORDER);
+    EXPECT_EQ(win::CaptureWindow(child).width, 58) << "the border takes a pixel each side";
+    win::PumpMessages();
+    Log().clear();
+    SetWindowLong(top, GWL_STYLE, WS_POPUP);
+    EXPECT_EQ(win::CaptureWindow(child).width, 60);
+    win::PumpMessages();
+    EXPECT_EQ(Messages(child), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}))
+        << "the pixels the border gave back are painted";
+}
+
 TEST_F(WindowTest, PixelsThatComeIntoViewArePainted) {
     std::vector<std::pair<HWND, RECT>> painted;
     wintest::Answer() = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* result) {
