@@ -164,8 +164,11 @@ void FillBox(Dc& dc, const Box& box, COLORREF color) {
         Box b = Intersect(limit, c);
         if (b.empty())
             continue;
-        for (int y = b.top; y < b.bottom; ++y)
-            FillRow(s->at(b.left, y), b.right - b.left, pixel);
+        // Read once: the rows written below could alias the surface's fields.
+        uint32_t* first = s->at(b.left, b.top);
+        const ptrdiff_t stride = s->width;
+        for (ptrdiff_t row = 0; row < b.bottom - b.top; ++row)
+            FillRow(first + row * stride, b.right - b.left, pixel);
     }
 }
 
@@ -209,6 +212,10 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
     // A glyph's ink is set where its box meets the surface and a clip box (the boxes are
     // disjoint); glyphs outside the clip's bounds cost one test.
     const Box visible = Intersect(s->box(), dc.clip.bounds());
+    // Read once: the rows written below could alias them.
+    const Box kept = s->box();
+    const ptrdiff_t stride = s->width;
+    uint32_t* const pixels = s->pixels.data();
     int pen = dx;
     for (size_t i = 0; i < text.size(); ++i) {
         const font::Glyph& g = face.glyph(static_cast<uint8_t>(text[i]));
@@ -222,7 +229,7 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
                 for (int y = b.top; y < b.bottom; ++y) {
                     const uint8_t* bits =
                         g.bits.data() + static_cast<size_t>(y - cell.top) * g.width;
-                    uint32_t* row = s->at(b.left, y);
+                    uint32_t* row = pixels + (y - kept.top) * stride + (b.left - kept.left);
                     for (int x = b.left; x < b.right; ++x) {
                         if (bits[x - cell.left])
                             row[x - b.left] = ink;
