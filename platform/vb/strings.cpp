@@ -140,6 +140,11 @@ void ResetStrings() {
 
 namespace vb {
 
+int LiveStringCount() {
+    const detail::StringState& st = detail::Strings();
+    return static_cast<int>(st.strings.size() + st.hszs.size());
+}
+
 void FailNextStringCreation() {
     detail::Strings().failNextCreation = true;
 }

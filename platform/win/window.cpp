@@ -915,6 +915,14 @@ HWND GetCapture() {
     return User().capture;
 }
 
+int win::LiveWindowCount() {
+    return static_cast<int>(User().windows.size());
+}
+
+int win::LiveTimerCount() {
+    return static_cast<int>(User().timers.size());
+}
+
 // ---- Text and window words ------------------------------------------------------------
 
 void SetWindowText(HWND hwnd, LPCSTR text) {
