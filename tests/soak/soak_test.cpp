@@ -1,7 +1,7 @@
 // soak_test.cpp - a long run of random messages over sixteen controls with random formats
-// and languages, every invariant checked after every message. The seed is fixed, so a
-// failure (which names the seed and the message) can be run again; VESKOT_SOAK_SEED gives
-// another seed.
+// (or the settings' own), languages and WrapAround, every invariant and oracle checked after every
+// message. The seed is fixed, so a failure (which names the seed and the message) can be run again;
+// VESKOT_SOAK_SEED gives another seed.
 #include "driver.h"
 #include "invariants.h"
 #include "vbhost.h"
@@ -41,9 +41,11 @@ TEST(Soak, RandomMessagesKeepEveryInvariant) {
         HCTL hctl = driver::AddControl("Date" + std::to_string(i + 1), (i % 2) * 240, (i / 2) * 40,
                                        220, 26);
         ASSERT_NE(hctl, 0u);
-        vb::SetProperty(hctl, "Format", driver::MakeText(next));
+        // Half of them with the format of the settings, as most forms have it.
+        vb::SetProperty(hctl, "Format", next() & 1 ? driver::MakeText(next) : std::string());
         vb::SetProperty(hctl, "Language", kLanguages[next() % kLanguages.size()]);
         vb::SetProperty(hctl, "Text", next() & 1 ? "now" : "29/2/1996 23:59:59");
+        vb::SetProperty(hctl, "WrapAround", (next() & 1) != 0);
         controls.push_back(hctl);
     }
     vb::SetMode(vb::MODE_RUN);

@@ -107,9 +107,10 @@ bool ClampMayIntervene(int nKind, int nStep, const DATETIMEREC& before, const DA
     }
 }
 
-void PressKey(int vk) {
-    win::InjectKey(WM_KEYDOWN, vk);
-    win::InjectKey(WM_KEYUP, vk);
+// A key pressed and released in the control's window, wherever the focus is.
+void PressKey(HWND hwnd, int vk) {
+    SendMessage(hwnd, WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+    SendMessage(hwnd, WM_KEYUP, static_cast<WPARAM>(vk), 0);
     win::PumpMessages();
 }
 
@@ -236,12 +237,13 @@ std::string OppositeStepFault(HCTL hctl, int vk) {
     const int nKind = pData->aFields[pData->iCurField].nKind;
     const int nStep = std::abs(pData->nTimeStep);
     const bool fWrap = pData->fWrapAround != 0;
-    PressKey(vk);
+    const HWND hwnd = vb::ControlWindow(hctl);
+    PressKey(hwnd, vk);
     pData = DerefData(hctl);
     const DATETIMEREC after = pData->dtValue;
     if (!pData->fHasValue || SameValue(after, before))
         return "";
-    PressKey(vk == VK_UP ? VK_DOWN : VK_UP);
+    PressKey(hwnd, vk == VK_UP ? VK_DOWN : VK_UP);
     pData = DerefData(hctl);
     const DATETIMEREC back = pData->dtValue;
     if ((pData->fHasValue && SameValue(back, before)) ||
@@ -252,17 +254,11 @@ std::string OppositeStepFault(HCTL hctl, int vk) {
            ", and the opposite step " + Stamp(back) + " (control " + vb::ControlName(hctl) + ")";
 }
 
-// The step oracle on the control with the focus, its handlers quiet.
-void Driver::CheckOppositeStep(int vk) {
-    const HWND focus = GetFocus();
-    for (HCTL hctl : controls_) {
-        if (vb::ControlWindow(hctl) != focus)
-            continue;
-        HandlersOff quiet(inHandler_);
-        if (const std::string fault = OppositeStepFault(hctl, vk); !fault.empty())
-            invariants::Violation(fault);
-        return;
-    }
+// The step oracle on one of the controls, its handlers quiet.
+void Driver::CheckOppositeStep(HCTL hctl, int vk) {
+    HandlersOff quiet(inHandler_);
+    if (const std::string fault = OppositeStepFault(hctl, vk); !fault.empty())
+        invariants::Violation(fault);
 }
 
 // Basic code in the Change event of the control; most events have none.
@@ -288,8 +284,12 @@ HCTL Driver::PickControl() {
 void Driver::Key() {
     uint8_t b = next_();
     int vk = b < 192 ? kKeys[b % kKeys.size()] : next_();
-    if (vk == VK_UP || vk == VK_DOWN)
-        CheckOppositeStep(vk);
+    if (vk == VK_UP || vk == VK_DOWN) {
+        for (HCTL hctl : controls_) {
+            if (vb::ControlWindow(hctl) == GetFocus())
+                CheckOppositeStep(hctl, vk);
+        }
+    }
     win::InjectKey(WM_KEYDOWN, vk);
     win::InjectKey(WM_KEYUP, vk);
 }
@@ -303,7 +303,8 @@ void Driver::Char() {
 void Driver::Mouse() {
     static constexpr UINT kMessages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE, WM_MOUSEMOVE,
                                          WM_LBUTTONDBLCLK};
-    HWND hwnd = vb::ControlWindow(PickControl());
+    const HCTL hctl = PickControl();
+    HWND hwnd = vb::ControlWindow(hctl);
     if (hwnd == 0)
         return;
     uint8_t b = next_();
@@ -312,6 +313,8 @@ void Driver::Mouse() {
     POINT pt = {static_cast<int16_t>(rc.left - 4 + next_() % (rc.right - rc.left + 8)),
                 static_cast<int16_t>(rc.top - 4 + next_() % (rc.bottom - rc.top + 8))};
     UINT msg = kMessages[b % 5];
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)
+        CheckOppositeStep(hctl, (b & 0x40) ? VK_DOWN : VK_UP); // a press may step
     WPARAM keys = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || (b & 0x80)) ? MK_LBUTTON : 0;
     keys |= (shiftHeld_ ? MK_SHIFT : 0) | (rightHeld_ ? MK_RBUTTON : 0);
     win::InjectMouse(msg, pt, keys);

@@ -31,8 +31,8 @@ HCTL OneControl(bool designEnvironment);
 // separators) and a few raw bytes, as many pieces as the byte source gives (at most 12).
 std::string MakeText(const std::function<uint8_t()>& next);
 
-// The step oracle: the key (VK_UP or VK_DOWN) and then the opposite one to the control, which
-// must have the focus; returns "" when the value came back, or did not change, or a clamp or
+// The step oracle: the key (VK_UP or VK_DOWN) and then the opposite one to the control's
+// window; returns "" when the value came back, or did not change, or a clamp or
 // a rounding may have come between (see Driver), else what went wrong.
 std::string OppositeStepFault(HCTL hctl, int vk);
 
@@ -46,7 +46,8 @@ std::string OppositeStepFault(HCTL hctl, int vk);
 //
 // Two oracles run beside the invariants. Every text the parser reads is shown on a control
 // of its own, hidden, under consistent settings (readback.h), and its display text must
-// read back. Before every step by a key the driver tries the step and the opposite one, and
+// read back. Before every key up or down and every press (which may step by a spin button)
+// the driver tries a step and the opposite one on the control, and
 // the value must come back (OppositeStepFault), unless a clamp or a rounding came between
 // (an end of the calendar, a day beyond 28 under a month or year step, a TimeStep that is
 // not a whole number of the field's units).
@@ -77,7 +78,7 @@ private:
     void SetClock();
     void FindControls();
     void CheckReadBack(HCTL hctl);
-    void CheckOppositeStep(int vk);
+    void CheckOppositeStep(HCTL hctl, int vk);
 
     std::vector<HCTL> controls_;
     std::function<uint8_t()> next_;
