@@ -19,7 +19,7 @@ namespace {
 // The host and its form live as long as the process (a new form each time would cost more
 // than the messages); every input starts with new controls, an empty WIN.INI, design mode
 // and the clock at noon of the day the input gives.
-std::vector<HCTL> FreshControls(uint8_t flags, unsigned nDay) {
+void FreshControls(uint8_t flags, unsigned nDay) {
     static const bool started = driver::StartHost(true);
     if (!started)
         invariants::Violation("the host does not start");
@@ -43,7 +43,6 @@ std::vector<HCTL> FreshControls(uint8_t flags, unsigned nDay) {
             vb::SetProperty(controls[i], "Text", "now");
     }
     win::PumpMessages(); // the first paints make the host's brushes
-    return controls;
 }
 
 } // namespace
@@ -53,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto next = [&] { return i < size ? data[i++] : uint8_t{0}; };
     const uint8_t flags = next();
     const unsigned nDay = next() << 8;
-    std::vector<HCTL> controls = FreshControls(flags, nDay | next());
-    driver::Driver messages(controls, next, true, true);
+    FreshControls(flags, nDay | next());
+    driver::Driver messages(next, true, true);
     while (i < size)
         messages.Step();
     return 0;

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -36,7 +35,6 @@ TEST(Soak, RandomMessagesKeepEveryInvariant) {
     static constexpr std::array<const char*, 14> kLanguages = {
         "Danish",    "Dutch",   "English",   "Finnish",    "French",  "French Canadian", "German",
         "Icelandic", "Italian", "Norwegian", "Portuguese", "Spanish", "Swedish",         "default"};
-    std::vector<HCTL> controls;
     for (int i = 0; i < kControls; ++i) {
         HCTL hctl = driver::AddControl("Date" + std::to_string(i + 1), (i % 2) * 240, (i / 2) * 40,
                                        220, 26);
@@ -46,12 +44,11 @@ TEST(Soak, RandomMessagesKeepEveryInvariant) {
         vb::SetProperty(hctl, "Language", kLanguages[next() % kLanguages.size()]);
         vb::SetProperty(hctl, "Text", next() & 1 ? "now" : "29/2/1996 23:59:59");
         vb::SetProperty(hctl, "WrapAround", (next() & 1) != 0);
-        controls.push_back(hctl);
     }
     vb::SetMode(vb::MODE_RUN);
     win::PumpMessages(); // the first paints make the brushes the host keeps
 
-    driver::Driver messages(controls, next, true, false);
+    driver::Driver messages(next, true, false);
     const auto start = std::chrono::steady_clock::now();
     std::string context;
     for (int n = 0; n < SOAK_MESSAGES; ++n) {

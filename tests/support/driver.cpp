@@ -152,10 +152,8 @@ std::string MakeText(const std::function<uint8_t()>& next) {
     return text;
 }
 
-Driver::Driver(std::vector<HCTL> controls, std::function<uint8_t()> next, bool designEnvironment,
-               bool anySize)
-    : controls_(std::move(controls)), next_(std::move(next)), designEnvironment_(designEnvironment),
-      anySize_(anySize) {
+Driver::Driver(std::function<uint8_t()> next, bool designEnvironment, bool anySize)
+    : next_(std::move(next)), designEnvironment_(designEnvironment), anySize_(anySize) {
     vb::SetEventSink([this](HCTL hctl, const std::string& event) {
         if (event == "Change" && !inHandler_ && hctl != oracle_) {
             inHandler_ = true;

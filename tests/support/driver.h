@@ -36,7 +36,8 @@ std::string MakeText(const std::function<uint8_t()>& next);
 // a rounding may have come between (see Driver), else what went wrong.
 std::string OppositeStepFault(HCTL hctl, int vk);
 
-// Decodes one message at a time from next() and sends it to the controls. While it lives it
+// Decodes one message at a time from next() and sends it to the form's controls (the ones
+// there when it starts, then those it makes and the form reloads). While it lives it
 // is the host's event sink: a Change event may run Basic code of its own, one level deep,
 // that sets Text, Format or Language, clears the value or moves the focus. Positions and
 // sizes stay within a few hundred pixels unless anySize: then every value the host takes,
@@ -53,8 +54,7 @@ std::string OppositeStepFault(HCTL hctl, int vk);
 // not a whole number of the field's units).
 class Driver {
 public:
-    Driver(std::vector<HCTL> controls, std::function<uint8_t()> next, bool designEnvironment,
-           bool anySize);
+    Driver(std::function<uint8_t()> next, bool designEnvironment, bool anySize);
     ~Driver();
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
