@@ -11,6 +11,7 @@
 
 #include "dateedit.h"
 #include "vbhost.h"
+#include "winhost.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -217,6 +218,30 @@ bool ReportControlAllocations(long count) {
                     static_cast<unsigned long long>(paint));
         none = none && input == 0 && paint == 0;
     }
+    // A key as a script sends it: posted, through the pump with its events and its paint,
+    // with the host's record moves off and on (the first keys fill the moved-from blocks).
+    const auto pumpedKey = [] {
+        PostMessage(Control().hwnd, WM_KEYDOWN, VK_UP, 1);
+        win::PumpMessages();
+        PostMessage(Control().hwnd, WM_KEYUP, VK_UP,
+                    static_cast<LPARAM>(static_cast<int32_t>(0xC0000001u)));
+        win::PumpMessages();
+    };
+    for (bool relocation : {false, true}) {
+        vb::SetRecordRelocation(relocation);
+        for (int i = 0; i < 20; ++i)
+            pumpedKey();
+        CountAllocations(true);
+        for (long i = 0; i < count; ++i)
+            pumpedKey();
+        CountAllocations(false);
+        std::printf("%ld keys (Up) through the message pump with their paints, record moves "
+                    "%s: %llu heap allocations\n",
+                    count, relocation ? "on" : "off",
+                    static_cast<unsigned long long>(Allocations()));
+        none = none && Allocations() == 0;
+    }
+    vb::SetRecordRelocation(false);
     CountAllocations(true);
     ReadText();
     CountAllocations(false);

@@ -7,12 +7,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
-extern const char kDemoForm[]; // examples/demo.frm, embedded by the build
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,25 +30,35 @@ dispatched until none is left.
   clock YYYY-MM-DD HH:MM:SS       fix the local date and time
   hostversion 0xNNNN, runtime 0|1 for the next load
   load [FORM]                     load the library (prints "error ..." if refused), then the
-                                  form file, which replaces the controls there are
+                                  form file, which replaces the controls there are, and
+                                  run its Form_Load; its event procedures run before the
+                                  on handlers (MsgBox prints messagebox, Beep prints beep);
+                                  in run mode the first control in TabIndex order then
+                                  gets the focus
   save FORM                       write the form file
-  new NAME [X Y W H]              create a DateEdit (default 0 0 200 24)
+  new NAME [X Y W H] [CLASS]      create a DateEdit, or a CommandButton, TextBox or
+                                  Label (default 0 0 200 24)
   set NAME.PROP VALUE             True/False, numbers, &H.., "texts"
   get NAME.PROP                   print the value
-  key NAME KEY, press KEY         UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE
-                                  BACK F1, a letter or a digit
+  key NAME KEY                    UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE
+                                  BACK DELETE SPACE F1 (in any case), a letter or a
+                                  digit: to the control, as it is
+  press KEY                       the same to the focus, as the keyboard: the form
+                                  takes TAB (next control in TabIndex order), RETURN
+                                  (the focused or Default button) and ESCAPE (Cancel)
   type NAME TEXT                  one WM_CHAR per character
   mouse NAME down|up|move X Y [held], click NAME X Y
   wait MS                         advance the clock
   focus NAME, method NAME N, mode design|run
   events on|off                   print "event NAME.EVENT" for each event
-  on NAME.EVENT COMMAND...|-      run a command on each event
+  on NAME.EVENT COMMAND...|-      run a command on each event (one the control has)
   about NAME, dialog, help NAME KIND INDEX
   wintext NAME [SIZE], fields NAME, state NAME, pixel NAME X Y
   shot FILE.png [NAME]            screenshot of the screen or of one control
 
 Exit status: 0; 1 when the script is wrong (FILE:LINE: message on standard
-error); 2 when the script file cannot be read.)";
+error); 2 when the script file cannot be read (or is a folder); 3 when memory
+runs out.)";
 
 int RunScriptFile(const std::string& file) {
     if (file == "-")
@@ -56,6 +68,11 @@ int RunScriptFile(const std::string& file) {
         std::cerr << "veskot: cannot open " << file << ": " << std::strerror(errno) << '\n';
         return 2;
     }
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::cerr << "veskot: cannot open " << file << ": it is a folder\n";
+        return 2;
+    }
     return veskot::RunScript(in, file, std::cout, std::cerr);
 }
 
@@ -63,18 +80,17 @@ int RunDemo(bool headless, const std::string& png, veskot::WindowOptions options
     if (!headless && veskot::DisplayAvailable()) {
         options.formText = kDemoForm;
         options.formName = "demo.frm";
-        options.onLoad = veskot::SetDemoValues;
         int status = veskot::RunWindow(options, std::cout, std::cerr);
         if (status == 0)
             return 0;
         std::cerr << "veskot: no window; running the headless tour instead\n";
     }
-    return veskot::RunDemoTour(kDemoForm, png, std::cout, std::cerr);
+    return veskot::RunDemoTour(kDemoForm, options.iniPath, png, std::cout, std::cerr);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
     CLI::App app{"veskot: the DateEdit control of VESKOT.VBX on stand-ins for Windows 3.1 and "
                  "its Visual Basic host."};
     app.require_subcommand(1);
@@ -101,12 +117,16 @@ int main(int argc, char** argv) {
     demo->add_option("--exit-after", demoWindow.exitAfterMs, "close the window after MS ms")
         ->check(CLI::Range(0, 60000));
     demo->add_option("--shot", demoWindow.shotPath, "write what the window shows when it closes");
+    demo->add_option("--ini", demoWindow.iniPath,
+                     "the WIN.INI file (default: the United States one, see veskot run --help)");
 
     veskot::WindowOptions run;
-    CLI::App* runCommand =
-        app.add_subcommand("run", "Show a form in a window: real keyboard, mouse and timers");
+    CLI::App* runCommand = app.add_subcommand(
+        "run", "Show a form in a window and run its code: real keyboard, mouse and timers");
     runCommand->add_option("FORM", run.formPath, "the form file")->required();
-    runCommand->add_option("--ini", run.iniPath, "the WIN.INI file (default: an empty one)");
+    runCommand->add_option("--ini", run.iniPath,
+                           "the WIN.INI file whose [intl] section the control reads (default: "
+                           "the one below)");
     runCommand->add_flag("--design", run.design, "open it in the design environment");
     runCommand->add_option("--scale", run.scale, "every screen pixel N x N")
         ->check(CLI::Range(1, 8))
@@ -114,6 +134,9 @@ int main(int argc, char** argv) {
     runCommand->add_option("--exit-after", run.exitAfterMs, "close by itself after MS ms")
         ->check(CLI::Range(0, 60000));
     runCommand->add_option("--shot", run.shotPath, "write what the window shows when it closes");
+    runCommand->footer(std::string("Without --ini the program reads its own WIN.INI, the United "
+                                   "States settings that Windows 3.1 setup writes:\n\n") +
+                       kDefaultWinIni);
 
     CLI11_PARSE(app, argc, argv);
 
@@ -124,4 +147,14 @@ int main(int argc, char** argv) {
     if (*runCommand)
         return veskot::RunWindow(run, std::cout, std::cerr);
     return 0;
+}
+
+// An allocation that fails anywhere ends the command with a message and status 3.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("veskot: out of memory\n", stderr);
+        return 3;
+    }
 }

@@ -5,6 +5,7 @@
 #include "script.h"
 
 #include "dateedit.h"
+#include "formcode.h"
 #include "library.h"
 #include "scriptwords.h"
 #include "vbhost.h"
@@ -18,6 +19,7 @@
 #include <istream>
 #include <limits>
 #include <map>
+#include <new>
 #include <ostream>
 #include <span>
 #include <sstream>
@@ -38,22 +40,15 @@ using Args = std::span<const Word>;
 
 constexpr WORD kDefaultHostVersion = 0x0300;
 constexpr int kMaxHandlerDepth = 8;     // handlers that raise events that run handlers ...
+constexpr int kMaxHandlerRuns = 10000;  // handler runs for one command of the script
 constexpr int64_t kMaxWaitMs = 3600000; // one hour of virtual time per wait
 constexpr int kDefaultTextSize = 256;
-
-constexpr std::array<const char*, FLD_LITERAL + 1> kFieldKindNames = {
-    "FLD_END",        "FLD_DAY",         "FLD_DAY2",     "FLD_WDAY_ABBR", "FLD_WDAY_NAME",
-    "FLD_SHORTDATE",  "FLD_LONGDATE",    "FLD_MONTH",    "FLD_MONTH2",    "FLD_MONTH_ABBR",
-    "FLD_MONTH_NAME", "FLD_YEAR_UNUSED", "FLD_YEAR2",    "FLD_YEAR4",     "FLD_HOUR",
-    "FLD_HOUR2",      "FLD_HOUR12",      "FLD_HOUR12_2", "FLD_MINUTE",    "FLD_MINUTE2",
-    "FLD_SECOND",     "FLD_SECOND2",     "FLD_AMPM",     "FLD_TIME",      "FLD_LITERAL",
-};
 
 struct NamedKey {
     const char* name;
     int vk;
 };
-constexpr std::array<NamedKey, 11> kNamedKeys = {{
+constexpr std::array<NamedKey, 13> kNamedKeys = {{
     {"UP", VK_UP},
     {"DOWN", VK_DOWN},
     {"LEFT", VK_LEFT},
@@ -64,6 +59,8 @@ constexpr std::array<NamedKey, 11> kNamedKeys = {{
     {"RETURN", VK_RETURN},
     {"ESCAPE", VK_ESCAPE},
     {"BACK", VK_BACK},
+    {"DELETE", VK_DELETE},
+    {"SPACE", VK_SPACE},
     {"F1", VK_F1},
 }};
 
@@ -72,10 +69,12 @@ struct KeyStroke {
     bool shift; // a capital letter: Shift is held around the key
 };
 
+// Key names ignore case (`up`, `Up`); a single letter is a letter key, with Shift for a
+// capital.
 KeyStroke ParseKey(const Word& word) {
     const std::string& name = word.text;
     for (const NamedKey& key : kNamedKeys) {
-        if (name == key.name)
+        if (name.size() > 1 && lstrcmpi(name.c_str(), key.name) == 0)
             return {key.vk, false};
     }
     if (name.size() == 1) {
@@ -85,9 +84,9 @@ KeyStroke ParseKey(const Word& word) {
         if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
             return {ch, ch >= 'A'};
     }
-    throw ScriptError("unknown key " + name +
-                      " (UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE BACK F1, a letter or a "
-                      "digit)");
+    throw ScriptError("unknown key " + win::Excerpt(name) +
+                      " (UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE BACK DELETE SPACE F1, a "
+                      "letter or a digit)");
 }
 
 // The lParam of a key message: a repeat count of 1; a release has the transition and
@@ -155,7 +154,7 @@ bool MatchDigits(std::string_view text, std::string_view pattern, std::array<int
 class Runner {
 public:
     Runner(const std::string& source, std::ostream& out, std::ostream& err)
-        : source_(source), out_(out), err_(err) {}
+        : source_(source), out_(out), err_(err), code_([&out] { out << "beep\n"; }) {}
 
     int Run(std::istream& in);
     void OnEvent(HCTL hctl, const std::string& event);
@@ -234,16 +233,21 @@ private:
 
     std::string source_;
     std::istream* in_ = nullptr;
-    int number_ = 0; // lines read so far
+    std::vector<char> buffer_; // for reading a line
+    int number_ = 0;           // lines read so far
     std::ostream& out_;
     std::ostream& err_;
     WORD hostVersion_ = kDefaultHostVersion;
     bool runtime_ = true;
     bool eventsOn_ = false;
     bool failed_ = false;
+    bool outOfMemory_ = false;
     int depth_ = 0;
-    int line_ = 0;                                             // of the command running now
+    int handlerRuns_ = 0; // since the script's command running now began
+    int commandLine_ = 0; // the line of that command
+    int line_ = 0;        // of the command running now
     std::map<std::pair<HCTL, std::string>, Handler> handlers_; // by control and lower-case event
+    FormCode code_;                                            // the loaded form's code
 };
 
 constexpr size_t kAny = std::numeric_limits<size_t>::max();
@@ -255,7 +259,7 @@ const std::array<Runner::Command, 29> Runner::kCommands = {{
     {"hostversion", 1, 1, &Runner::HostVersion, "hostversion 0xNNNN"},
     {"runtime", 1, 1, &Runner::Runtime, "runtime 0|1"},
     {"load", 0, 1, &Runner::Load, "load [FORM]"},
-    {"new", 1, 5, &Runner::New, "new NAME [X Y W H]"},
+    {"new", 1, 6, &Runner::New, "new NAME [X Y W H] [CLASS]"},
     {"set", 2, 2, &Runner::Set, "set NAME.PROPERTY VALUE"},
     {"get", 1, 1, &Runner::Get, "get NAME.PROPERTY"},
     {"key", 2, 2, &Runner::Key, "key NAME KEY"},
@@ -290,19 +294,44 @@ int Runner::Run(std::istream& in) {
     }
     win::SetIdleHook(nullptr);
     if (failed_)
-        return 1;
+        return outOfMemory_ ? 3 : 1;
     if (in.bad()) {
         err_ << source_ << ": cannot read the script\n";
-        return 1;
+        return 2;
     }
     return 0;
+}
+
+enum class LineRead { Line, TooLong, End };
+
+// Reads one line without its line feed into *line, through buffer, which holds the longest
+// line a script may hold with a byte order mark and a carriage return beside it: the rest of
+// a longer line is never read. End at the end of the input or on a read error (in.bad()).
+LineRead ReadLine(std::istream& in, std::vector<char>& buffer, std::string* line) {
+    buffer.resize(kMaxLineLength + 6);
+    in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto count = static_cast<size_t>(in.gcount());
+    if (in.bad() || (count == 0 && in.eof()))
+        return LineRead::End;
+    if (in.fail() && !in.eof())
+        return LineRead::TooLong; // the buffer filled before a line feed came
+    const bool delimited = !in.eof();
+    line->assign(buffer.data(), delimited ? count - 1 : count);
+    return LineRead::Line;
 }
 
 // Reads and runs the next command; false at the end of the script or after an error.
 bool Runner::Step() {
     std::string line;
-    while (!failed_ && std::getline(*in_, line)) {
+    LineRead read = LineRead::End;
+    while (!failed_ && (read = ReadLine(*in_, buffer_, &line)) != LineRead::End) {
         ++number_;
+        if (read == LineRead::TooLong) {
+            Report({number_, ""},
+                   "the line is longer than " + std::to_string(kMaxLineLength) + " bytes");
+            failed_ = true;
+            return false;
+        }
         if (number_ == 1 && line.starts_with("\xEF\xBB\xBF"))
             line.erase(0, 3); // a UTF-8 byte order mark
         if (!line.empty() && line.back() == '\r')
@@ -317,6 +346,8 @@ bool Runner::Step() {
         }
         if (words.empty())
             continue;
+        handlerRuns_ = 0;
+        commandLine_ = number_;
         Execute(words, frame);
         return !failed_;
     }
@@ -340,7 +371,7 @@ const Runner::Command& Runner::FindCommand(const Word& name) {
                 return command;
         }
     }
-    throw ScriptError("unknown command " + name.text);
+    throw ScriptError("unknown command " + win::Excerpt(name.text));
 }
 
 void Runner::CheckArgs(const Command& command, size_t count) {
@@ -361,6 +392,11 @@ void Runner::Execute(const std::vector<Word>& words, const Frame& frame) {
     } catch (const ScriptError& error) {
         Report(frame, error.what());
         failed_ = true;
+    } catch (const std::bad_alloc&) {
+        // What failed to allocate is freed by now, so the message can be made.
+        Report(frame, "out of memory");
+        failed_ = true;
+        outOfMemory_ = true;
     }
     if (!failed_)
         win::PumpMessages();
@@ -374,12 +410,16 @@ void Runner::Report(const Frame& frame, const std::string& message) {
     err_ << '\n';
 }
 
+// The form's own procedure for the event runs first, then the script's handler.
 void Runner::OnEvent(HCTL hctl, const std::string& event) {
     if (failed_)
         return;
-    std::string name = vb::ControlName(hctl);
+    std::string name = hctl == 0 ? "Form" : vb::ControlName(hctl);
     if (eventsOn_)
         out_ << "event " << name << '.' << event << '\n';
+    code_.OnEvent(hctl, event);
+    if (failed_)
+        return;
     auto found = handlers_.find({hctl, Lower(event)});
     if (found == handlers_.end())
         return;
@@ -391,14 +431,25 @@ void Runner::OnEvent(HCTL hctl, const std::string& event) {
         failed_ = true;
         return;
     }
+    // Handlers that feed each other can run without end, nested or not: a command may set
+    // off a bounded number of them.
+    if (++handlerRuns_ > kMaxHandlerRuns) {
+        Report(frame, "event handlers ran more than " + std::to_string(kMaxHandlerRuns) +
+                          " times for the command on line " + std::to_string(commandLine_));
+        failed_ = true;
+        return;
+    }
     ++depth_;
     Execute(handler.command, frame);
     --depth_;
 }
 
+// On one line: a line break of the text is written \n.
 int Runner::OnMessageBox(const std::string& text, const std::string& caption) {
-    out_ << "messagebox " << QuoteText(win::Cp1252ToUtf8(caption)) << ' '
-         << QuoteText(win::Cp1252ToUtf8(text)) << '\n';
+    std::string quoted = QuoteText(win::Cp1252ToUtf8(text));
+    for (size_t i = quoted.find('\n'); i != std::string::npos; i = quoted.find('\n', i + 2))
+        quoted.replace(i, 1, "\\n");
+    out_ << "messagebox " << QuoteText(win::Cp1252ToUtf8(caption)) << ' ' << quoted << '\n';
     return IDOK;
 }
 
@@ -413,7 +464,7 @@ HCTL Runner::Control(const std::string& name) {
     RequireLibrary();
     HCTL hctl = vb::FindControl(name);
     if (hctl == 0)
-        throw ScriptError("no control named " + name);
+        throw ScriptError("no control named " + win::Excerpt(name));
     return hctl;
 }
 
@@ -421,7 +472,7 @@ HCTL Runner::Control(const std::string& name) {
 std::pair<HCTL, std::string> Runner::Member(const Word& word, const char* form) {
     size_t dot = word.text.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == word.text.size())
-        throw ScriptError(std::string("expected ") + form + ", not " + word.text);
+        throw ScriptError(std::string("expected ") + form + ", not " + win::Excerpt(word.text));
     return {Control(word.text.substr(0, dot)), word.text.substr(dot + 1)};
 }
 
@@ -429,7 +480,7 @@ int64_t Runner::Number(const Word& word, int64_t min, int64_t max, const char* w
     int64_t value = 0;
     if (!ParseInteger(word.text, min, max, &value)) {
         throw ScriptError(std::string(what) + " must be an integer from " + std::to_string(min) +
-                          " to " + std::to_string(max) + ", not " + word.text);
+                          " to " + std::to_string(max) + ", not " + win::Excerpt(word.text));
     }
     return value;
 }
@@ -438,7 +489,7 @@ std::string Runner::ToCodePage(const Word& word) {
     bool lossless = true;
     std::string bytes = win::Utf8ToCp1252(word.text, &lossless);
     if (!lossless)
-        throw ScriptError("text " + QuoteText(word.text) +
+        throw ScriptError("text " + QuoteText(win::Excerpt(word.text)) +
                           " has characters outside code page 1252");
     return bytes;
 }
@@ -507,7 +558,8 @@ void Runner::Clock(Args args) {
         throw ScriptError("wrong arguments; usage: clock YYYY-MM-DD HH:MM:SS");
     win::LocalDateTime when{date[0], date[1], date[2], time[0], time[1], time[2]};
     if (!win::SetLocalDateTime(when))
-        throw ScriptError("the clock cannot show " + args[0].text + ' ' + args[1].text);
+        throw ScriptError("the clock cannot show " + win::Excerpt(args[0].text) + ' ' +
+                          win::Excerpt(args[1].text));
 }
 
 void Runner::HostVersion(Args args) {
@@ -520,7 +572,7 @@ void Runner::HostVersion(Args args) {
         ok = end == text.data() + text.size() && ec == std::errc();
     }
     if (!ok)
-        throw ScriptError("host version must be written 0xNNNN, not " + text);
+        throw ScriptError("host version must be written 0xNNNN, not " + win::Excerpt(text));
     hostVersion_ = version;
 }
 
@@ -542,23 +594,34 @@ void Runner::Load(Args args) {
         return;
     std::string error;
     if (!vb::LoadForm(args[0].text, &error))
-        throw ScriptError(error);
+        throw ScriptError(HostMessage(error, args[0].text));
     // Handlers of controls that went with the old form go with them.
     std::vector<HCTL> alive = vb::Controls();
     std::erase_if(handlers_, [&](const auto& item) {
         return std::find(alive.begin(), alive.end(), item.first.first) == alive.end();
     });
+    code_.Load(args[0].text, err_);
+    code_.Start();
+    // A form that starts running gives the focus to its first control, after its Form_Load.
+    if (vb::GetMode() == vb::MODE_RUN)
+        vb::FocusFirstControl();
 }
 
+// `new NAME [X Y W H] [CLASS]`: a DateEdit unless a class is named.
 void Runner::New(Args args) {
     RequireLibrary();
+    std::string className = "DateEdit";
+    if (args.size() == 2 || args.size() == 6) {
+        className = args.back().text;
+        args = args.first(args.size() - 1);
+    }
     if (args.size() != 1 && args.size() != 5)
-        throw ScriptError("wrong arguments; usage: new NAME [X Y W H]");
+        throw ScriptError("wrong arguments; usage: new NAME [X Y W H] [CLASS]");
     const std::string& name = args[0].text;
     if (!IsValidName(name))
         throw ScriptError("a control name is a letter, then letters, digits or _ (at most 40), "
                           "not " +
-                          name);
+                          win::Excerpt(name));
     int x = 0, y = 0, width = 200, height = 24;
     if (args.size() == 5) {
         x = static_cast<int>(Number(args[1], INT16_MIN, INT16_MAX, "X"));
@@ -567,8 +630,8 @@ void Runner::New(Args args) {
         height = static_cast<int>(Number(args[4], 0, INT16_MAX, "H"));
     }
     std::string error;
-    if (vb::CreateControl("DateEdit", name, x, y, width, height, &error) == 0)
-        throw ScriptError(error.empty() ? "cannot create " + name : error);
+    if (vb::CreateControl(className, name, x, y, width, height, &error) == 0)
+        throw ScriptError(error.empty() ? "cannot create " + name : win::Cp1252ToUtf8(error));
 }
 
 void Runner::Set(Args args) {
@@ -600,9 +663,18 @@ void Runner::Key(Args args) {
         hwnd);
 }
 
+// The keyboard as the window has it: the form takes Tab, Enter and Escape first (the focus
+// moves, a button is clicked), and then only the key's release reaches the focus.
 void Runner::Press(Args args) {
+    KeyStroke key = ParseKey(args[0]);
+    MSG msg{GetFocus(),     WM_KEYDOWN, static_cast<WPARAM>(key.vk), KeyLParam(WM_KEYDOWN),
+            GetTickCount(), {0, 0}};
+    if (!key.shift && vb::FormKeyMessage(msg)) {
+        win::InjectKey(WM_KEYUP, key.vk);
+        return;
+    }
     Stroke(
-        ParseKey(args[0]), [](HWND, UINT message, int vk) { win::InjectKey(message, vk); }, 0);
+        key, [](HWND, UINT message, int vk) { win::InjectKey(message, vk); }, 0);
 }
 
 void Runner::Type(Args args) {
@@ -627,7 +699,7 @@ void Runner::Mouse(Args args) {
     else if (action == "move")
         SendMouse(hwnd, WM_MOUSEMOVE, args[2], args[3], held ? MK_LBUTTON : 0);
     else
-        throw ScriptError("mouse action must be down, up or move, not " + action);
+        throw ScriptError("mouse action must be down, up or move, not " + win::Excerpt(action));
 }
 
 void Runner::Click(Args args) {
@@ -659,6 +731,8 @@ void Runner::Events(Args args) {
 
 void Runner::On(Args args) {
     auto [hctl, event] = Member(args[0], "NAME.EVENT");
+    if (!vb::HasEvent(hctl, event))
+        throw ScriptError(vb::ControlName(hctl) + " has no event " + event);
     std::pair<HCTL, std::string> key{hctl, Lower(event)};
     if (args.size() == 2 && IsPlaceholder(args[1])) {
         handlers_.erase(key);
@@ -676,8 +750,11 @@ void Runner::Mode(Args args) {
             throw ScriptError("design mode exists only in the design environment (runtime 0 "
                               "before load)");
     } else if (args[0].text == "run") {
+        bool designing = vb::GetMode() == vb::MODE_DESIGN;
         if (!vb::SetMode(vb::MODE_RUN))
             throw ScriptError("the host refused run mode");
+        if (designing)
+            code_.Start(); // the form starts running, as from the design environment
     } else {
         throw ScriptError("wrong arguments; usage: mode design|run");
     }
@@ -764,8 +841,8 @@ void Runner::Fields(Args args) {
         const FIELDREC& field = data.aFields[i];
         int kind = field.nKind;
         out_ << i << ' ';
-        if (kind >= 0 && kind < static_cast<int>(kFieldKindNames.size()))
-            out_ << kFieldKindNames[static_cast<size_t>(kind)];
+        if (kind >= 0 && kind <= FLD_LITERAL)
+            out_ << FieldKindOf(kind).pszName;
         else
             out_ << kind;
         out_ << ' ' << QuoteBytes(field.szText, sizeof field.szText) << ' ' << Rect(field.rc)
@@ -821,14 +898,14 @@ void Runner::Shot(Args args) {
         args.size() == 2 ? win::CaptureWindow(Window(args[1])) : win::ComposeScreen();
     std::string error;
     if (!win::WritePng(args[0].text, image, &error))
-        throw ScriptError("cannot write " + args[0].text + ": " + error);
+        throw ScriptError(HostMessage(error, args[0].text));
 }
 
 void Runner::Save(Args args) {
     RequireLibrary();
     std::string error;
     if (!vb::SaveForm(args[0].text, &error))
-        throw ScriptError(error);
+        throw ScriptError(HostMessage(error, args[0].text));
 }
 
 // Installs the runner as the host's event sink and message box presenter for one run, and

@@ -1,19 +1,25 @@
 // window.cpp - `veskot run` and `veskot demo`: the form in a real window (the presenter of
-// the Windows stand-in), a status line with what each Change reports, Tab between the
-// controls; and the demo's headless tour for machines without a display.
+// the Windows stand-in), a status line with what each Change reports, the form's keyboard
+// (Tab, Enter, Escape); and the demo's headless tour for machines without a display.
 #include "window.h"
 
 #include "designer.h"
+#include "formcode.h"
 #include "library.h"
 #include "scriptwords.h"
 #include "vbhost.h"
 #include "winhost.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace veskot {
 namespace {
@@ -21,6 +27,7 @@ namespace {
 constexpr char kStatusClass[] = "VeskotStatus";
 constexpr int kStatusHeight = 22;
 constexpr int kMargin = 20;
+constexpr char kDemoLabel[] = "Weekday"; // the demo form's label that Date1_Change writes
 
 std::string& StatusText() {
     static std::string text;
@@ -70,53 +77,45 @@ bool IsDateEdit(HCTL hctl) {
     return model != nullptr && std::string(model->pszClassName) == "DateEdit";
 }
 
-// Tab and Shift+Tab move the focus through the controls that take it, in TabIndex order.
-bool MoveFocusByTab(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB)
-        return false;
-    std::vector<std::pair<int, HWND>> stops;
-    for (HCTL hctl : vb::Controls()) {
-        HWND hwnd = vb::ControlWindow(hctl);
-        vb::Value tabStop, tabIndex;
-        bool takesFocus = hwnd != 0 && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) &&
-                          vb::GetProperty(hctl, "TabStop", &tabStop) == 0 &&
-                          std::get_if<bool>(&tabStop) && std::get<bool>(tabStop) &&
-                          vb::GetProperty(hctl, "TabIndex", &tabIndex) == 0;
-        if (takesFocus)
-            stops.emplace_back(std::get<int32_t>(tabIndex), hwnd);
-    }
-    if (stops.empty())
-        return false;
-    std::sort(stops.begin(), stops.end());
-    size_t n = stops.size(), current = n;
-    for (size_t i = 0; i < n; ++i) {
-        if (stops[i].second == GetFocus())
-            current = i;
-    }
-    bool backward = GetKeyState(VK_SHIFT) < 0;
-    size_t next = current == n ? 0 : backward ? (current + n - 1) % n : (current + 1) % n;
-    SetFocus(stops[next].second);
-    return true;
-}
-
-bool LoadTheForm(const WindowOptions& options, std::ostream& err) {
+// Loads the form and compiles its code (warnings on err).
+bool LoadTheForm(const WindowOptions& options, FormCode& code, std::ostream& err) {
     std::string error;
     bool ok = options.formPath.empty()
                   ? vb::LoadFormText(options.formText, options.formName, &error)
                   : vb::LoadForm(options.formPath, &error);
-    if (!ok)
-        err << "veskot: " << error << '\n';
-    return ok;
+    if (!ok) {
+        err << "veskot: "
+            << HostMessage(error, options.formPath.empty() ? options.formName : options.formPath)
+            << '\n';
+        return false;
+    }
+    code.Load(options.formPath.empty() ? options.formName : options.formPath, err);
+    return true;
+}
+
+// A window's Beep rings the terminal's bell.
+void RingBell() {
+    std::cerr << '\a' << std::flush;
+}
+
+// The WIN.INI named, which must be there to be read, or else the program's own.
+bool UseIni(const std::string& path, std::ostream& err) {
+    if (path.empty()) {
+        win::UseMemoryProfile(kDefaultWinIni);
+        return true;
+    }
+    std::string error;
+    if (::access(path.c_str(), R_OK) != 0)
+        error = "cannot read profile file '" + path + "': " + std::strerror(errno);
+    if (error.empty() && win::UseProfileFile(path, &error))
+        return true;
+    err << "veskot: " << HostMessage(error, path) << '\n';
+    return false;
 }
 
 bool LoadLibraryAndIni(const WindowOptions& options, std::ostream& err) {
-    if (!options.iniPath.empty()) {
-        std::string error;
-        if (!win::UseProfileFile(options.iniPath, &error)) {
-            err << "veskot: " << error << '\n';
-            return false;
-        }
-    }
+    if (!UseIni(options.iniPath, err))
+        return false;
     RegisterHelp();
     if (!vb::LoadLibrary(DateEditLibrary(), 0x0300, !options.design)) {
         err << "veskot: the library refused to load\n";
@@ -141,12 +140,15 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     auto fail = [] {
         CloseDesigner();
         win::SetMessageBoxPresenter(nullptr);
+        vb::SetEventSink(nullptr); // it runs this call's form code
         vb::Reset();
         return 1;
     };
     if (!LoadLibraryAndIni(options, err))
         return fail();
-    vb::SetEventSink([&out](HCTL hctl, const std::string& event) {
+    FormCode code(RingBell);
+    vb::SetEventSink([&out, &code](HCTL hctl, const std::string& event) {
+        code.OnEvent(hctl, event);
         if (event != "Change" || !IsDateEdit(hctl))
             return;
         std::string report = ChangeReport(hctl);
@@ -155,10 +157,9 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
         if (IsWindow(StatusWindow()))
             InvalidateRect(StatusWindow(), nullptr, TRUE);
     });
-    if (!LoadTheForm(options, err))
+    if (!LoadTheForm(options, code, err))
         return fail();
-    if (options.onLoad)
-        options.onLoad();
+    code.Start();
 
     // In the design environment the toolbox stands left of the form and the property window
     // right of it.
@@ -183,6 +184,8 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     if (StatusText().empty())
         StatusText() = "Change reports appear here.";
     ShowWindow(vb::FormWindow(), SW_SHOW); // the form is the active window
+    if (!options.design)
+        vb::FocusFirstControl(); // as a form does when it starts running
 
     if (!win::OpenPresenter("VESKOT - " + std::string(options.design ? "design" : "run"),
                             options.scale, &error)) {
@@ -196,7 +199,7 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
 
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
-        if (options.design ? DesignerTakesMessage(msg) : MoveFocusByTab(msg))
+        if (options.design ? DesignerTakesMessage(msg) : vb::FormKeyMessage(msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
@@ -204,8 +207,11 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     int status = 0;
     if (!options.shotPath.empty()) {
         win::Image shown;
-        if (!win::ReadPresented(&shown) || !win::WritePng(options.shotPath, shown, &error)) {
-            err << "veskot: cannot write " << options.shotPath << ": " << error << '\n';
+        if (!win::ReadPresented(&shown)) {
+            err << "veskot: cannot write " << options.shotPath << ": the window cannot be read\n";
+            status = 1;
+        } else if (!win::WritePng(options.shotPath, shown, &error)) {
+            err << "veskot: " << error << '\n';
             status = 1;
         }
     }
@@ -218,35 +224,43 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     return status;
 }
 
-void SetDemoValues() {
-    static const char* const kTexts[] = {"12/25/1995 9:05:07 pm", "24.12.1995", "10:07",
-                                         "1 January 2000"};
-    size_t i = 0;
-    for (HCTL hctl : vb::Controls()) {
-        if (IsDateEdit(hctl) && i < std::size(kTexts))
-            vb::SetProperty(hctl, "Text", std::string(kTexts[i++]));
-    }
-}
-
-int RunDemoTour(const std::string& formText, const std::string& pngPath, std::ostream& out,
-                std::ostream& err) {
+int RunDemoTour(const std::string& formText, const std::string& iniPath, const std::string& pngPath,
+                std::ostream& out, std::ostream& err) {
     vb::Reset();
     win::UseVirtualClock(true);
     WindowOptions options;
+    options.iniPath = iniPath;
     options.formText = formText;
     options.formName = "demo.frm";
-    if (!LoadLibraryAndIni(options, err) || !LoadTheForm(options, err))
-        return 1;
+    FormCode code([&out] { out << "(beep)\n"; });
+    vb::SetEventSink([&code](HCTL hctl, const std::string& event) { code.OnEvent(hctl, event); });
+    win::SetMessageBoxPresenter(
+        [&out](HWND, const std::string& text, const std::string& caption, UINT) {
+            out << "A message box \"" << win::Cp1252ToUtf8(caption)
+                << "\": " << win::Cp1252ToUtf8(text) << '\n';
+            return IDOK;
+        });
+    auto finish = [](int status) {
+        vb::SetEventSink(nullptr);
+        win::SetMessageBoxPresenter(nullptr);
+        vb::Reset();
+        return status;
+    };
+    if (!LoadLibraryAndIni(options, err) || !LoadTheForm(options, code, err))
+        return finish(1);
     std::vector<HCTL> controls;
     for (HCTL hctl : vb::Controls()) {
         if (IsDateEdit(hctl))
             controls.push_back(hctl);
     }
+    // The DateEdit controls, then the label the form's Date1_Change writes.
     auto show = [&](const std::string& action) {
         win::PumpMessages();
         out << action << '\n';
         for (HCTL hctl : controls)
             out << "    " << vb::ControlName(hctl) << "  " << TextOf(hctl, "Text") << '\n';
+        if (HCTL said = vb::FindControl(kDemoLabel))
+            out << "    " << kDemoLabel << "  " << TextOf(said, "Caption") << '\n';
     };
     auto key = [](HCTL hctl, int vk) {
         HWND hwnd = vb::ControlWindow(hctl);
@@ -262,16 +276,16 @@ int RunDemoTour(const std::string& formText, const std::string& pngPath, std::os
     };
     if (controls.size() < 4) {
         err << "veskot: the demo form needs four DateEdit controls\n";
-        return 1;
+        return finish(1);
     }
-    SetDemoValues();
-    show("The demo form opens and Basic assigns the texts \"12/25/1995 9:05:07 pm\", "
-         "\"24.12.1995\", \"10:07\" and \"1 January 2000\":");
+    code.Start();
+    show("The demo form opens and its Form_Load gives the four controls their values:");
     SetFocus(vb::ControlWindow(controls[0]));
     key(controls[0], VK_HOME);
+    key(controls[0], VK_RIGHT); // the month: the United States order is month, day, year
     key(controls[0], VK_RIGHT);
     key(controls[0], VK_UP);
-    show("In the first control, Home, Right and Up step the day.");
+    show("In the first control, Home, Right, Right and Up step the day.");
     SetFocus(vb::ControlWindow(controls[1]));
     key(controls[1], VK_HOME);
     type(controls[1], "mo");
@@ -291,12 +305,11 @@ int RunDemoTour(const std::string& formText, const std::string& pngPath, std::os
          "nine steps of 15 minutes.");
     std::string error;
     if (!win::WritePng(pngPath, win::ComposeScreen(), &error)) {
-        err << "veskot: cannot write " << pngPath << ": " << error << '\n';
-        return 1;
+        err << "veskot: " << error << '\n';
+        return finish(1);
     }
     out << "The screen is in " << pngPath << ".\n";
-    vb::Reset();
-    return 0;
+    return finish(0);
 }
 
 } // namespace veskot

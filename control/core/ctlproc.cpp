@@ -15,6 +15,7 @@ constexpr UINT IDT_SPINREPEAT = 2;
 void InitializeControl(HCTL hctl) {
     DATEEDITDATA* pData = DerefData(hctl);
     std::memset(pData, 0, sizeof(DATEEDITDATA));
+    ClearFields(pData); // a new control may have the handle of one that is gone
     pData->iCurField = -1;
     pData->nTimeStep = 1;
     ReadIntlSettings(hctl);
@@ -56,7 +57,7 @@ void FocusLost(HCTL hctl) {
 LRESULT GetWindowTextOf(HCTL hctl, WPARAM cbBuffer, LPSTR pszBuffer) {
     if (cbBuffer == 0 || pszBuffer == nullptr)
         return 0;
-    if (HostGetMode() == 1)
+    if (HostGetMode() == MODE_DESIGN)
         GetFormatText(hctl, pszBuffer, cbBuffer);
     else
         GetDisplayText(hctl, pszBuffer, cbBuffer);

@@ -40,6 +40,36 @@ enum FieldKind : int16_t {
     FLD_LITERAL = 24,
 };
 
+// The units of a value that a field shows and steps. A unit of the record is numbered by
+// its member's place in DATETIMEREC (checked below the record).
+enum Unit : int8_t {
+    UNIT_NONE = -1,
+    UNIT_SECOND,
+    UNIT_MINUTE,
+    UNIT_HOUR,
+    UNIT_DAY,
+    UNIT_MONTH,
+    UNIT_YEAR,
+    UNIT_WEEKDAY,
+    UNIT_HALFDAY, // twelve hours: what the designator steps
+    CUNITS
+};
+
+// How typing reads a field's characters: digits, or from GROUP_DAYNAME on, letters.
+enum TypingGroup : int8_t {
+    GROUP_NONE, // typing clears the buffer and changes nothing
+    GROUP_DAYNUMBER,
+    GROUP_MONTHNUMBER,
+    GROUP_YEAR,
+    GROUP_HOUR24,
+    GROUP_HOUR12,
+    GROUP_MINUTE,
+    GROUP_SECOND,
+    GROUP_DAYNAME,
+    GROUP_MONTHNAME,
+    GROUP_AMPM
+};
+
 // Property indices of the control model (the host's messages carry them).
 constexpr WORD IPROP_TEXT = 14;
 constexpr WORD IPROP_ABOUT = 15;
@@ -129,6 +159,13 @@ struct DATEEDITDATA {
 #pragma pack(pop)
 
 static_assert(sizeof(DATETIMEREC) == 18 && alignof(DATETIMEREC) == 1);
+static_assert(offsetof(DATETIMEREC, nSecond) == 2 * UNIT_SECOND &&
+              offsetof(DATETIMEREC, nMinute) == 2 * UNIT_MINUTE &&
+              offsetof(DATETIMEREC, nHour) == 2 * UNIT_HOUR &&
+              offsetof(DATETIMEREC, nDay) == 2 * UNIT_DAY &&
+              offsetof(DATETIMEREC, nMonth) == 2 * UNIT_MONTH &&
+              offsetof(DATETIMEREC, nYear) == 2 * UNIT_YEAR &&
+              offsetof(DATETIMEREC, nWeekday) == 2 * UNIT_WEEKDAY);
 static_assert(sizeof(FIELDREC) == 43 && alignof(FIELDREC) == 1);
 static_assert(sizeof(DATEEDITDATA) == 1478 && alignof(DATEEDITDATA) == 1);
 // Positions the host reads and writes directly (the property list names them).
@@ -146,6 +183,45 @@ static_assert(offsetof(DATEEDITDATA, aFields) == 102);
 inline DATEEDITDATA* DerefData(HCTL hctl) {
     return static_cast<DATEEDITDATA*>(HostDerefControl(hctl));
 }
+
+// ---- Case folding ---------------------------------------------------------------------
+
+// A character as the control compares texts without case (names, typed letters, format
+// tokens): the capitals A-Z as small letters, every other byte as it is.
+constexpr char FoldCase(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// ---- Field kind table (format/kinds.cpp) ----------------------------------------------
+
+// A name of a list: a language block's day or month names, or the designators.
+using NAMEPROC = LPCSTR (*)(int idBase, int i);
+
+// What a field kind means, one row a kind.
+struct FIELDKIND {
+    int16_t nKind;
+    LPCSTR pszName;                 // the kind as scripts and tests name it: "FLD_DAY"
+    LPCSTR pszToken;                // the design-mode token
+    Unit nShows;                    // whose change changes its text; UNIT_NONE: no text of its own
+    Unit nSteps;                    // what Up and Down change; UNIT_NONE: nothing
+    TypingGroup nGroup;             // how typing reads it
+    int8_t cMinDigits;              // a number of at least this many digits; 0: not a number
+    int16_t DATETIMEREC::*pnMember; // the value member it reads; null: none
+    NAMEPROC pfnName;               // its text: the name of the member's value; null: a number
+    // What layout measures it by: the widest of the first cNames names of pfnList, else
+    // pszSample, else its own text.
+    NAMEPROC pfnList;
+    int8_t cNames;
+    LPCSTR pszSample;
+};
+
+extern const FIELDKIND kaFieldKinds[FLD_LITERAL + 1];
+
+// The row of a kind; a number outside the kinds reads as FLD_END, which means nothing.
+inline const FIELDKIND& FieldKindOf(int nKind) {
+    return kaFieldKinds[static_cast<unsigned>(nKind) <= FLD_LITERAL ? nKind : FLD_END];
+}
+LPCSTR FieldKindToken(int nKind);
 
 // ---- Module state (host/model.cpp) ----------------------------------------------------
 
@@ -171,7 +247,6 @@ void AppendLiteral(DATEEDITDATA* pData, const char* pszText, int cch); // cch -1
 void ExpandShortDate(DATEEDITDATA* pData);
 void ExpandLongDate(DATEEDITDATA* pData);
 void ExpandTimeFormat(DATEEDITDATA* pData);
-LPCSTR FieldKindToken(int nKind);
 
 // ---- Format selection (format/select.cpp) ---------------------------------------------
 
@@ -187,6 +262,8 @@ LPCSTR GetDayAbbr(int idBase, int iDay);
 LPCSTR GetMonthName(int idBase, int iMonth);
 LPCSTR GetMonthAbbr(int idBase, int iMonth);
 LPCSTR GetAmPmString(BOOL fAfternoon);
+LPCSTR GetAmPmName(int idBase, int i);   // a NAMEPROC: 0 morning, else afternoon
+LPCSTR GetAmPmOfHour(int idBase, int i); // a NAMEPROC: the designator of hour i
 // The letters a-z (either case) the names of a list begin with, bit 0 for 'a'.
 DWORD GetDayNameInitials(int idBase);
 DWORD GetDayAbbrInitials(int idBase);
@@ -199,6 +276,8 @@ void RenderFields(HCTL hctl);
 // RenderFields after a change of the value alone: a field whose units are the same as at
 // the control's last render keeps its text, which that render made.
 void RenderValueChange(HCTL hctl);
+// Empties a field list; the control's next render renders every field.
+void ClearFields(DATEEDITDATA* pData);
 int Hour12(int nHour);
 void NotifyChange(HCTL hctl);
 void InvalidateLayout(HCTL hctl);
@@ -218,10 +297,6 @@ void SelectLastField(HCTL hctl);
 
 ERR SetTextProperty(HCTL hctl, HSTR hstrText); // 0: no text (clears the value)
 BOOL ParseDateTimeText(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* pResult);
-// The same, without its shortcut when fShortcut is FALSE: a text whose beginning no form
-// can read is then tried in every form, with the same result (which tests compare).
-BOOL ParseDateTimeTextWith(LPCSTR pszText, int iDate, int idLanguage, DATETIMEREC* pResult,
-                           BOOL fShortcut);
 void GetCurrentDateTime(DATETIMEREC* pdt);
 void TrimBlanks(LPSTR psz);
 

@@ -5,34 +5,6 @@
 
 namespace {
 
-enum class Unit { None, Day, Month, Year, Hour, Minute, Second, HalfDay };
-
-Unit UnitOf(int nKind) {
-    switch (nKind) {
-    case FLD_DAY:
-    case FLD_DAY2:
-    case FLD_WDAY_ABBR:
-    case FLD_WDAY_NAME: return Unit::Day;
-    case FLD_MONTH:
-    case FLD_MONTH2:
-    case FLD_MONTH_ABBR:
-    case FLD_MONTH_NAME: return Unit::Month;
-    case FLD_YEAR_UNUSED:
-    case FLD_YEAR2:
-    case FLD_YEAR4: return Unit::Year;
-    case FLD_HOUR:
-    case FLD_HOUR2:
-    case FLD_HOUR12:
-    case FLD_HOUR12_2: return Unit::Hour;
-    case FLD_MINUTE:
-    case FLD_MINUTE2: return Unit::Minute;
-    case FLD_SECOND:
-    case FLD_SECOND2: return Unit::Second;
-    case FLD_AMPM: return Unit::HalfDay;
-    default: return Unit::None;
-    }
-}
-
 int FloorDiv(int a, int b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
@@ -58,7 +30,7 @@ void CarrySixty(int v, int16_t* pnField, int16_t* pnNext) {
 
 void StepWrapping(DATETIMEREC& dt, Unit unit, int s) {
     switch (unit) {
-    case Unit::Day: {
+    case UNIT_DAY: {
         int nDay = dt.nDay + s;
         int cDays = DaysInMonth(dt.nMonth, dt.nYear);
         if (nDay > cDays)
@@ -68,40 +40,40 @@ void StepWrapping(DATETIMEREC& dt, Unit unit, int s) {
         dt.nDay = static_cast<int16_t>(nDay);
         break;
     }
-    case Unit::Month: {
+    case UNIT_MONTH: {
         int nMonth = dt.nMonth + s;
         dt.nMonth = static_cast<int16_t>(nMonth > 11 ? 0 : nMonth < 0 ? 11 : nMonth);
         break;
     }
-    case Unit::Year: {
+    case UNIT_YEAR: {
         int nYear = dt.nYear + s;
         dt.nYear = static_cast<int16_t>(nYear > 199 ? 0 : nYear < 0 ? 199 : nYear);
         break;
     }
-    case Unit::Hour: {
+    case UNIT_HOUR: {
         int nHour = dt.nHour + s;
         dt.nHour = static_cast<int16_t>(nHour > 23 ? 0 : nHour < 0 ? 23 : nHour);
         break;
     }
-    case Unit::Minute: dt.nMinute = WrapSixty(SteppedSixty(dt.nMinute, s)); break;
-    case Unit::Second: dt.nSecond = WrapSixty(SteppedSixty(dt.nSecond, s)); break;
-    case Unit::HalfDay:
+    case UNIT_MINUTE: dt.nMinute = WrapSixty(SteppedSixty(dt.nMinute, s)); break;
+    case UNIT_SECOND: dt.nSecond = WrapSixty(SteppedSixty(dt.nSecond, s)); break;
+    case UNIT_HALFDAY:
         dt.nHour = static_cast<int16_t>((((dt.nHour + 12 * s) % 24) + 24) % 24);
         break;
-    case Unit::None: break;
+    default: break; // UNIT_NONE: a kind that steps nothing
     }
 }
 
 void StepCarrying(DATETIMEREC& dt, Unit unit, int s) {
     switch (unit) {
-    case Unit::Day: dt.nDay = static_cast<int16_t>(dt.nDay + s); break;
-    case Unit::Month: dt.nMonth = static_cast<int16_t>(dt.nMonth + s); break;
-    case Unit::Year: dt.nYear = static_cast<int16_t>(dt.nYear + s); break;
-    case Unit::Hour: dt.nHour = static_cast<int16_t>(dt.nHour + s); break;
-    case Unit::Minute: CarrySixty(SteppedSixty(dt.nMinute, s), &dt.nMinute, &dt.nHour); break;
-    case Unit::Second: CarrySixty(SteppedSixty(dt.nSecond, s), &dt.nSecond, &dt.nMinute); break;
-    case Unit::HalfDay: dt.nHour = static_cast<int16_t>(dt.nHour + 12 * s); break;
-    case Unit::None: break;
+    case UNIT_DAY: dt.nDay = static_cast<int16_t>(dt.nDay + s); break;
+    case UNIT_MONTH: dt.nMonth = static_cast<int16_t>(dt.nMonth + s); break;
+    case UNIT_YEAR: dt.nYear = static_cast<int16_t>(dt.nYear + s); break;
+    case UNIT_HOUR: dt.nHour = static_cast<int16_t>(dt.nHour + s); break;
+    case UNIT_MINUTE: CarrySixty(SteppedSixty(dt.nMinute, s), &dt.nMinute, &dt.nHour); break;
+    case UNIT_SECOND: CarrySixty(SteppedSixty(dt.nSecond, s), &dt.nSecond, &dt.nMinute); break;
+    case UNIT_HALFDAY: dt.nHour = static_cast<int16_t>(dt.nHour + 12 * s); break;
+    default: break; // UNIT_NONE: a kind that steps nothing
     }
 }
 
@@ -113,11 +85,11 @@ int16_t StepField(HCTL hctl, int nDirection) {
     if (pData->iCurField < 0)
         return 0;
     ClearTyped(pData);
-    Unit unit = UnitOf(pData->aFields[pData->iCurField].nKind);
+    Unit unit = FieldKindOf(pData->aFields[pData->iCurField].nKind).nSteps;
     int s = nDirection > 0 ? 1 : -1;
     // TimeStep scales the smallest time field of the format; 0 steps as 1.
-    bool fScaled = (unit == Unit::Minute && pData->fNoSeconds == 1) ||
-                   (unit == Unit::Second && pData->fNoSeconds == 0);
+    bool fScaled = (unit == UNIT_MINUTE && pData->fNoSeconds == 1) ||
+                   (unit == UNIT_SECOND && pData->fNoSeconds == 0);
     if (fScaled && pData->nTimeStep != 0)
         s = s * pData->nTimeStep;
     if (pData->fWrapAround)

@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr char kszTwoDigits[] = "00";
-constexpr char kszFourDigits[] = "0000";
-
 struct Extent {
     int cx;
     int cy;
@@ -19,7 +16,7 @@ Extent TextExtent(HDC hdc, LPCSTR psz) {
 }
 
 // The widest of a list of names (widths compared unsigned); the height goes with it.
-Extent WidestName(HDC hdc, LPCSTR (*pfnName)(int idBase, int i), int idBase, int cNames) {
+Extent WidestName(HDC hdc, NAMEPROC pfnName, int idBase, int cNames) {
     Extent best = {0, 0};
     for (int i = 0; i < cNames; ++i) {
         Extent e = TextExtent(hdc, pfnName(idBase, i));
@@ -29,34 +26,13 @@ Extent WidestName(HDC hdc, LPCSTR (*pfnName)(int idBase, int i), int idBase, int
     return best;
 }
 
-LPCSTR AmPmName(int, int i) {
-    return GetAmPmString(i != 0);
-}
-
 Extent MeasureField(HDC hdc, const DATEEDITDATA* pData, const FIELDREC& field) {
-    switch (field.nKind) {
-    case FLD_DAY:
-    case FLD_DAY2:
-    case FLD_MONTH:
-    case FLD_MONTH2:
-    case FLD_YEAR_UNUSED:
-    case FLD_YEAR2:
-    case FLD_HOUR:
-    case FLD_HOUR2:
-    case FLD_HOUR12:
-    case FLD_HOUR12_2:
-    case FLD_MINUTE:
-    case FLD_MINUTE2:
-    case FLD_SECOND:
-    case FLD_SECOND2: return TextExtent(hdc, kszTwoDigits);
-    case FLD_YEAR4: return TextExtent(hdc, kszFourDigits);
-    case FLD_WDAY_ABBR: return WidestName(hdc, GetDayAbbr, pData->idLanguage, 7);
-    case FLD_WDAY_NAME: return WidestName(hdc, GetDayName, pData->idLanguage, 7);
-    case FLD_MONTH_ABBR: return WidestName(hdc, GetMonthAbbr, pData->idLanguage, 12);
-    case FLD_MONTH_NAME: return WidestName(hdc, GetMonthName, pData->idLanguage, 12);
-    case FLD_AMPM: return WidestName(hdc, AmPmName, 0, 2);
-    default: return TextExtent(hdc, field.szText);
-    }
+    const FIELDKIND& kind = FieldKindOf(field.nKind);
+    if (kind.pszSample != nullptr)
+        return TextExtent(hdc, kind.pszSample);
+    if (kind.pfnList != nullptr)
+        return WidestName(hdc, kind.pfnList, pData->idLanguage, kind.cNames);
+    return TextExtent(hdc, field.szText);
 }
 
 } // namespace

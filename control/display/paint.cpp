@@ -177,7 +177,7 @@ void PaintControl(HCTL hctl, HWND hwnd, HDC hdc) {
         pData->fLayoutStale = 0;
     }
 
-    if (HostGetMode() == 1)
+    if (HostGetMode() == MODE_DESIGN)
         PaintTokens(hdc, pData);
     else if (pData->fHasValue)
         PaintValue(hdc, pData);

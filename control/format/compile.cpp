@@ -1,6 +1,6 @@
 // compile.cpp - the format compiler: turns a format text into a control's field list with the
 // minute and 12-hour rules and the WIN.INI short date, long date and time composites. Offers
-// ScanFormatToken, CompileText, AppendField, AppendLiteral, the expansions, FieldKindToken.
+// ScanFormatToken, CompileText, AppendField, AppendLiteral and the expansions.
 #include "dateedit.h"
 
 #include <cstring>
@@ -12,35 +12,6 @@ constexpr int SHORTDATE_SIZE = 32; // 31 characters and a zero
 constexpr int LONGDATE_SIZE = 64;  // 63 characters and a zero
 constexpr int TIMESEP_SIZE = 8;    // 7 characters and a zero
 
-struct KINDTOKEN {
-    int16_t nKind;
-    LPCSTR pszToken;
-};
-
-// The design-mode token of every kind, indexed by kind.
-constexpr KINDTOKEN kaKindTokens[] = {
-    {FLD_END, "??"},         {FLD_DAY, "d"},           {FLD_DAY2, "dd"},
-    {FLD_WDAY_ABBR, "ddd"},  {FLD_WDAY_NAME, "dddd"},  {FLD_SHORTDATE, "??"},
-    {FLD_LONGDATE, "??"},    {FLD_MONTH, "m"},         {FLD_MONTH2, "mm"},
-    {FLD_MONTH_ABBR, "mmm"}, {FLD_MONTH_NAME, "mmmm"}, {FLD_YEAR_UNUSED, "??"},
-    {FLD_YEAR2, "yy"},       {FLD_YEAR4, "yyyy"},      {FLD_HOUR, "h"},
-    {FLD_HOUR2, "hh"},       {FLD_HOUR12, "h"},        {FLD_HOUR12_2, "hh"},
-    {FLD_MINUTE, "n"},       {FLD_MINUTE2, "nn"},      {FLD_SECOND, "s"},
-    {FLD_SECOND2, "ss"},     {FLD_AMPM, "am"},         {FLD_TIME, "??"},
-    {FLD_LITERAL, "??"},
-};
-constexpr int CKINDTOKENS = sizeof kaKindTokens / sizeof kaKindTokens[0];
-static_assert(CKINDTOKENS == FLD_LITERAL + 1);
-
-constexpr bool KindTokensIndexedByKind() {
-    for (int i = 0; i < CKINDTOKENS; ++i) {
-        if (kaKindTokens[i].nKind != i)
-            return false;
-    }
-    return true;
-}
-static_assert(KindTokensIndexedByKind());
-
 // The word tokens, in the order they are tried.
 struct WORDTOKEN {
     LPCSTR pszWord;
@@ -48,8 +19,8 @@ struct WORDTOKEN {
     int16_t nKind;
 };
 constexpr WORDTOKEN kaWordTokens[] = {
-    {"TTTTT", 5, FLD_TIME}, {"AMPM", 4, FLD_AMPM}, {"AM/PM", 5, FLD_AMPM},
-    {"AM", 2, FLD_AMPM},    {"PM", 2, FLD_AMPM},
+    {"ttttt", 5, FLD_TIME}, {"ampm", 4, FLD_AMPM}, {"am/pm", 5, FLD_AMPM},
+    {"am", 2, FLD_AMPM},    {"pm", 2, FLD_AMPM},
 };
 
 // A token letter's run: the longest run read and the kind of each length from 1.
@@ -59,21 +30,16 @@ struct RUNTOKEN {
     int16_t anKind[6];
 };
 constexpr RUNTOKEN kaRunTokens[] = {
-    {'D', 6, {FLD_DAY, FLD_DAY2, FLD_WDAY_ABBR, FLD_WDAY_NAME, FLD_SHORTDATE, FLD_LONGDATE}},
-    {'M', 4, {FLD_MONTH, FLD_MONTH2, FLD_MONTH_ABBR, FLD_MONTH_NAME}},
-    {'Y', 4, {FLD_YEAR2, FLD_YEAR2, FLD_YEAR2, FLD_YEAR4}},
-    {'H', 2, {FLD_HOUR, FLD_HOUR2}},
-    {'N', 2, {FLD_MINUTE, FLD_MINUTE2}},
-    {'S', 2, {FLD_SECOND, FLD_SECOND2}},
+    {'d', 6, {FLD_DAY, FLD_DAY2, FLD_WDAY_ABBR, FLD_WDAY_NAME, FLD_SHORTDATE, FLD_LONGDATE}},
+    {'m', 4, {FLD_MONTH, FLD_MONTH2, FLD_MONTH_ABBR, FLD_MONTH_NAME}},
+    {'y', 4, {FLD_YEAR2, FLD_YEAR2, FLD_YEAR2, FLD_YEAR4}},
+    {'h', 2, {FLD_HOUR, FLD_HOUR2}},
+    {'n', 2, {FLD_MINUTE, FLD_MINUTE2}},
+    {'s', 2, {FLD_SECOND, FLD_SECOND2}},
 };
 
-// Only the ASCII letters a-z are folded.
-char FoldChar(char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
 const RUNTOKEN* FindRunToken(char ch) {
-    char chFolded = FoldChar(ch);
+    char chFolded = FoldCase(ch);
     for (const RUNTOKEN& run : kaRunTokens) {
         if (run.chLetter == chFolded)
             return &run;
@@ -84,7 +50,7 @@ const RUNTOKEN* FindRunToken(char ch) {
 const WORDTOKEN* FindWordToken(const char* p) {
     for (const WORDTOKEN& word : kaWordTokens) {
         int i = 0;
-        while (i < word.cch && FoldChar(p[i]) == word.pszWord[i])
+        while (i < word.cch && FoldCase(p[i]) == word.pszWord[i])
             ++i;
         if (i == word.cch)
             return &word;
@@ -98,7 +64,7 @@ bool IsTokenStart(const char* p) {
 }
 
 bool IsHourKind(int nKind) {
-    return nKind == FLD_HOUR || nKind == FLD_HOUR2 || nKind == FLD_HOUR12 || nKind == FLD_HOUR12_2;
+    return FieldKindOf(nKind).nSteps == UNIT_HOUR;
 }
 
 bool IsListFull(const DATEEDITDATA* pData) {
@@ -198,11 +164,11 @@ int ScanFormatToken(const char* p, int16_t* pnKind, const char** ppRest) {
     }
     if (const RUNTOKEN* pRun = FindRunToken(*p)) {
         int cch = 1;
-        while (cch < pRun->cchLongest && FoldChar(p[cch]) == pRun->chLetter)
+        while (cch < pRun->cchLongest && FoldCase(p[cch]) == pRun->chLetter)
             ++cch;
         *pnKind = pRun->anKind[cch - 1];
         // "yyy" is read as "yy" and a "y" that starts the next token.
-        *ppRest = p + (pRun->chLetter == 'Y' && cch == 3 ? 2 : cch);
+        *ppRest = p + (pRun->chLetter == 'y' && cch == 3 ? 2 : cch);
         return 1;
     }
     if (const WORDTOKEN* pWord = FindWordToken(p)) {
@@ -269,10 +235,4 @@ void ExpandTimeFormat(DATEEDITDATA* pData) {
         AppendLiteral(pData, " ", -1);
         AppendField(pData, FLD_AMPM); // makes the hour a 12-hour field
     }
-}
-
-LPCSTR FieldKindToken(int nKind) {
-    if (nKind < 0 || nKind >= CKINDTOKENS)
-        return "??";
-    return kaKindTokens[nKind].pszToken;
 }

@@ -1,6 +1,7 @@
 // language.cpp - the language blocks of the string table and the AM/PM designators: offers
 // FindLanguage (a block from a language text or the Windows setting), the day and month name
-// getters behind process-wide caches, and GetAmPmString (read once per process from WIN.INI).
+// getters behind process-wide caches, and GetAmPmString (read once per process from WIN.INI)
+// with GetAmPmName and GetAmPmOfHour, the designators as names.
 #include "dateedit.h"
 
 namespace {
@@ -13,15 +14,10 @@ constexpr int NAMELINE_SIZE = 80; // 79 characters and a zero
 constexpr int SETTING_SIZE = 40;  // "sLanguage": 39 characters and a zero
 constexpr int DESIGNATOR_SIZE = 8;
 
-// ASCII letters compared without regard to case; every other byte as it is.
-char FoldAscii(char ch) {
-    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
 bool SameTextAscii(const char* pchA, int cchA, const char* pszB) {
     int i = 0;
     for (; i < cchA; ++i) {
-        if (pszB[i] == '\0' || FoldAscii(pchA[i]) != FoldAscii(pszB[i]))
+        if (pszB[i] == '\0' || FoldCase(pchA[i]) != FoldCase(pszB[i]))
             return false;
     }
     return pszB[i] == '\0';
@@ -47,6 +43,7 @@ bool NameLineHolds(const char* pszLine, const char* pszText) {
 }
 
 // The name caches: each holds the names of one block (idBase 0: none yet), one slot a name.
+// Never cleared: a cache is reloaded when it is asked for another block.
 struct NAMECACHE {
     int idBase;
     int idFirst; // the first name's id relative to the base
@@ -77,7 +74,7 @@ void LoadCache(NAMECACHE* pCache, int idBase) {
         LPSTR pszSlot = pCache->pchSlots + i * pCache->cbSlot;
         LoadString(g_hInstance, static_cast<UINT>(idBase + pCache->idFirst + i), pszSlot,
                    pCache->cbSlot - 1);
-        char chFirst = FoldAscii(pszSlot[0]);
+        char chFirst = FoldCase(pszSlot[0]);
         if (chFirst >= 'a' && chFirst <= 'z')
             pCache->dwInitials |= 1u << (chFirst - 'a');
     }
@@ -98,6 +95,8 @@ DWORD CachedInitials(NAMECACHE* pCache, int idBase) {
     return pCache->dwInitials;
 }
 
+// The designators, read from WIN.INI at their first use and never cleared: a change of s1159
+// or s2359 shows in the next process.
 BOOL g_fDesignatorsRead = FALSE;
 char g_szMorning[DESIGNATOR_SIZE];
 char g_szAfternoon[DESIGNATOR_SIZE];
@@ -154,6 +153,14 @@ LPCSTR GetAmPmString(BOOL fAfternoon) {
         g_fDesignatorsRead = TRUE;
     }
     return fAfternoon ? g_szAfternoon : g_szMorning;
+}
+
+LPCSTR GetAmPmName(int, int i) {
+    return GetAmPmString(i != 0);
+}
+
+LPCSTR GetAmPmOfHour(int, int i) {
+    return GetAmPmString(i >= 12);
 }
 
 DWORD GetDayNameInitials(int idBase) {

@@ -52,40 +52,19 @@ void FormatNumber(LPSTR pszText, int nValue, int cMinDigits) {
     *pszText = '\0';
 }
 
-// The text of a non-literal field for the value: a number written into achNumber (at most
-// 6 characters and a zero) or a name of the language; null for a kind that shows no value.
-LPCSTR FieldText(int nKind, const DATETIMEREC* pdt, int idLanguage, LPSTR achNumber) {
-    int nValue = 0;
-    int cMinDigits = 1;
-    switch (nKind) {
-    case FLD_DAY2: cMinDigits = 2; [[fallthrough]];
-    case FLD_DAY: nValue = pdt->nDay; break;
-    case FLD_WDAY_ABBR: return GetDayAbbr(idLanguage, pdt->nWeekday);
-    case FLD_WDAY_NAME: return GetDayName(idLanguage, pdt->nWeekday);
-    case FLD_MONTH2: cMinDigits = 2; [[fallthrough]];
-    case FLD_MONTH: nValue = pdt->nMonth + 1; break;
-    case FLD_MONTH_ABBR: return GetMonthAbbr(idLanguage, pdt->nMonth);
-    case FLD_MONTH_NAME: return GetMonthName(idLanguage, pdt->nMonth);
-    case FLD_YEAR2:
-        nValue = pdt->nYear % 100;
-        cMinDigits = 2;
-        break;
-    case FLD_YEAR4:
-        nValue = pdt->nYear + 1900;
-        cMinDigits = 4;
-        break;
-    case FLD_HOUR2: cMinDigits = 2; [[fallthrough]];
-    case FLD_HOUR: nValue = pdt->nHour; break;
-    case FLD_HOUR12_2: cMinDigits = 2; [[fallthrough]];
-    case FLD_HOUR12: nValue = Hour12(pdt->nHour); break;
-    case FLD_MINUTE2: cMinDigits = 2; [[fallthrough]];
-    case FLD_MINUTE: nValue = pdt->nMinute; break;
-    case FLD_SECOND2: cMinDigits = 2; [[fallthrough]];
-    case FLD_SECOND: nValue = pdt->nSecond; break;
-    case FLD_AMPM: return GetAmPmString(pdt->nHour >= 12);
-    default: return nullptr;
+// The text for the value of a field of a kind that shows a unit: a number written into
+// achNumber (at most 6 characters and a zero) or a name of the language.
+LPCSTR FieldText(const FIELDKIND& kind, const DATETIMEREC* pdt, int idLanguage, LPSTR achNumber) {
+    int nValue = pdt->*kind.pnMember;
+    if (kind.pfnName != nullptr)
+        return kind.pfnName(idLanguage, nValue);
+    switch (kind.nShows) {
+    case UNIT_MONTH: nValue = nValue + 1; break; // kept from 0
+    case UNIT_YEAR: nValue = kind.cMinDigits == 4 ? nValue + 1900 : nValue % 100; break;
+    case UNIT_HOUR: nValue = kind.nGroup == GROUP_HOUR12 ? Hour12(nValue) : nValue; break;
+    default: break;
     }
-    FormatNumber(achNumber, nValue, cMinDigits);
+    FormatNumber(achNumber, nValue, kind.cMinDigits);
     return achNumber;
 }
 
@@ -149,57 +128,42 @@ void CopyPropertyText(HSTR hstr, LPSTR pszBuffer, int cbBuffer) {
                        static_cast<WORD>(cbBuffer > 0xFFFF ? 0xFFFF : cbBuffer - 1));
 }
 
-// The units of the value that field texts show.
-enum Unit {
-    UNIT_NONE = -1, // a kind without a text of its own
-    UNIT_SECOND,
-    UNIT_MINUTE,
-    UNIT_HOUR,
-    UNIT_DAY,
-    UNIT_WEEKDAY,
-    UNIT_MONTH,
-    UNIT_YEAR,
-    CUNITS
-};
-
-int UnitShown(int nKind) {
-    switch (nKind) {
-    case FLD_DAY:
-    case FLD_DAY2: return UNIT_DAY;
-    case FLD_WDAY_ABBR:
-    case FLD_WDAY_NAME: return UNIT_WEEKDAY;
-    case FLD_MONTH:
-    case FLD_MONTH2:
-    case FLD_MONTH_ABBR:
-    case FLD_MONTH_NAME: return UNIT_MONTH;
-    case FLD_YEAR2:
-    case FLD_YEAR4: return UNIT_YEAR;
-    case FLD_HOUR:
-    case FLD_HOUR2:
-    case FLD_HOUR12:
-    case FLD_HOUR12_2:
-    case FLD_AMPM: return UNIT_HOUR;
-    case FLD_MINUTE:
-    case FLD_MINUTE2: return UNIT_MINUTE;
-    case FLD_SECOND:
-    case FLD_SECOND2: return UNIT_SECOND;
-    default: return UNIT_NONE;
-    }
+// One bit for each of the four 16-bit lanes of qw that is not zero, lane 0 (the low bits) as
+// bit 0: a lane's top bit is set by adding 0x7FFF to its other fifteen, and the multiplier
+// gathers the four top bits into bits 48-51 with no two products meeting.
+DWORD NonZeroLanes(uint64_t qw) {
+    constexpr uint64_t kLows = 0x7FFF7FFF7FFF7FFFu;
+    const uint64_t qwTops = (((qw & kLows) + kLows) | qw) & ~kLows;
+    constexpr uint64_t kGather = (1ull << 48) | (1ull << 33) | (1ull << 18) | (1ull << 3);
+    return static_cast<DWORD>(((qwTops >> 15) * kGather) >> 48);
 }
 
-// The units in which two values differ, bit 1 << unit each.
+// The units in which two values differ, bit 1 << unit each: a unit is its member's place, so
+// the members are compared four at a time where the low byte comes first.
 DWORD UnitsChanged(const DATETIMEREC& a, const DATETIMEREC& b) {
-    const auto bit = [](bool fDiffers, int nUnit) { return fDiffers ? 1u << nUnit : 0u; };
-    return bit(a.nSecond != b.nSecond, UNIT_SECOND) | bit(a.nMinute != b.nMinute, UNIT_MINUTE) |
-           bit(a.nHour != b.nHour, UNIT_HOUR) | bit(a.nDay != b.nDay, UNIT_DAY) |
-           bit(a.nWeekday != b.nWeekday, UNIT_WEEKDAY) | bit(a.nMonth != b.nMonth, UNIT_MONTH) |
-           bit(a.nYear != b.nYear, UNIT_YEAR);
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t aqwA[2], aqwB[2];
+        std::memcpy(aqwA, &a, sizeof aqwA);
+        std::memcpy(aqwB, &b, sizeof aqwB);
+        static_assert(UNIT_SECOND == 0 && UNIT_MONTH == 4 && UNIT_WEEKDAY == 6);
+        return NonZeroLanes(aqwA[0] ^ aqwB[0]) | (NonZeroLanes(aqwA[1] ^ aqwB[1]) & 0x7) << 4;
+    } else {
+        int16_t anA[UNIT_WEEKDAY + 1], anB[UNIT_WEEKDAY + 1];
+        std::memcpy(anA, &a, sizeof anA);
+        std::memcpy(anB, &b, sizeof anB);
+        DWORD dwUnits = 0;
+        for (int i = UNIT_SECOND; i <= UNIT_WEEKDAY; ++i)
+            dwUnits |= static_cast<DWORD>(anA[i] != anB[i]) << i;
+        return dwUnits;
+    }
 }
 
 // What the fields of the control rendered last show: the value they were rendered from, in
 // its language, with its number of fields and which of them show each unit (hctl 0: none).
-// Only a render writes field texts, and every new field list is rendered at once, so until
-// the next render each field of that control shows the text of this value.
+// A field list is compiled only after ClearFields has emptied it, and only renders write the
+// texts of a compiled list, so until the next render or ClearFields each field of that
+// control shows the text of this value. Replaced by every render with a value; emptied by a
+// render without one and by ClearFields.
 struct RenderStamp {
     HCTL hctl;
     DATETIMEREC dt;
@@ -209,13 +173,13 @@ struct RenderStamp {
 };
 RenderStamp g_lastRender = {};
 
-// Renders field i from the value: a text that differs is stored and its rectangle
-// repainted. Returns the record, which the host may have moved meanwhile.
+// Renders field i, which shows a unit, from the value: a text that differs is stored and
+// its rectangle repainted. Returns the record, which the host may have moved meanwhile.
 DATEEDITDATA* RenderField(HCTL hctl, DATEEDITDATA* pData, int i, const DATETIMEREC& dt) {
     FIELDREC* pField = &pData->aFields[i];
     char achNumber[12];
-    LPCSTR pszText = FieldText(pField->nKind, &dt, pData->idLanguage, achNumber);
-    if (pszText == nullptr || FieldShows(pField->szText, pszText))
+    LPCSTR pszText = FieldText(FieldKindOf(pField->nKind), &dt, pData->idLanguage, achNumber);
+    if (FieldShows(pField->szText, pszText))
         return pData;
     CopyFieldText(pField->szText, pszText);
     RECT rc = pField->rc;
@@ -245,7 +209,7 @@ void RenderFields(HCTL hctl) {
     RenderStamp stamp = {hctl, dt, pData->idLanguage, pData->cFields, {}};
     if (pData->fHasValue) {
         for (int i = 0; i < cFields; ++i) {
-            int nUnit = UnitShown(pData->aFields[i].nKind);
+            int nUnit = FieldKindOf(pData->aFields[i].nKind).nShows;
             if (nUnit == UNIT_NONE)
                 continue;
             stamp.adwFields[nUnit] |= 1u << i;
@@ -272,6 +236,11 @@ void RenderValueChange(HCTL hctl) {
         pData = RenderField(hctl, pData, std::countr_zero(dwFields), dt);
     last.dt = dt;
     FinishRender(hctl, pData, FieldCount(pData));
+}
+
+void ClearFields(DATEEDITDATA* pData) {
+    pData->cFields = 0;
+    g_lastRender = RenderStamp{};
 }
 
 int Hour12(int nHour) {

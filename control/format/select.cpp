@@ -22,7 +22,7 @@ void CompileFormat(HCTL hctl) {
     GetFormatText(hctl, szFormat, sizeof szFormat);
     pData = DerefData(hctl);
     pData->fNoSeconds = 1;
-    pData->cFields = 0;
+    ClearFields(pData);
     // What was typed belonged to a field of the old list.
     ClearTyped(pData);
     CompileText(pData, szFormat);

@@ -30,6 +30,10 @@ constexpr UINT HM_INITPROPPOPUP = 0x1009; // wp property index; result the popup
 constexpr UINT HM_METHOD = 0x1011;        // wp method number
 constexpr UINT HM_HELP = 0x1022;          // low byte of wp: 1 property, 2 event; high: index
 
+// Modes of HostGetMode
+constexpr WORD MODE_DESIGN = 1;
+constexpr WORD MODE_RUN = 2;
+
 constexpr WORD HELPKIND_PROPERTY = 1;
 constexpr WORD HELPKIND_EVENT = 2;
 
@@ -138,7 +142,7 @@ LPVOID HostDerefControl(HCTL hctl);
 LRESULT HostDefControlProc(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 ERR HostFireEvent(HCTL hctl, WORD idEvent, LPVOID params);
 HSZ HostCreateHsz(HCTL owner, LPCSTR text);
-WORD HostGetMode(); // 1 = design mode
+WORD HostGetMode(); // MODE_DESIGN or MODE_RUN
 HSTR HostCreateString(LPCSTR bytes, WORD length);
 ERR HostSetString(HSTRFIELD* phstr, LPCSTR bytes, WORD length);
 void HostSetErrorMessage(ERR err, LPCSTR text);

@@ -24,13 +24,30 @@ constexpr BYTE OffsetOf(size_t offset) {
     return static_cast<BYTE>(offset);
 }
 
-constexpr PROPINFO kpropText = {"Text", PTYPE_HSTR | 0x4C00, 0, 0, 0, nullptr, 0};
-constexpr PROPINFO kpropAbout = {"(About)", PTYPE_HSZ | 0x4400, 0, 0, 0, nullptr, 0};
+// The handling of each kind of property, with the value the model table has always had.
+// Text and (About): asked for and set through the control, Text hidden from the window.
+constexpr DWORD FL_TEXT = PF_SETMSG | PF_NOSHOW | PF_GETMSG;
+constexpr DWORD FL_ABOUT = PF_SETMSG | PF_GETMSG;
+// Kept in the record, saved, with a default: set by the host alone, or also told.
+constexpr DWORD FL_STORED = PF_SETDATA | PF_GETDATA | PF_SAVEDATA | PF_DEFVAL;
+constexpr DWORD FL_STORED_TOLD = PF_SETMSG | PF_GETDATA | PF_SAVEDATA | PF_DEFVAL;
+// FormatOption: the control stores it; read from the record, hidden, not saved.
+constexpr DWORD FL_FORMATOPTION = PF_SETMSG | PF_NOSHOW | PF_GETDATA;
+// Format and Language: the host stores the text and tells the control; saved, no default.
+constexpr DWORD FL_STRING = PF_SETDATA | PF_SETMSG | PF_GETDATA | PF_SAVEDATA;
+// The value's parts: asked for through the control, hidden, not settable at run time.
+constexpr DWORD FL_COMPONENT = PF_NOSHOW | PF_NORUNTIMEW | PF_GETMSG;
+static_assert(FL_TEXT == 0x4C00 && FL_ABOUT == 0x4400 && FL_STORED == 0x412200 &&
+              FL_STORED_TOLD == 0x412400 && FL_FORMATOPTION == 0x2C00 && FL_STRING == 0x12600 &&
+              FL_COMPONENT == 0x5800);
+
+constexpr PROPINFO kpropText = {"Text", PTYPE_HSTR | FL_TEXT, 0, 0, 0, nullptr, 0};
+constexpr PROPINFO kpropAbout = {"(About)", PTYPE_HSZ | FL_ABOUT, 0, 0, 0, nullptr, 0};
 constexpr PROPINFO kpropTimeStep = {
-    "TimeStep", PTYPE_SHORT | 0x412200, OffsetOf(offsetof(DATEEDITDATA, nTimeStep)), 0, 1, nullptr,
+    "TimeStep", PTYPE_SHORT | FL_STORED, OffsetOf(offsetof(DATEEDITDATA, nTimeStep)), 0, 1, nullptr,
     0};
 constexpr PROPINFO kpropAlignment = {"Alignment",
-                                     PTYPE_ENUM | 0x412400,
+                                     PTYPE_ENUM | FL_STORED_TOLD,
                                      OffsetOf(offsetof(DATEEDITDATA, nAlignment)),
                                      0,
                                      0,
@@ -39,7 +56,7 @@ constexpr PROPINFO kpropAlignment = {"Alignment",
                                      "2 - Centre\0",
                                      2};
 constexpr PROPINFO kpropFormatOption = {"FormatOption",
-                                        PTYPE_ENUM | 0x2C00,
+                                        PTYPE_ENUM | FL_FORMATOPTION,
                                         OffsetOf(offsetof(DATEEDITDATA, nFormatOption)),
                                         0,
                                         0,
@@ -48,7 +65,7 @@ constexpr PROPINFO kpropFormatOption = {"FormatOption",
                                         "2 - Time Only\0",
                                         2};
 constexpr PROPINFO kpropTimeResolution = {"TimeResolution",
-                                          PTYPE_ENUM | 0x412400,
+                                          PTYPE_ENUM | FL_STORED_TOLD,
                                           OffsetOf(offsetof(DATEEDITDATA, nTimeResolution)),
                                           0,
                                           0,
@@ -56,40 +73,46 @@ constexpr PROPINFO kpropTimeResolution = {"TimeResolution",
                                           "1 - Minutes\0",
                                           1};
 constexpr PROPINFO kpropFormat = {
-    "Format", PTYPE_HSTR | 0x12600, OffsetOf(offsetof(DATEEDITDATA, hstrFormat)), 0, 0, nullptr, 0};
+    "Format", PTYPE_HSTR | FL_STRING, OffsetOf(offsetof(DATEEDITDATA, hstrFormat)), 0, 0, nullptr,
+    0};
 constexpr PROPINFO kpropShowButtons = {"ShowButtons",
-                                       PTYPE_BOOL | 0x412400,
+                                       PTYPE_BOOL | FL_STORED_TOLD,
                                        OffsetOf(offsetof(DATEEDITDATA, fShowButtons)),
                                        0,
                                        1,
                                        nullptr,
                                        0};
 constexpr PROPINFO kpropKeyboardEntry = {"KeyboardEntry",
-                                         PTYPE_BOOL | 0x412200,
+                                         PTYPE_BOOL | FL_STORED,
                                          OffsetOf(offsetof(DATEEDITDATA, fKeyboardEntry)),
                                          0,
                                          1,
                                          nullptr,
                                          0};
 constexpr PROPINFO kpropWrapAround = {"WrapAround",
-                                      PTYPE_BOOL | 0x412200,
+                                      PTYPE_BOOL | FL_STORED,
                                       OffsetOf(offsetof(DATEEDITDATA, fWrapAround)),
                                       0,
                                       0,
                                       nullptr,
                                       0};
-constexpr PROPINFO kpropLanguage = {
-    "Language", PTYPE_HSTR | 0x12600, OffsetOf(offsetof(DATEEDITDATA, hstrLanguage)), 0, 0, nullptr,
-    0};
-constexpr PROPINFO kpropDateSerial = {"DateSerial", PTYPE_LONG | 0x5800, 0, 0, 0, nullptr, 0};
-constexpr PROPINFO kpropTimeSerial = {"TimeSerial", PTYPE_REAL | 0x5800, 0, 0, 0, nullptr, 0};
-constexpr PROPINFO kpropDayOfWeek = {"DayOfWeek", PTYPE_SHORT | 0x5800, 0, 0, 0, nullptr, 0};
-constexpr PROPINFO kpropDayOfMonth = {"DayOfMonth", PTYPE_SHORT | 0x5800, 0, 0, 0, nullptr, 0};
-constexpr PROPINFO kpropMonth = {"Month", PTYPE_SHORT | 0x5800, 0, 0, 0, nullptr, 0};
-constexpr PROPINFO kpropYear = {"Year", PTYPE_SHORT | 0x5800, 0, 0, 0, nullptr, 0};
-constexpr PROPINFO kpropHour = {"Hour", PTYPE_SHORT | 0x5800, 0, 0, 0, nullptr, 0};
-constexpr PROPINFO kpropMinute = {"Minute", PTYPE_SHORT | 0x5800, 0, 0, 0, nullptr, 0};
-constexpr PROPINFO kpropSecond = {"Second", PTYPE_SHORT | 0x5800, 0, 0, 0, nullptr, 0};
+constexpr PROPINFO kpropLanguage = {"Language",
+                                    PTYPE_HSTR | FL_STRING,
+                                    OffsetOf(offsetof(DATEEDITDATA, hstrLanguage)),
+                                    0,
+                                    0,
+                                    nullptr,
+                                    0};
+constexpr PROPINFO kpropDateSerial = {"DateSerial", PTYPE_LONG | FL_COMPONENT, 0, 0, 0, nullptr, 0};
+constexpr PROPINFO kpropTimeSerial = {"TimeSerial", PTYPE_REAL | FL_COMPONENT, 0, 0, 0, nullptr, 0};
+constexpr PROPINFO kpropDayOfWeek = {"DayOfWeek", PTYPE_SHORT | FL_COMPONENT, 0, 0, 0, nullptr, 0};
+constexpr PROPINFO kpropDayOfMonth = {
+    "DayOfMonth", PTYPE_SHORT | FL_COMPONENT, 0, 0, 0, nullptr, 0};
+constexpr PROPINFO kpropMonth = {"Month", PTYPE_SHORT | FL_COMPONENT, 0, 0, 0, nullptr, 0};
+constexpr PROPINFO kpropYear = {"Year", PTYPE_SHORT | FL_COMPONENT, 0, 0, 0, nullptr, 0};
+constexpr PROPINFO kpropHour = {"Hour", PTYPE_SHORT | FL_COMPONENT, 0, 0, 0, nullptr, 0};
+constexpr PROPINFO kpropMinute = {"Minute", PTYPE_SHORT | FL_COMPONENT, 0, 0, 0, nullptr, 0};
+constexpr PROPINFO kpropSecond = {"Second", PTYPE_SHORT | FL_COMPONENT, 0, 0, 0, nullptr, 0};
 
 static_assert(kpropText.fl == 0x4C0D);
 static_assert(kpropTimeStep.offData == 22 && kpropAlignment.offData == 12);
@@ -223,9 +246,12 @@ const std::array<EVENTENTRY, CEVENTS + 1> kEventList = [] {
     return list;
 }();
 
+constexpr DWORD FL_MODEL = MODEL_ARROWS | MODEL_FOCUSOK | MODEL_INITMSG | MODEL_LOADMSG;
+static_assert(FL_MODEL == 0x33);
+
 const MODEL kModel = {
-    0x0300,                                                       // model version
-    MODEL_ARROWS | MODEL_FOCUSOK | MODEL_INITMSG | MODEL_LOADMSG, // 0x33
+    0x0300, // model version
+    FL_MODEL,
     DATECTLPROC,
     CS_VREDRAW | CS_HREDRAW,
     WS_BORDER,

@@ -16,52 +16,8 @@ bool IsSeparator(char ch) {
     return ch == ' ' || ch == '/' || ch == ':' || ch == '-' || ch == '.';
 }
 
-enum class Group {
-    DayNumber,
-    DayName,
-    MonthNumber,
-    MonthName,
-    Year,
-    Hour24,
-    Hour12,
-    Minute,
-    Second,
-    AmPm,
-    Other
-};
-
-Group GroupOf(int nKind) {
-    switch (nKind) {
-    case FLD_DAY:
-    case FLD_DAY2: return Group::DayNumber;
-    case FLD_WDAY_ABBR:
-    case FLD_WDAY_NAME: return Group::DayName;
-    case FLD_MONTH:
-    case FLD_MONTH2: return Group::MonthNumber;
-    case FLD_MONTH_ABBR:
-    case FLD_MONTH_NAME: return Group::MonthName;
-    case FLD_YEAR_UNUSED:
-    case FLD_YEAR2:
-    case FLD_YEAR4: return Group::Year;
-    case FLD_HOUR:
-    case FLD_HOUR2: return Group::Hour24;
-    case FLD_HOUR12:
-    case FLD_HOUR12_2: return Group::Hour12;
-    case FLD_MINUTE:
-    case FLD_MINUTE2: return Group::Minute;
-    case FLD_SECOND:
-    case FLD_SECOND2: return Group::Second;
-    case FLD_AMPM: return Group::AmPm;
-    default: return Group::Other;
-    }
-}
-
-bool TakesLetters(Group group) {
-    return group == Group::DayName || group == Group::MonthName || group == Group::AmPm;
-}
-
-char FoldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+bool TakesLetters(TypingGroup group) {
+    return group >= GROUP_DAYNAME;
 }
 
 // The typing state of one keystroke: the record, the working copy and whether it was stored.
@@ -94,7 +50,7 @@ bool NameMatches(LPCSTR pszName, const char* pszTyped, int n) {
     if (lstrlen(pszName) < n)
         return false;
     for (int i = 0; i < n; ++i) {
-        if (FoldAscii(pszName[i]) != pszTyped[i])
+        if (FoldCase(pszName[i]) != pszTyped[i])
             return false;
     }
     return true;
@@ -210,7 +166,7 @@ void TypeName(Entry& e, char ch, int n, int cTries, bool fMonth) {
             return;
         }
     }
-    Restart(e, FoldAscii(ch));
+    Restart(e, FoldCase(ch));
     for (int i = 0; i < cTries; ++i) {
         advance(e.dt);
         if (NameMatches(nameOf(e.dt), e.pData->achTyped, 1)) {
@@ -223,13 +179,13 @@ void TypeName(Entry& e, char ch, int n, int cTries, bool fMonth) {
 }
 
 void TypeAmPm(Entry& e, char ch) {
-    char chFolded = FoldAscii(ch);
-    if (chFolded == FoldAscii(GetAmPmString(FALSE)[0])) {
+    char chFolded = FoldCase(ch);
+    if (chFolded == FoldCase(GetAmPmString(FALSE)[0])) {
         if (e.dt.nHour >= 12) {
             e.dt.nHour = static_cast<int16_t>(e.dt.nHour - 12);
             Store(e);
         }
-    } else if (chFolded == FoldAscii(GetAmPmString(TRUE)[0])) {
+    } else if (chFolded == FoldCase(GetAmPmString(TRUE)[0])) {
         if (e.dt.nHour < 12) {
             e.dt.nHour = static_cast<int16_t>(e.dt.nHour + 12);
             Store(e);
@@ -252,7 +208,7 @@ int16_t TypeChar(HCTL hctl, char ch) {
         ClearTyped(pData);
         return 0;
     }
-    Group group = GroupOf(pData->aFields[pData->iCurField].nKind);
+    TypingGroup group = FieldKindOf(pData->aFields[pData->iCurField].nKind).nGroup;
     bool fAccepted = TakesLetters(group) ? IsCharAlpha(ch) != 0 : (ch >= '0' && ch <= '9');
     if (!fAccepted) {
         ClearTyped(pData);
@@ -267,23 +223,23 @@ int16_t TypeChar(HCTL hctl, char ch) {
         ClearTyped(pData);
         n = 0;
     }
-    pData->achTyped[n++] = FoldAscii(ch);
+    pData->achTyped[n++] = FoldCase(ch);
     pData->achTyped[n] = 0;
 
     Entry e{pData, pData->dtValue};
     int v = TakesLetters(group) ? 0 : TypedValue(pData);
     switch (group) {
-    case Group::DayNumber: TypeDayNumber(e, ch, v); break;
-    case Group::MonthNumber: TypeMonthNumber(e, ch, v); break;
-    case Group::Year: TypeYear(e, ch, v, n); break;
-    case Group::Hour24: TypeHour24(e, ch, v); break;
-    case Group::Hour12: TypeHour12(e, ch, v); break;
-    case Group::Minute: TypeSixty(e, ch, v, &DATETIMEREC::nMinute); break;
-    case Group::Second: TypeSixty(e, ch, v, &DATETIMEREC::nSecond); break;
-    case Group::DayName: TypeName(e, ch, n, 7, false); break;
-    case Group::MonthName: TypeName(e, ch, n, 12, true); break;
-    case Group::AmPm: TypeAmPm(e, ch); break;
-    case Group::Other: ClearTyped(pData); break;
+    case GROUP_DAYNUMBER: TypeDayNumber(e, ch, v); break;
+    case GROUP_MONTHNUMBER: TypeMonthNumber(e, ch, v); break;
+    case GROUP_YEAR: TypeYear(e, ch, v, n); break;
+    case GROUP_HOUR24: TypeHour24(e, ch, v); break;
+    case GROUP_HOUR12: TypeHour12(e, ch, v); break;
+    case GROUP_MINUTE: TypeSixty(e, ch, v, &DATETIMEREC::nMinute); break;
+    case GROUP_SECOND: TypeSixty(e, ch, v, &DATETIMEREC::nSecond); break;
+    case GROUP_DAYNAME: TypeName(e, ch, n, 7, false); break;
+    case GROUP_MONTHNAME: TypeName(e, ch, n, 12, true); break;
+    case GROUP_AMPM: TypeAmPm(e, ch); break;
+    case GROUP_NONE: ClearTyped(pData); break;
     }
     if (e.fStored)
         RenderValueChange(hctl);

@@ -1,11 +1,12 @@
 // parse.cpp - reading free text into a date and time: SetTextProperty (the Text setter,
-// also the clearing method), ParseDateTimeText with its steps and forms, TrimBlanks and
-// GetCurrentDateTime.
+// also the clearing method), ParseDateTimeText with its steps and forms (and, for its tests,
+// ParseDateTimeTextWith in parsetext.h), TrimBlanks and GetCurrentDateTime.
 //
 // The parser works on a lower-cased working copy that always ends in a blank, through a
 // cursor that every step receives by reference; a step that fails leaves the cursor where
 // it was. Steps write the fields they read into the caller's local record.
 #include "dateedit.h"
+#include "parsetext.h"
 
 #include <bitset>
 #include <cstring>
@@ -156,7 +157,7 @@ template <size_t N> constexpr DWORD InitialsOf(const NameValue (&words)[N]) {
 }
 
 // The last name step of a parse at one cursor: the forms try the same word again and again,
-// and its answer only depends on the cursor and the lists.
+// and its answer only depends on the cursor and the lists. It lives for one parse.
 struct NameMemo {
     const char* p = nullptr;
     const NameLists* pLists = nullptr;
@@ -537,7 +538,8 @@ bool FindEnglishOvertaken(const NameLists& lists, int idLanguage) {
 }
 
 // The name prefixes of a language, made on its first parse and kept in a few slots by
-// language (and module: the names are its strings).
+// language (and module: the names are its strings). Never cleared: a slot is made again
+// when it is asked for another language or module.
 struct LanguagePrefixes {
     bool fMade;
     int idLanguage;

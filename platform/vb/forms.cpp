@@ -1,11 +1,12 @@
 // forms.cpp - form files: the text form format in the style of Basic's own (VERSION 2.00,
 // Begin Form ... End with one Begin CLASS NAME ... End a control), read completely and checked
-// before anything is created, and written back from the form as it stands. Offers LoadForm,
-// LoadFormText, SaveForm and SaveFormText.
+// before anything is created, and written back from the form as it stands; the form's code
+// after its last End is kept as it is, byte for byte. Offers LoadForm, LoadFormText, SaveForm
+// and SaveFormText.
 //
 // A file is code page 1252 text. Positions and sizes are twips, Booleans -1 or 0, colours
 // &H00BBGGRR&, texts in double quotes with "" for a quote inside.
-#include "internal.h"
+#include "vbinternal.h"
 #include "winhost.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 namespace vb {
@@ -23,7 +25,6 @@ namespace {
 
 constexpr size_t kMaxFileSize = 16u << 20;
 constexpr size_t kMaxLineLength = 70000;
-constexpr size_t kMaxControls = 255;
 constexpr size_t kNameColumn = 16;
 constexpr char kVersion[] = "2.00";
 
@@ -230,8 +231,13 @@ public:
             ++number_;
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
+            const bool inCode = state_ == State::Done;
             if (auto error = Line(line))
                 return error;
+            if (!inCode && state_ == State::Done) {
+                parsed_->props.code = std::string(text_.substr(std::min(pos, text_.size())));
+                parsed_->props.codeLine = number_ + 1;
+            }
         }
         switch (state_) {
         case State::Version: return Error(std::max(number_, 1), "expected VERSION 2.00");
@@ -268,7 +274,7 @@ private:
         switch (state_) {
         case State::Version: return Version(line);
         case State::Form: return BeginForm(line);
-        case State::Done: return Error("text after the form's End");
+        case State::Done: return std::nullopt; // the code, kept as it is
         case State::InForm:
         case State::InControl: break;
         }
@@ -284,7 +290,7 @@ private:
         if (words.size() != 2 || !SameText(words[0], "VERSION"))
             return Error("expected VERSION 2.00");
         if (words[1] != kVersion)
-            return Error("unsupported form version " + std::string(words[1]) + " (2.00 expected)");
+            return Error("unsupported form version " + win::Excerpt(words[1]) + " (2.00 expected)");
         state_ = State::Form;
         return std::nullopt;
     }
@@ -295,7 +301,7 @@ private:
             return Error("expected Begin Form NAME");
         std::string name(words[2]);
         if (!IsValidControlName(name))
-            return Error("\"" + name + "\" is not a valid form name");
+            return Error("\"" + win::Excerpt(name) + "\" is not a valid form name");
         parsed_->props.name = name;
         parsed_->props.caption = name;
         formLine_ = number_;
@@ -316,9 +322,9 @@ private:
             return Error("a form cannot hold another form");
         const MODEL* model = FindModelOf(className);
         if (model == nullptr)
-            return Error("unknown control class " + className);
+            return Error("unknown control class " + win::Excerpt(className));
         if (!IsValidControlName(name))
-            return Error("\"" + name + "\" is not a valid control name");
+            return Error("\"" + win::Excerpt(name) + "\" is not a valid control name");
         bool taken = SameText(name, parsed_->props.name);
         for (const ParsedControl& other : parsed_->controls)
             taken = taken || SameText(name, other.control->name);
@@ -362,12 +368,14 @@ private:
         return ControlProperty(name, value);
     }
 
+    // A value may be followed by Basic's comment (`-1  'True`), which says nothing more.
     std::optional<LineError> ReadValue(std::string_view text, Token* token) {
-        if (text.empty())
+        if (text.empty() || text[0] == '\'')
             return Error("a property without a value");
         if (text[0] != '"') {
+            text = Trim(text.substr(0, text.find('\'')));
             if (std::any_of(text.begin(), text.end(), IsBlank))
-                return Error("bad value " + std::string(text) + " (texts go in double quotes)");
+                return Error("bad value " + win::Excerpt(text) + " (texts go in double quotes)");
             token->text = std::string(text);
             return std::nullopt;
         }
@@ -386,7 +394,8 @@ private:
             }
             token->text += text[i++];
         }
-        if (i + 1 != text.size())
+        std::string_view rest = Trim(text.substr(i + 1));
+        if (!rest.empty() && rest[0] != '\'')
             return Error("text after the closing quote");
         return std::nullopt;
     }
@@ -434,7 +443,7 @@ private:
     }
 
     LineError BadValue(const Token& token, const std::string& name, const std::string& why) {
-        std::string shown = token.quoted ? Quote(token.text) : token.text;
+        std::string shown = win::Excerpt(token.quoted ? Quote(token.text) : token.text);
         return Error("bad value " + shown + " for " + name + " (" + why + ")");
     }
 
@@ -447,7 +456,7 @@ private:
                 prop = &p;
         }
         if (prop == nullptr)
-            return Error("a form has no property " + name);
+            return Error("a form has no property " + win::Excerpt(name));
         if (auto error = GivenOnce(&formGiven_, prop->name))
             return error;
         Value value;
@@ -501,7 +510,7 @@ private:
                 return StandardProperty(c, std, propName, token);
             return CustomProperty(index, **p, token);
         }
-        return Error(className + " has no property " + name);
+        return Error(className + " has no property " + win::Excerpt(name));
     }
 
     std::optional<LineError> StandardProperty(Control& c, int n, const char* name,
@@ -725,12 +734,15 @@ bool CreateForm(ParsedForm& parsed, const std::string& source, std::string* erro
 
 class Writer {
 public:
+    // NAME = VALUE, with Basic's comment after a Boolean or an enumeration when one is given.
     bool Line(int depth, const std::string& name, const std::string& value,
-              const std::string& owner) {
+              const std::string& owner, const std::string& comment = {}) {
         std::string line(static_cast<size_t>(depth) * 3, ' ');
         line += name;
         line.append(name.size() < kNameColumn ? kNameColumn - name.size() : 1, ' ');
         line += "=   " + value;
+        if (!comment.empty())
+            line += "  '" + comment;
         if (line.size() > kMaxLineLength)
             return Fail(name + " of " + owner + " is too long for a form file");
         text_ += line + "\n";
@@ -759,14 +771,23 @@ public:
     std::string error_;
 };
 
+// The comment Basic writes after value n of an enumeration: its text without "N - ".
+std::string EnumComment(const std::vector<std::string>* valueTexts, int32_t n) {
+    if (valueTexts == nullptr || n < 0 || static_cast<size_t>(n) >= valueTexts->size())
+        return {};
+    const std::string& text = (*valueTexts)[static_cast<size_t>(n)];
+    size_t dash = text.find(" - ");
+    return dash == std::string::npos ? text : text.substr(dash + 3);
+}
+
 bool WriteValue(Writer& w, int depth, const std::string& name, Kind kind, const Value& value,
-                const std::string& owner) {
+                const std::string& owner, const std::vector<std::string>* valueTexts = nullptr) {
     switch (kind) {
     case Kind::Text: return w.Text(depth, name, ToText(value), owner);
     case Kind::Boolean: {
         int16_t n = 0;
         ToInt16(value, &n);
-        return w.Line(depth, name, n != 0 ? "-1" : "0", owner);
+        return w.Line(depth, name, n != 0 ? "-1" : "0", owner, n != 0 ? "True" : "False");
     }
     case Kind::Real: {
         float f = 0;
@@ -782,7 +803,7 @@ bool WriteValue(Writer& w, int depth, const std::string& name, Kind kind, const 
     case Kind::Integer: {
         int32_t n = 0;
         ToInt32(value, &n);
-        return w.Line(depth, name, std::to_string(n), owner);
+        return w.Line(depth, name, std::to_string(n), owner, EnumComment(valueTexts, n));
     }
     }
     return false;
@@ -824,9 +845,18 @@ bool WriteControl(Writer& w, HCTL hctl) {
     Control& c = *Find(hctl);
     w.Plain("   Begin " + std::string(c.model->pszClassName) + " " + c.name);
     std::unique_ptr<Control> fresh = NewControl(*c.model, State().formProps);
-    for (const PROPENTRY* p = c.model->pPropList; p != nullptr && *p != nullptr; ++p) {
+    // The value texts of the enumerations, by property index, for Basic's comments.
+    std::map<WORD, std::vector<std::string>> enumTexts;
+    for (PropertyDesc& desc : ModelProperties(c.model)) {
+        if ((desc.flags & PTYPE_MASK) == PTYPE_ENUM)
+            enumTexts[desc.index] = std::move(desc.valueTexts);
+    }
+    WORD index = 0;
+    for (const PROPENTRY* p = c.model->pPropList; p != nullptr && *p != nullptr; ++p, ++index) {
         int std = StdNumber(*p);
         Value value;
+        auto found = enumTexts.find(index);
+        const std::vector<std::string>* texts = found != enumTexts.end() ? &found->second : nullptr;
         if (std >= 0) {
             const StoredStd* stored = StoredStdOf(std);
             if (stored == nullptr || GetStandard(c, std, &value) != 0)
@@ -834,7 +864,7 @@ bool WriteControl(Writer& w, HCTL hctl) {
             Value initial;
             if (!stored->always && GetStandard(*fresh, std, &initial) == 0 && initial == value)
                 continue;
-            if (!WriteValue(w, 2, StdPropName(std), stored->kind, value, c.name))
+            if (!WriteValue(w, 2, StdPropName(std), stored->kind, value, c.name, texts))
                 return false;
             continue;
         }
@@ -848,7 +878,7 @@ bool WriteControl(Writer& w, HCTL hctl) {
             return w.Fail(std::string(info.pszName) + " of " + c.name +
                           " cannot be read: " + ErrorMessage(err));
         }
-        if (!WriteValue(w, 2, info.pszName, KindOfType(type), value, c.name))
+        if (!WriteValue(w, 2, info.pszName, KindOfType(type), value, c.name, texts))
             return false;
     }
     w.Plain("   End");
@@ -920,6 +950,7 @@ bool SaveFormText(std::string* text, std::string* error) {
         ok = WriteControl(w, hctl);
     }
     w.Plain("End");
+    w.text_ += State().formProps.code;
     if (!ok) {
         if (error)
             *error = w.error_;
@@ -928,6 +959,15 @@ bool SaveFormText(std::string* text, std::string* error) {
     if (text)
         *text = std::move(w.text_);
     return true;
+}
+
+FormCode FormCodeSection() {
+    const FormProps& props = State().formProps;
+    return {props.code, props.codeLine};
+}
+
+std::string FormName() {
+    return State().formProps.name;
 }
 
 bool SaveForm(const std::string& path, std::string* error) {

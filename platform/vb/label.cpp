@@ -1,7 +1,7 @@
 // label.cpp - the host's own Label class: a plain static text that forms hold next to their
 // controls. It paints its Caption, aligned left, right or centred and broken into lines at
 // blanks, in the colours the form answers through WM_CTLCOLOR. Offers LabelModel.
-#include "internal.h"
+#include "vbinternal.h"
 
 #include <cstddef>
 #include <string>
@@ -73,14 +73,6 @@ const EVENTENTRY kEvents[] = {
     EVENT_STD(STDEVENT_MOUSEMOVE), EVENT_STD(STDEVENT_MOUSEUP),  nullptr,
 };
 
-// A new Label reads its own name until it is given a caption.
-void Created(HCTL hctl) {
-    if (Data(hctl)->hstrCaption != 0)
-        return;
-    std::string name = ControlName(hctl);
-    HostSetString(&Data(hctl)->hstrCaption, name.c_str(), static_cast<WORD>(name.size()));
-}
-
 ERR SetProperty(HCTL hctl, HWND hwnd, WORD index, LONG value) {
     if (index == IPROP_LABEL_ALIGNMENT) {
         auto alignment = static_cast<int16_t>(LOWORD(static_cast<DWORD>(value)));
@@ -117,7 +109,7 @@ void Paint(HCTL hctl, HWND hwnd) {
 
 LRESULT LabelProc(HCTL hctl, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case HM_CREATED: Created(hctl); return 0;
+    case HM_CREATED: TextFromName(hctl, offsetof(LABELDATA, hstrCaption)); return 0;
     case HM_SETPROPERTY: return SetProperty(hctl, hwnd, wp, static_cast<LONG>(lp));
     case WM_PAINT: Paint(hctl, hwnd); return 0;
     case WM_ERASEBKGND: return 1; // the paint fills the background
@@ -138,6 +130,15 @@ const MODEL kLabelModel = {
 };
 
 } // namespace
+
+void TextFromName(HCTL hctl, size_t offset) {
+    auto* field =
+        reinterpret_cast<HSTRFIELD*>(static_cast<uint8_t*>(HostDerefControl(hctl)) + offset);
+    if (*field != 0)
+        return;
+    std::string name = ControlName(hctl);
+    HostSetString(field, name.c_str(), static_cast<WORD>(name.size()));
+}
 
 const MODEL& LabelModel() {
     return kLabelModel;

@@ -1,7 +1,7 @@
 // vbhost.h - the custom-control host stand-in as the veskot command and tests drive it: the
 // library's loading, the form and its controls, properties with Visual Basic semantics,
-// events, design and run mode, form files and the host's own Label class. It implements the
-// Host… operations of hostapi.h.
+// events, design and run mode, form files and the host's own Label, CommandButton and TextBox
+// classes. It implements the Host… operations of hostapi.h.
 #pragma once
 
 #include "hostapi.h"
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,8 +19,8 @@ namespace vb {
 // A value as Basic code holds it: Integer or Long, Single, Boolean, String.
 using Value = std::variant<int32_t, float, bool, std::string>;
 
-constexpr WORD MODE_DESIGN = 1;
-constexpr WORD MODE_RUN = 2;
+using ::MODE_DESIGN; // the modes of hostapi.h
+using ::MODE_RUN;
 
 // Unloads the library, destroys the form and every control, and resets the Windows
 // stand-in (win::Reset) to its start state. Called while a control is handling a message
@@ -50,9 +51,13 @@ WORD GetMode();
 // The form: a top-level window that holds the controls. Created with the first control.
 HWND FormWindow();
 
+// The most controls a form holds, whether a form file or CreateControl makes them.
+constexpr size_t kMaxControls = 255;
+
 // Creates a control of a registered class at a pixel position and size in the form's client
 // area, in the host's order: record, HM_INITIALIZE, saved or default properties,
-// HM_CREATED, window, font. Returns 0 with a message for an unknown class or a name in use.
+// HM_CREATED, window, font. Returns 0 with a message for an unknown class, a name in use or
+// a form that holds kMaxControls already.
 HCTL CreateControl(const std::string& className, const std::string& name, int x, int y, int width,
                    int height, std::string* error);
 // Destroying a control that is handling a message (from its Change handler, say) is carried
@@ -92,14 +97,37 @@ ERR GetProperty(HCTL hctl, const std::string& name, Value* value);
 // The message of an error: the control's registered text, else Visual Basic's own.
 std::string ErrorMessage(ERR err);
 
-// Every event raised (the control's Change and the standard events), with its name.
+// Every event raised in run mode (the control's Change and the standard events), with its
+// name; control 0 is the form itself (Click, Unload). In design mode no event reaches the
+// sink: a form's code runs only when it runs.
 using EventSink = std::function<void(HCTL hctl, const std::string& event)>;
 void SetEventSink(EventSink sink);
+// Inside the sink: the arguments of the event, in the order its procedure declares them
+// (KeyDown: KeyCode and Shift; KeyPress: KeyAscii; MouseDown, MouseMove, MouseUp: Button,
+// Shift, X and Y in twips; the form's Unload: Cancel). Basic code may change them, and the host
+// uses what it finds afterwards (a nonzero Cancel keeps the form). Empty outside the sink.
+std::span<Value> EventArguments();
+// How many arguments an event of a model passes (null: the form's Load, Click and Unload);
+// -1 when the model has no event of that name (compared without case).
+int EventArgumentCount(const MODEL* model, const std::string& event);
 
 // Sends a host message (HM_METHOD, HM_HELP, HM_INITPROPPOPUP ...) to the control.
 LRESULT SendControlMessage(HCTL hctl, UINT msg, WPARAM wp, LPARAM lp);
 // Whether the last HM_HELP ended in the host's own help (default processing).
 bool HelpWentToDefault();
+
+// The events a control's model lists: whether it has one of that name (in any case).
+bool HasEvent(HCTL hctl, const std::string& event);
+
+// A running form's keyboard, as Basic gives it. FocusFirstControl gives the focus to the
+// control of the lowest TabIndex that takes it (shown, enabled, TabStop True), as a form does
+// when it starts running; false when there is none. FormKeyMessage looks at a key message
+// for a window of the form before it is dispatched: Tab (Shift+Tab) moves the focus to the
+// next (previous) such control, Enter clicks the focused CommandButton or else the Default
+// one, Escape the Cancel one. It returns true when it took the message, which then is not
+// dispatched; it takes nothing in design mode.
+bool FocusFirstControl();
+bool FormKeyMessage(const MSG& msg);
 
 // Form files: a text form in the style of Basic's own (VERSION 2.00, Begin Form NAME, one
 // Begin CLASS NAME ... End a control, End). Loading reads and checks the whole file first: a
@@ -114,10 +142,20 @@ bool LoadFormText(const std::string& text, const std::string& name, std::string*
 // Saving writes the form, then every control in creation order: the standard properties that
 // differ from a new control's (position, size and TabIndex always) and every saved custom
 // property, in model order. It fails with a message for a text a form file cannot hold.
-// SaveForm writes a new file and renames it over the old one: when it fails, the old file
-// stays as it was.
+// SaveForm replaces the file through win::ReplaceFile: when it fails or the process is
+// killed, the old file or the new one stays, whole.
 bool SaveForm(const std::string& path, std::string* error);
 bool SaveFormText(std::string* text, std::string* error);
+
+// The form's code: the text after its last End, which a form file keeps byte for byte and
+// the host saves as it was loaded, and the file's line it starts on (0 without code).
+struct FormCode {
+    std::string text;
+    int firstLine = 0;
+};
+FormCode FormCodeSection();
+// The form's Name ("Form1" until a form file names it).
+std::string FormName();
 
 // The instance record as it stands now (for state dumps in tests and scripts).
 const void* ControlRecord(HCTL hctl);

@@ -143,4 +143,17 @@ size_t FindNonUtf8(std::string_view text) {
     return std::string_view::npos;
 }
 
+std::string Excerpt(std::string_view text) {
+    constexpr size_t kWhole = 40; // bytes shown whole
+    constexpr size_t kStart = 32; // bytes shown of a longer text
+    if (text.size() <= kWhole) {
+        return std::string(text);
+    }
+    size_t cut = kStart;
+    while (cut > kStart - 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut; // a UTF-8 sequence is at most four bytes long
+    }
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 } // namespace win

@@ -2,9 +2,9 @@
 // opening a topic by its context number in a help window, and an observer for scripts.
 // Offers WinHelp and win::RegisterHelpFile, SetHelpObserver, HelpWindow, HelpTopicTitle,
 // HelpTopicText.
-#include "internal.h"
-#include "window.h"
 #include "winhost.h"
+#include "wininternal.h"
+#include "winrecords.h"
 
 #include <map>
 #include <sstream>

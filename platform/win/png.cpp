@@ -1,7 +1,7 @@
 // png.cpp - screen pictures to and from PNG files, through libpng's simplified API.
 //
-// Offers win::WritePng (8-bit RGB) and win::ReadPng (any PNG libpng can convert to 8-bit
-// RGBA: RGB, RGBA, grey, palette; alpha dropped).
+// Offers win::WritePng (8-bit RGB, through ReplaceFile) and win::ReadPng (any PNG libpng can
+// convert to 8-bit RGBA: RGB, RGBA, grey, palette; alpha dropped).
 
 #include "winhost.h"
 
@@ -24,6 +24,11 @@ bool Fail(std::string* error, const std::string& path, const std::string& what) 
     return false;
 }
 
+// For writing: "cannot write PATH: reason", as ReplaceFile words its own failures.
+bool FailWrite(std::string* error, const std::string& path, const std::string& what) {
+    return Fail(error, "cannot write " + path, what);
+}
+
 bool SizeIsSane(uint64_t width, uint64_t height) {
     return width > 0 && height > 0 && width * height <= kMaxPixels;
 }
@@ -34,10 +39,10 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
     if (image.width <= 0 || image.height <= 0 ||
         !SizeIsSane(static_cast<uint64_t>(image.width), static_cast<uint64_t>(image.height)) ||
         image.pixels.size() != static_cast<size_t>(image.width) * image.height)
-        return Fail(error, path,
-                    "cannot write a PNG of " + std::to_string(image.width) + " x " +
-                        std::to_string(image.height) + " pixels from " +
-                        std::to_string(image.pixels.size()) + " pixel values");
+        return FailWrite(error, path,
+                         "no PNG of " + std::to_string(image.width) + " x " +
+                             std::to_string(image.height) + " pixels from " +
+                             std::to_string(image.pixels.size()) + " pixel values");
     std::vector<png_byte> rgb;
     rgb.reserve(image.pixels.size() * 3);
     for (const uint32_t pixel : image.pixels) {
@@ -45,17 +50,26 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
         rgb.push_back(static_cast<png_byte>(pixel >> 8));
         rgb.push_back(static_cast<png_byte>(pixel));
     }
+    // Encoded in memory first, so that the file is replaced as every file is (ReplaceFile).
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
+    png_alloc_size_t size = 0;
+    std::vector<png_byte> encoded;
+    bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0;
+    if (ok) {
+        encoded.resize(size);
+        ok = png_image_write_to_memory(&png, encoded.data(), &size, 0, rgb.data(), 0, nullptr) != 0;
+    }
+    if (!ok) {
         const std::string message = png.message;
         png_image_free(&png);
-        return Fail(error, path, "cannot write PNG: " + message);
+        return FailWrite(error, path, "cannot encode PNG: " + message);
     }
-    return true;
+    return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), size),
+                       error);
 }
 
 bool ReadPng(const std::string& path, Image* image, std::string* error) {

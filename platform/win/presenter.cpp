@@ -1,8 +1,8 @@
 // presenter.cpp - the one file that knows SDL: shows the stand-in's screen in a real window,
 // scaled by an integer factor, and feeds the real keyboard and mouse into the message queue.
 // Offers win::OpenPresenter, ClosePresenter, ReadPresented and PresenterDriver.
-#include "window.h"
 #include "winhost.h"
+#include "winrecords.h"
 
 #include <SDL2/SDL.h>
 

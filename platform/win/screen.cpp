@@ -1,8 +1,8 @@
 // screen.cpp - the desktop: window frames (border, title bar) drawn into each window's
 // surface, and the screen composed from the visible windows. Offers win::ComposeScreen and
 // win::CaptureWindow.
-#include "window.h"
 #include "winhost.h"
+#include "winrecords.h"
 
 #include <algorithm>
 

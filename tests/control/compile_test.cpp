@@ -12,13 +12,9 @@
 
 namespace {
 
+// A kind's name without its "FLD_".
 const char* KindName(int nKind) {
-    static const char* const kapszNames[] = {
-        "END",     "DAY",    "DAY2",       "WDAY_ABBR",  "WDAY_NAME",   "SHORTDATE", "LONGDATE",
-        "MONTH",   "MONTH2", "MONTH_ABBR", "MONTH_NAME", "YEAR_UNUSED", "YEAR2",     "YEAR4",
-        "HOUR",    "HOUR2",  "HOUR12",     "HOUR12_2",   "MINUTE",      "MINUTE2",   "SECOND",
-        "SECOND2", "AMPM",   "TIME",       "LITERAL"};
-    return nKind >= 0 && nKind <= FLD_LITERAL ? kapszNames[nKind] : "?";
+    return nKind >= 0 && nKind <= FLD_LITERAL ? FieldKindOf(nKind).pszName + 4 : "?";
 }
 
 // The field list as text: kinds by name, literals in double quotes.

@@ -1,6 +1,7 @@
 // The Text parser: free text read in each date order, with the clock fixed so that "today"
 // and "this year" are known, as a table of text, order and the date and time it yields.
 #include "dateedit.h"
+#include "parsetext.h"
 #include "winhost.h"
 
 #include <gtest/gtest.h>

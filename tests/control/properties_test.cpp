@@ -126,7 +126,9 @@ TEST_P(PropertySet, TakesTheValueAndDoesItsFollowUpWork) {
     StartObserving();
     EXPECT_EQ(vb::SetProperty(hctl_, c.pszProperty, c.value), c.err);
     EXPECT_EQ(Get(c.pszReadBack), c.readBack) << c.pszReadBack;
-    EXPECT_EQ(cChanges_, c.cChanges) << "Change events";
+    // The control raises Change in either mode; in design mode the host runs no code for it.
+    const bool fDesign = std::get<0>(GetParam()) == vb::MODE_DESIGN;
+    EXPECT_EQ(cChanges_, fDesign ? 0 : c.cChanges) << "Change events";
     EXPECT_EQ(LayoutMarkedStale(), c.fRelayout) << "layout marked stale";
     EXPECT_EQ(RepaintPending(), c.fRepaint) << "repaint pending";
 }

@@ -229,4 +229,18 @@ TEST_F(EditedControl, AnEditAfterAnotherControlsOrAChangedValueRendersWhatChange
     EXPECT_EQ(DisplayText(), "Thu 24/06/10 10:00:00 AM");
 }
 
+TEST_F(EditedControl, AnEditAfterTheListIsCompiledAgainRendersEveryField) {
+    ASSERT_EQ(vb::SetProperty(hctl_, "Text", std::string("31/1/1995 10:00:00")), 0);
+    SelectField(hctl_, 2); // the day
+    Edit(hctl_, "+");
+    // The same list compiled again, not rendered: its fields have no texts yet.
+    ClearFields(Data());
+    char szFormat[80];
+    GetFormatText(hctl_, szFormat, sizeof szFormat);
+    CompileText(Data(), szFormat);
+    Edit(hctl_, "+");
+    ExpectFullyRendered(hctl_);
+    EXPECT_EQ(DisplayText(), "Thu 2/02/95 10:00:00 AM");
+}
+
 } // namespace

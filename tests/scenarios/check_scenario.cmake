@@ -1,13 +1,14 @@
 # check_scenario.cmake - runs one scenario script (cmake -DVESKOT=... -DSCRIPT=... -DWORKDIR=...
-# -P) in WORKDIR, made anew with a copy of the form files beside the script, and compares its
-# standard output, exit status and standard error with the expected files next to the
-# script; a differing output is shown as a unified diff.
+# -DEXAMPLES=... -P) in WORKDIR, made anew with a copy of the form files beside the script
+# and in EXAMPLES, and compares its standard output, exit status and standard error (and the
+# files named in <script>.same) with the expected files next to the script; a differing
+# output is shown as a unified diff.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME)
 
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
-file(GLOB forms ${dir}/*.frm)
+file(GLOB forms ${dir}/*.frm ${EXAMPLES}/*.frm)
 if(forms)
   file(COPY ${forms} DESTINATION ${WORKDIR})
 endif()
@@ -29,6 +30,11 @@ set(expected_errors "")
 if(EXISTS ${SCRIPT}.err)
   file(READ ${SCRIPT}.err expected_errors)
 endif()
+
+# Without the Windows raster fonts (fonts-wine) the stand-in says so once on standard error;
+# the scenarios that measure text then do not run (fonts.bitmap_present), the others must
+# show the same without them.
+string(REGEX REPLACE "veskot: no Windows raster fonts in [^\n]*\n" "" errors "${errors}")
 
 set(failed FALSE)
 
@@ -67,6 +73,24 @@ if(NOT errors STREQUAL expected_errors)
   message("standard error differs from the expected:")
   show_difference(${SCRIPT}.err "${errors}" .err)
   set(failed TRUE)
+endif()
+
+# <script>.same: lines "EXPECTED ACTUAL", a file next to the script and one the script wrote
+# in WORKDIR, which must be equal byte for byte.
+if(EXISTS ${SCRIPT}.same)
+  file(STRINGS ${SCRIPT}.same pairs)
+  foreach(pair IN LISTS pairs)
+    separate_arguments(files UNIX_COMMAND "${pair}")
+    list(GET files 0 expected_file)
+    list(GET files 1 actual_file)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${dir}/${expected_file}
+                            ${WORKDIR}/${actual_file}
+                    RESULT_VARIABLE different)
+    if(different)
+      message("${actual_file} differs from ${expected_file}")
+      set(failed TRUE)
+    endif()
+  endforeach()
 endif()
 
 if(failed)

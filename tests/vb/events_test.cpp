@@ -13,6 +13,9 @@ protected:
         Load();
         hctl = Create();
         hwnd = vb::ControlWindow(hctl);
+        Listen();
+    }
+    void Listen() {
         vb::SetEventSink([this](HCTL h, const std::string& name) {
             EXPECT_EQ(h, hctl);
             raised.push_back(name);
@@ -61,6 +64,65 @@ TEST_F(Events, DefaultProcessingRaisesTheListedStandardEvents) {
     EXPECT_EQ(GetWindowText(hwnd, text, sizeof text), 4) << "then the window's defaults";
 }
 
+// Basic code reads an event's arguments during the event and may change them; the form
+// raises Click, and its Unload is cancelled by a nonzero Cancel.
+TEST_F(Events, ArgumentsComeFromTheMessageAndGoBackToTheHost) {
+    using Args = std::vector<vb::Value>;
+    std::vector<std::pair<std::string, Args>> seen;
+    int32_t cancel = 0;
+    vb::SetEventSink([&](HCTL h, const std::string& name) {
+        std::span<vb::Value> args = vb::EventArguments();
+        seen.emplace_back(h == 0 ? "Form_" + name : name, Args(args.begin(), args.end()));
+        if (h == 0 && name == "Unload")
+            vb::EventArguments()[0] = cancel;
+    });
+    SendMessage(hwnd, WM_KEYDOWN, VK_UP, 1);
+    SendMessage(hwnd, WM_CHAR, 'a', 1);
+    SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(3, 4));
+    SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(-1, 2));
+    SendMessage(hwnd, WM_SETFOCUS, 0, 0);
+    const std::vector<std::pair<std::string, Args>> expected = {
+        {"KeyDown", {int32_t{VK_UP}, int32_t{0}}},
+        {"KeyPress", {int32_t{'a'}}},
+        {"MouseDown", {int32_t{1}, int32_t{1}, 45.0f, 60.0f}},
+        {"MouseMove", {int32_t{0}, int32_t{0}, -15.0f, 30.0f}},
+        {"GotFocus", {}},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(vb::EventArguments().empty()) << "outside an event";
+
+    auto quits = [] {
+        MSG msg;
+        bool quit = false;
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                quit = true;
+            else
+                DispatchMessage(&msg);
+        }
+        return quit;
+    };
+    seen.clear();
+    SendMessage(vb::FormWindow(), WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, Args>>{{"Form_Click", {}}}));
+
+    seen.clear();
+    cancel = -1;
+    SendMessage(vb::FormWindow(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(quits()) << "Cancel keeps the form";
+    cancel = 0;
+    SendMessage(vb::FormWindow(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(quits());
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (std::pair<std::string, Args>{"Form_Unload", {int32_t{0}}}));
+
+    EXPECT_EQ(vb::EventArgumentCount(vb::ControlModel(hctl), "keydown"), 2);
+    EXPECT_EQ(vb::EventArgumentCount(vb::ControlModel(hctl), "Change"), 0);
+    EXPECT_EQ(vb::EventArgumentCount(vb::ControlModel(hctl), "KeyUp"), -1) << "not listed";
+    EXPECT_EQ(vb::EventArgumentCount(nullptr, "Unload"), 1);
+    EXPECT_EQ(vb::EventArgumentCount(nullptr, "Change"), -1);
+}
+
 TEST_F(Events, RecordRelocationCanBeSwitchedOffUntilReset) {
     vb::SetRecordRelocation(false);
     const void* record = vb::ControlRecord(hctl);
@@ -82,6 +144,25 @@ TEST_F(Events, ControlEventsAreNamedFromTheEventList) {
     EXPECT_EQ(raised, (Names{"Change", "Click"}));
     EXPECT_EQ(HostFireEvent(hctl, 10, nullptr), 5) << "past the end of the list";
     EXPECT_EQ(raised.size(), 2u);
+}
+
+// While a form is designed its code does not run: the control's own event and the standard
+// ones reach no code, and the record still moves as at any event. Back in run mode they do.
+TEST_F(Events, DesignModeRaisesNothingToCode) {
+    vb::Reset();
+    Load(false);
+    hctl = Create();
+    hwnd = vb::ControlWindow(hctl);
+    Listen();
+    ASSERT_EQ(vb::GetMode(), vb::MODE_DESIGN);
+    const void* record = vb::ControlRecord(hctl);
+    EXPECT_EQ(HostFireEvent(hctl, IEVENT_CHANGE, nullptr), 0);
+    SendMessage(hwnd, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(raised, Names{});
+    EXPECT_NE(vb::ControlRecord(hctl), record);
+    ASSERT_TRUE(vb::SetMode(vb::MODE_RUN));
+    EXPECT_EQ(HostFireEvent(hctl, IEVENT_CHANGE, nullptr), 0);
+    EXPECT_EQ(raised, Names{"Change"});
 }
 
 TEST_F(Events, BasicCodeMayUseTheControlInsideItsEvent) {

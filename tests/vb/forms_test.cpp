@@ -27,13 +27,26 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// A folder of this process's own under the temporary folder, ending in '/', so that test
+// runs of other builds at the same time never share a file; each test removes it again.
+std::string ScratchFolder() {
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / ("veskot-forms-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    return path.string() + "/";
+}
 
 class FormFile : public testing::Test {
 protected:
     void SetUp() override { Restart(); }
-    void TearDown() override { vb::Reset(); }
+    void TearDown() override {
+        vb::Reset();
+        std::filesystem::remove_all(ScratchFolder());
+    }
 
     static void Restart() {
         vb::Reset();
@@ -86,32 +99,32 @@ Begin Form Main
       Height          =   450
       Width           =   3000
       Tag             =   "a ""quoted"" tag"
-      Enabled         =   0
-      Visible         =   0
+      Enabled         =   0  'False
+      Visible         =   0  'False
       HelpContextID   =   42
-      MousePointer    =   3
+      MousePointer    =   3  'I-Beam
       TabIndex        =   0
       TimeStep        =   15
-      TabStop         =   0
-      BorderStyle     =   0
-      Alignment       =   2
-      FontBold        =   0
-      FontItalic      =   -1
+      TabStop         =   0  'False
+      BorderStyle     =   0  'None
+      Alignment       =   2  'Centre
+      FontBold        =   0  'False
+      FontItalic      =   -1  'True
       FontName        =   "Arial"
       FontSize        =   12.5
-      FontStrikethru  =   -1
-      FontUnderline   =   -1
+      FontStrikethru  =   -1  'True
+      FontUnderline   =   -1  'True
       BackColor       =   &H00FF8000&
       ForeColor       =   &H000000FF&
-      TimeResolution  =   1
+      TimeResolution  =   1  'Minutes
       Format          =   "dddd, d mmmm yyyy hh:mm"
-      ShowButtons     =   0
-      KeyboardEntry   =   0
-      WrapAround      =   -1
+      ShowButtons     =   0  'False
+      KeyboardEntry   =   0  'False
+      WrapAround      =   -1  'True
       DataSource      =   "Data1"
       DataField       =   "Born"
       Language        =   "deu"
-      DragMode        =   1
+      DragMode        =   1  'Automatic
    End
 End
 )";
@@ -220,6 +233,21 @@ TEST_F(FormFile, PropertiesTheFileLeavesOutGetTheirDefaults) {
     EXPECT_GT(Record("Date1").cFields, 0);
 }
 
+// Basic writes a comment after a Boolean or an enumeration; the reader skips any comment, also
+// after a text, whose quotes may hold the comment character themselves.
+TEST_F(FormFile, BasicCommentsAfterValuesAreSkipped) {
+    Load(Form("   Begin DateEdit Date1\n"
+              "      WrapAround      =   -1  'True\n"
+              "      BorderStyle     =   0'None\n"
+              "      Format          =   \"d 'x'\"  ' a comment with \"quotes\"\n"
+              "      Tag             =   \"it's\"'\n"
+              "   End\n"));
+    EXPECT_EQ(Get("Date1", "WrapAround"), vb::Value(true));
+    EXPECT_EQ(Get("Date1", "BorderStyle"), vb::Value(int32_t{0}));
+    EXPECT_EQ(Get("Date1", "Format"), vb::Value(std::string("d 'x'")));
+    EXPECT_EQ(Get("Date1", "Tag"), vb::Value(std::string("it's")));
+}
+
 TEST_F(FormFile, WrongFileNamesItsLineAndLoadsNothing) {
     const std::string good = "   Begin DateEdit New1\n      TimeStep = 5\n   End\n";
     struct Case {
@@ -254,6 +282,10 @@ TEST_F(FormFile, WrongFileNamesItsLineAndLoadsNothing) {
          "test.frm:7: a text without its closing quote"},
         {Form(good + "   Begin DateEdit D\n      Format = \"d\" x\n   End\n"),
          "test.frm:7: text after the closing quote"},
+        {Form(good + "   Begin DateEdit D\n      WrapAround =   'True\n   End\n"),
+         "test.frm:7: a property without a value"},
+        {Form(good + "   Begin DateEdit D\n      TimeStep = 1 2 'x\n   End\n"),
+         "test.frm:7: bad value 1 2 (texts go in double quotes)"},
         {Form(good + "   Begin DateEdit D\n      BorderStyle = 2\n   End\n"),
          "test.frm:7: bad value 2 for BorderStyle (Invalid property value)"},
         {Form(good + "   Begin DateEdit D\n      BackColor = &H01000000&\n   End\n"),
@@ -274,7 +306,6 @@ TEST_F(FormFile, WrongFileNamesItsLineAndLoadsNothing) {
         {"VERSION 2.00\nBegin Form F\n" + good + "   Begin DateEdit D\n      TimeStep = 2\n",
          "test.frm:6: Begin DateEdit D has no End"},
         {"VERSION 2.00\nBegin Form F\n" + good, "test.frm:2: Begin Form has no End"},
-        {Form(good) + "Begin DateEdit After\n", "test.frm:7: text after the form's End"},
     };
     Load(Form("   Begin DateEdit Date1\n      Format = \"ttttt\"\n   End\n"));
     const std::string before = Saved();
@@ -291,6 +322,32 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
         text.replace(at, from.size(), to);
     return text;
+}
+
+// What follows the form's last End is its code: kept as it is (blank lines, CR LF, a line
+// without its end, text no form line could hold) and written after the form's End on saving.
+TEST_F(FormFile, CodeAfterTheFormsEndIsKeptByteForByte) {
+    const std::string form = Form("   Begin DateEdit Date1\n   End\n");
+    const std::string codes[] = {
+        "",
+        "\nSub Form_Load ()\r\n  Date1.Text = \"now\"  ' a comment\r\nEnd Sub\r\n\n",
+        "Begin DateEdit NotAControl\n\tx = 1 _\n   + 2\nEnd",
+    };
+    for (const std::string& code : codes) {
+        Load(form + code);
+        vb::FormCode section = vb::FormCodeSection();
+        EXPECT_EQ(section.text, code);
+        EXPECT_EQ(section.firstLine, 6);
+        const std::string saved = Saved();
+        ASSERT_GE(saved.size(), code.size());
+        EXPECT_EQ(saved.substr(saved.size() - code.size()), code);
+        EXPECT_TRUE(saved.substr(0, saved.size() - code.size()).ends_with("\nEnd\n"));
+    }
+    // A file that is refused keeps the code there was.
+    std::string error;
+    EXPECT_FALSE(
+        vb::LoadFormText("VERSION 2.00\nBegin Form F\nX = 1\nEnd\nSub A ()\n", "t", &error));
+    EXPECT_EQ(vb::FormCodeSection().text, codes[2]);
 }
 
 // Files no editor meant to write, made here on disk: each gives the error that names the
@@ -404,7 +461,7 @@ TEST_F(FormFile, HostileFilesAreRefusedWithTheirLineOrLoadWhole) {
              EXPECT_EQ(Get("D", "Text"), vb::Value(std::string("Sunday"))); // in English
          }},
     };
-    const std::string folder = testing::TempDir();
+    const std::string folder = ScratchFolder();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         Load(Form("   Begin DateEdit Before\n   End\n"));
@@ -474,7 +531,7 @@ TEST_F(FormFile, UnreadableFileNamesItsPath) {
     EXPECT_FALSE(vb::LoadForm(missing, &error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;
 
-    const std::string folder = testing::TempDir();
+    const std::string folder = ScratchFolder();
     EXPECT_FALSE(vb::LoadForm(folder, &error));
     EXPECT_EQ(error, "cannot read " + folder + ": it is a folder");
 
@@ -490,7 +547,7 @@ TEST_F(FormFile, UnreadableFileNamesItsPath) {
 }
 
 TEST_F(FormFile, FilesOnDiskRoundTrip) {
-    const std::string path = testing::TempDir() + "forms_test_roundtrip.frm";
+    const std::string path = ScratchFolder() + "forms_test_roundtrip.frm";
     {
         std::ofstream out(path, std::ios::binary);
         out << kEveryProperty;
@@ -506,7 +563,7 @@ TEST_F(FormFile, FilesOnDiskRoundTrip) {
 
 TEST_F(FormFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(testing::TempDir()) / "forms_test_failed_save";
+    const fs::path folder = fs::path(ScratchFolder()) / "forms_test_failed_save";
     fs::remove_all(folder);
     fs::create_directories(folder / "taken.frm");
     const std::string old = "old content\n";

@@ -6,7 +6,9 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace fake {
 namespace {
@@ -56,6 +58,35 @@ TEST_F(Lifecycle, InvalidModelIsNotRegistered) {
     EXPECT_TRUE(HostRegisterModel(0, &Model())); // the same model again
     MODEL other = Model();
     EXPECT_FALSE(HostRegisterModel(0, &other)); // another model of the same class
+}
+
+// A control may be built on a Windows class (as the host's CommandButton is on BUTTON), not on
+// a class that does not exist or on another control's class, whose procedure would be its own
+// default processing again.
+TEST_F(Lifecycle, ControlIsBuiltOnAWindowsClassOnly) {
+    Load(true);
+    ASSERT_NE(vb::CreateControl("Label", "Label1", 0, 0, 50, 20, nullptr), 0u);
+    struct Case {
+        const char* className;
+        const char* parent;
+        bool created;
+    };
+    static MODEL models[3];
+    const Case cases[] = {{"OnButton", "BUTTON", true},
+                          {"OnNothing", "NoSuchClass", false},
+                          {"OnLabel", "Label", false}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        models[i] = Model();
+        models[i].pszClassName = cases[i].className;
+        models[i].pszParentClass = cases[i].parent;
+        ASSERT_TRUE(HostRegisterModel(0, &models[i]));
+        std::string error;
+        HCTL hctl = vb::CreateControl(cases[i].className, "", 0, 30, 50, 20, &error);
+        EXPECT_EQ(hctl != 0, cases[i].created) << cases[i].className << ": " << error;
+        if (hctl != 0)
+            SendMessage(vb::ControlWindow(hctl), WM_LBUTTONDOWN, MK_LBUTTON, 0); // BUTTON's own
+        win::PumpMessages();
+    }
 }
 
 TEST_F(Lifecycle, DesignModeExistsOnlyInTheDesignEnvironment) {
@@ -161,6 +192,21 @@ TEST_F(Lifecycle, NamesAreCheckedAndDefaultNamesNumbered) {
     EXPECT_EQ(vb::FindControl("FAKE2"), vb::Controls()[1]);
 }
 
+TEST_F(Lifecycle, ADestroyedControlsHandleNamesNothingOnceItsSlotIsTakenAgain) {
+    Load(false); // the design environment, where a control can be renamed
+    HCTL gone = Create("Gone");
+    vb::DestroyControl(gone);
+    HCTL next = Create("Next");
+    EXPECT_NE(next, gone);
+    EXPECT_EQ(HostDerefControl(gone), nullptr);
+    EXPECT_EQ(vb::ControlName(gone), "");
+    EXPECT_EQ(vb::FindControl("Gone"), 0u);
+    EXPECT_EQ(vb::FindControl("NEXT"), next) << "names are found in any case";
+    ASSERT_EQ(vb::SetProperty(next, "Name", std::string("Gone")), 0) << "the name is free";
+    EXPECT_EQ(vb::FindControl("gone"), next);
+    EXPECT_EQ(vb::FindControl("Next"), 0u);
+}
+
 TEST_F(Lifecycle, EventsAndInvalidationMoveTheRecord) {
     Load();
     HCTL hctl = Create();
@@ -181,6 +227,24 @@ TEST_F(Lifecycle, EventsAndInvalidationMoveTheRecord) {
         EXPECT_TRUE(__asan_address_is_poisoned(before)) << c.name << ": the old block is freed";
 #endif
     }
+}
+
+// A block a record left is taken again only after sixteen more were left, and until then
+// reads as rubbish (or fails under AddressSanitizer), so a stale address cannot pass for the
+// record.
+TEST_F(Lifecycle, ABlockTheRecordLeftComesBackOnlyAfterSixteenMoves) {
+    Load();
+    HCTL hctl = Create();
+    std::vector<const void*> seen{vb::ControlRecord(hctl)};
+    for (int i = 0; i < 16; ++i) {
+        HostInvalidate(hctl, nullptr, TRUE);
+        const void* now = vb::ControlRecord(hctl);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), now), 0) << "move " << i + 1;
+        seen.push_back(now);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(*static_cast<const uint8_t*>(seen.front()), 0xDD) << "the first block, overwritten";
+#endif
 }
 
 // A write just before or just behind the record lands in a guard, and the damage goes along

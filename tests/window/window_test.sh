@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The demo form in a real window under Xvfb, driven by xdotool: the window opens and shows
-# what the headless screen shows for the same form and values; a click on the first
-# control's day and a held spin button change its value on screen.
+# The demo form run in a real window under Xvfb (veskot run FORM --ini WIN.INI), driven by
+# xdotool: the window opens showing at once the four values its Form_Load gives, as the
+# headless screen shows them for the same form and WIN.INI; a click on the first control's
+# day and a held spin button change its value on screen and the status line under the form.
 #   window_test.sh VESKOT PNG_REGION_EQUAL DEMO_FORM
 set -euo pipefail
 veskot=$1
@@ -24,23 +25,34 @@ top=$(( $(twips Top <(echo "$date1")) / 15 ))
 width=$(( $(twips Width <(echo "$date1")) / 15 ))
 x0=21
 y0=40
+# The status line: 4 pixels under the form's lower border, as wide as the form.
+status_y=$(( y0 + client_h + 1 + 4 + 2 ))
 
-# The headless screen of the same form with the demo's start values.
-cat > "$work/reference.vsk" <<SCRIPT
-load $form
-set Date1.Text "12/25/1995 9:05:07 pm"
-set Date2.Text "24.12.1995"
-set Time1.Text "10:07"
-set Date3.Text "1 January 2000"
-shot $work/reference.png
-SCRIPT
+# One WIN.INI for the window and the headless screen, so that neither depends on the
+# settings a program starts with.
+cat > "$work/win.ini" <<'INI'
+[intl]
+iDate=1
+sShortDate=dd/MM/yy
+iTime=0
+sTime=:
+s1159=AM
+s2359=PM
+INI
+
+# The headless screen of the same form under the same settings: its Form_Load runs there too.
+{
+    grep -E '^[A-Za-z0-9]+=' "$work/win.ini" | sed -E 's/^([^=]+)=(.*)$/ini intl \1 "\2"/'
+    echo "load $form"
+    echo "shot $work/reference.png"
+} > "$work/reference.vsk"
 "$veskot" script "$work/reference.vsk"
 
 run_in_window() { # SECONDS-TO-LIVE SHOT [xdotool actions after the window appears...]
     local life=$1 shot=$2
     shift 2
     xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
-        "$0" demo --scale 1 --exit-after "$1" --shot "$2" > "$3" 2>&1 &
+        "$0" run "$4" --ini "$5" --scale 1 --exit-after "$1" --shot "$2" > "$3" 2>&1 &
         pid=$!
         for _ in $(seq 200); do
             xdotool search --name "VESKOT" > /dev/null 2>&1 && break
@@ -48,18 +60,18 @@ run_in_window() { # SECONDS-TO-LIVE SHOT [xdotool actions after the window appea
         done
         wid=$(xdotool search --name "VESKOT" | head -n 1)
         sleep 0.2
-        shift 3
+        shift 5
         [ $# -gt 0 ] && eval "$@"
-        wait $pid' "$veskot" "$life" "$shot" "$work/out.txt" "$@"
+        wait $pid' "$veskot" "$life" "$shot" "$work/out.txt" "$form" "$work/win.ini" "$@"
 }
 
-echo "== the window opens and shows the headless screen"
+echo "== the window opens with the four values of Form_Load, as the headless screen shows them"
 run_in_window 1500 "$work/opened.png"
 grep -q "window open" "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
 grep "window open" "$work/out.txt"
 "$equal" "$work/opened.png" "$work/reference.png" $x0 $y0 $client_w $client_h
 
-echo "== a click and a held spin button change the value on screen"
+echo "== a click and a held spin button change the value on screen and the status line"
 day_x=$(( x0 + left + 1 + 40 ))          # the day field of "Mon 25/12/95 ..."
 spin_x=$(( x0 + left + width - 8 ))      # the upper spin button
 field_y=$(( y0 + top + 6 ))
@@ -73,6 +85,10 @@ cat "$work/out.txt"
 [ "$(grep -c '^Date1: Text "' "$work/out.txt")" -ge 5 ] || { echo "too few steps"; exit 1; }
 if "$equal" "$work/changed.png" "$work/opened.png" $((x0 + left)) $((y0 + top)) $width 20 > /dev/null; then
     echo "the first control looks the same after the clicks"
+    exit 1
+fi
+if "$equal" "$work/changed.png" "$work/opened.png" $x0 $status_y $client_w 16 > /dev/null; then
+    echo "the status line looks the same after the clicks"
     exit 1
 fi
 echo "window test passed"

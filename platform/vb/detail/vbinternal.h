@@ -1,18 +1,19 @@
-// internal.h - what the host's own files share and nobody else sees: the host state (loaded
+// vbinternal.h - what the host's own files share and nobody else sees: the host state (loaded
 // libraries, registered models, the form, controls with their moving records and standard
 // property values), the control-use guard, and the helpers of creation, strings, values,
-// record fields, standard properties and the host's own Label class.
+// record fields, standard properties and the host's own Label, CommandButton and TextBox.
 #pragma once
 
 #include "vbhost.h"
 #include "winhost.h"
 
+#include <array>
 #include <bitset>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vb::detail {
@@ -84,7 +85,86 @@ constexpr int32_t kDefaultBackColor = kSysColorFlag | COLOR_WINDOW;
 constexpr int32_t kDefaultForeColor = kSysColorFlag | COLOR_WINDOWTEXT;
 constexpr int32_t kDefaultFormBackColor = kSysColorFlag | COLOR_BTNFACE;
 
+// ---- Handle tables --------------------------------------------------------------------
+
+// Records keyed by 32-bit handles: the low 16 bits are the record's slot, the high 16 a
+// generation count that changes each time the slot is taken again, so a stale handle
+// names nothing. The slots are one fixed array (static storage: its pages are touched as
+// they are used), so a look-up is one index and one comparison; freed slots are taken
+// again last freed first. Slot 0 is never used, so no handle is 0; the first is
+// 1 + win::HandleOffset(). A freed slot keeps its record (a string's storage) for the next
+// one; Clear frees them all and numbers the handles from the start again.
+template <typename Record> class SlotTable {
+public:
+    static constexpr uint32_t kSlots = 0x10000;
+
+    // A handle and its record (as the slot's last one left it); 0 when all are in use.
+    std::pair<uint32_t, Record*> Take() {
+        uint32_t index;
+        if (fresh_ == 0)
+            fresh_ = 1 + win::HandleOffset();
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+        } else if (fresh_ < kSlots) {
+            index = fresh_++;
+        } else {
+            return {0, nullptr};
+        }
+        Slot& slot = slots_[index];
+        slot.handle = (uint32_t{slot.generation} << 16) | index;
+        ++count_;
+        return {slot.handle, &slot.record};
+    }
+    Record* Find(uint32_t handle) {
+        Slot& slot = slots_[handle & 0xFFFF];
+        return slot.handle == handle && handle != 0 ? &slot.record : nullptr;
+    }
+    bool Free(uint32_t handle) {
+        if (Find(handle) == nullptr)
+            return false;
+        Slot& slot = slots_[handle & 0xFFFF];
+        slot.handle = 0;
+        ++slot.generation;
+        --count_;
+        free_.push_back(static_cast<uint16_t>(handle & 0xFFFF));
+        return true;
+    }
+    size_t size() const { return count_; }
+    // visit(handle, record) for every record in use, in slot order.
+    template <typename Visit> void ForEach(Visit&& visit) {
+        for (uint32_t i = 1; i < fresh_; ++i) {
+            if (slots_[i].handle != 0)
+                visit(slots_[i].handle, slots_[i].record);
+        }
+    }
+    void Clear() {
+        for (uint32_t i = 1; i < fresh_; ++i)
+            slots_[i] = Slot{};
+        fresh_ = 0;
+        free_.clear();
+        count_ = 0;
+    }
+
+private:
+    struct Slot {
+        uint32_t handle = 0; // of the record in it, 0 while free
+        uint16_t generation = 0;
+        Record record{};
+    };
+    std::array<Slot, kSlots> slots_{};
+    uint32_t fresh_ = 0; // slots from here on were not taken since Clear; 0 before the first
+    std::vector<uint16_t> free_;
+    size_t count_ = 0;
+};
+
 // ---- State ----------------------------------------------------------------------------
+
+// The arguments of an event, in place: raising an event takes nothing from the heap.
+struct EventArgs {
+    std::array<Value, 4> values{};
+    size_t count = 0;
+};
 
 struct LoadedLibrary {
     Library library;
@@ -99,18 +179,23 @@ struct ModelEntry {
 
 // An instance record in a block of its own with guard bytes on both sides, so that a write
 // beside the record shows in the guards even where no sanitizer watches. Zeroed when made;
-// a copy takes the guards as they are, so damage stays visible until it is checked.
+// a move takes the guards as they are, so damage stays visible until it is checked.
 class RecordBlock {
 public:
     RecordBlock() = default;
     explicit RecordBlock(size_t size);
     uint8_t* get() const { return block_ ? block_.get() + kGuardSize : nullptr; }
-    RecordBlock Copy() const;
+    // Moves the record, guards and all, to another block. The block left waits behind the
+    // last blocks left of its size before it is taken again, overwritten (and poisoned
+    // under AddressSanitizer), so a stale address reads rubbish or fails at once; once
+    // enough blocks wait, a move allocates nothing.
+    void Move();
     bool GuardsIntact() const;
 
-private:
     static constexpr size_t kGuardSize = 16;
     static constexpr uint8_t kGuardByte = 0xA5;
+
+private:
     std::unique_ptr<uint8_t[]> block_;
     size_t size_ = 0;
 };
@@ -152,6 +237,8 @@ struct Control {
     std::vector<const char*> eventNames;
     std::bitset<256> stdEvents;
 
+    uint64_t serial = 0; // the order of creation
+
     // Destruction waits while the host or the control is working on it.
     int busy = 0;
     bool destroyPending = false;
@@ -167,27 +254,57 @@ struct FormProps {
     int clientWidth = 480, clientHeight = 360;
     int32_t backColor = kDefaultFormBackColor;
     int32_t foreColor = kDefaultForeColor;
+    std::string code; // what follows the form's last End, byte for byte
+    int codeLine = 0; // the line of the file the code starts on
 };
 
-// The host's own Label class (label.cpp).
+// The host's own standard controls: Label (label.cpp), CommandButton (button.cpp) and
+// TextBox (textbox.cpp).
 const MODEL& LabelModel();
+const MODEL& ButtonModel();
+const MODEL& TextBoxModel();
+// A new control of the host's own reads its name as its text (a Label's Caption ...) until
+// it is given one: the string handle at that record position.
+void TextFromName(HCTL hctl, size_t offset);
+
+// A WM_COMMAND that a control window built on a Windows class (a BUTTON) sends the form, handed
+// back by the form to that control.
+constexpr UINT CM_COMMAND = 0x2000 + WM_COMMAND;
+
+// CommandButton: whether it is the form's Default or Cancel button; its Click, as the
+// keyboard raises it; and the thick frame, which the focused button or else the Default button
+// shows (called when the focus or Default changes).
+bool IsDefaultButton(const Control& c);
+bool IsCancelButton(const Control& c);
+void ClickButton(HCTL hctl);
+void UpdateDefaultFrames();
 
 struct HostState {
     bool runtime = true;
     WORD mode = MODE_RUN;
     std::vector<LoadedLibrary> libraries;
     std::vector<std::unique_ptr<ModelEntry>> models;
-    ModelEntry label{&LabelModel(), 0, false}; // always there, not from a library
-    std::map<HCTL, std::unique_ptr<Control>> controls;
+    // The host's own classes, always there, not from a library.
+    ModelEntry label{&LabelModel(), 0, false};
+    ModelEntry button{&ButtonModel(), 0, false};
+    ModelEntry textBox{&TextBoxModel(), 0, false};
+    // The controls of each name, by the name in lower case (names are ASCII): also those
+    // on their way out, which no longer hold it. Kept by CreatePrepared, RenameControl and
+    // DestroyNow.
+    std::unordered_multimap<std::string, HCTL> byName;
+    // The control of each window, by the window's handle; checked against the control's
+    // own window, so an entry left by a window that went names nothing.
+    std::vector<HCTL> byWindow;
+    uint64_t nextSerial = 1;
     std::vector<HCTL> creationOrder;
     std::vector<HCTL> tabOrder; // position = TabIndex
-    HCTL nextControl = 1 + win::HandleOffset();
     WORD nextWindowId = 1;
     HWND form = 0;
     FormProps formProps;
     HBRUSH formBrush = 0;
     COLORREF formBrushColor = 0;
-    EventSink sink;
+    std::shared_ptr<const EventSink> sink; // shared, so that raising an event copies no function
+    EventArgs* eventArgs = nullptr;        // of the event the sink handles now
     bool helpWentToDefault = false;
     bool unloadPending = false; // the form window goes once its last control is destroyed
     int inUse = 0;              // ControlUse guards alive, of any control
@@ -203,17 +320,19 @@ inline HostState& State() {
     return g_state != nullptr ? *g_state : MakeState();
 }
 
-// The control Find found last: the control dereferences its handle at nearly every step.
-// Forgotten when that control goes and at Reset.
-inline HCTL g_foundHandle = 0;
-inline Control* g_found = nullptr;
-Control* FindUncached(HCTL hctl); // looks the handle up and keeps what it found
+// The controls, by handle; emptied by Reset.
+inline SlotTable<std::unique_ptr<Control>> g_controls;
 
 // The control of a handle or of a window, while it exists (also while it is being destroyed).
 inline Control* Find(HCTL hctl) {
-    return hctl != 0 && hctl == g_foundHandle ? g_found : FindUncached(hctl);
+    std::unique_ptr<Control>* c = g_controls.Find(hctl);
+    return c != nullptr ? c->get() : nullptr;
 }
-Control* FindByWindow(HWND hwnd);
+inline Control* FindByWindow(HWND hwnd) {
+    const std::vector<HCTL>& byWindow = State().byWindow;
+    Control* c = hwnd < byWindow.size() ? Find(byWindow[hwnd]) : nullptr;
+    return c != nullptr && c->hwnd == hwnd && hwnd != 0 ? c : nullptr;
+}
 // Neither destroyed nor waiting to be.
 inline bool IsAlive(const Control& c) {
     return !c.destroying && !c.destroyPending;
@@ -250,8 +369,12 @@ inline void MoveRecord(Control& c) {
     if (State().relocateRecords)
         RelocateRecord(c);
 }
-// Hands the event to the sink (Basic code), then moves the record.
-void RaiseEvent(HCTL hctl, const char* name);
+// Hands the event with its arguments (null: none) to the sink (Basic code), then moves the
+// record.
+void RaiseEvent(HCTL hctl, const char* name, EventArgs* args = nullptr);
+// Raises an event of the form itself (Click, Unload) in run mode, for the sink as control 0;
+// the arguments are left as the Basic code left them.
+void RaiseFormEvent(const char* name, EventArgs* args = nullptr);
 void DestroyNow(HCTL hctl);
 // Destroys the form window of an unloaded form once no control is left on it.
 void FinishUnload();
