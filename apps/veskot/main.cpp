@@ -117,6 +117,7 @@ static int Main(int argc, char** argv) {
     demo->add_option("--exit-after", demoWindow.exitAfterMs, "close the window after MS ms")
         ->check(CLI::Range(0, 60000));
     demo->add_option("--shot", demoWindow.shotPath, "write what the window shows when it closes");
+    demo->add_flag("--print-frames", demoWindow.printFrames, "print a line for each frame shown");
     demo->add_option("--ini", demoWindow.iniPath,
                      "the WIN.INI file (default: the United States one, see veskot run --help)");
 
@@ -134,6 +135,7 @@ static int Main(int argc, char** argv) {
     runCommand->add_option("--exit-after", run.exitAfterMs, "close by itself after MS ms")
         ->check(CLI::Range(0, 60000));
     runCommand->add_option("--shot", run.shotPath, "write what the window shows when it closes");
+    runCommand->add_flag("--print-frames", run.printFrames, "print a line for each frame shown");
     runCommand->footer(std::string("Without --ini the program reads its own WIN.INI, the United "
                                    "States settings that Windows 3.1 setup writes:\n\n") +
                        kDefaultWinIni);

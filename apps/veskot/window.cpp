@@ -193,6 +193,8 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
         return fail();
     }
     out << "window open (video driver " << win::PresenterDriver() << ")" << std::endl;
+    if (options.printFrames)
+        win::OnPresentedFrame([&out](long frame) { out << "frame " << frame << std::endl; });
     if (options.exitAfterMs >= 0)
         SetTimer(0, 0, static_cast<UINT>(std::min(options.exitAfterMs, 60000)),
                  [](HWND, UINT, UINT, DWORD) { PostQuitMessage(0); });
@@ -215,6 +217,7 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
             status = 1;
         }
     }
+    win::OnPresentedFrame(nullptr);
     win::ClosePresenter();
     CloseDesigner();
     win::SetMessageBoxPresenter(nullptr);

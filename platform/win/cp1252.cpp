@@ -112,6 +112,14 @@ std::string Utf8ToCp1252(std::string_view text, bool* lossless) {
     bool exact = true;
     size_t pos = 0;
     while (pos < text.size()) {
+        // A run of ASCII is the same in both: copied at once.
+        size_t ascii = pos;
+        while (ascii < text.size() && static_cast<uint8_t>(text[ascii]) < 0x80)
+            ++ascii;
+        out.append(text.substr(pos, ascii - pos));
+        pos = ascii;
+        if (pos == text.size())
+            break;
         char32_t cp = 0;
         const size_t length = DecodeUtf8(text, pos, &cp);
         const int byte = length == 0 ? -1 : UnicodeToCp1252(cp);

@@ -1293,9 +1293,16 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     return hdc;
 }
 
-void EndPaint(HWND, const PAINTSTRUCT* ps) {
-    if (ps != nullptr && ps->hdc != 0)
-        ReleaseWindowDc(ps->hdc);
+void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+    if (ps == nullptr || ps->hdc == 0)
+        return;
+    ReleaseWindowDc(ps->hdc);
+    if (Window* w = FindWindow(hwnd)) {
+        Box client = ClientBox(*w);
+        const RECT& r = ps->rcPaint;
+        NoteDrawn(*w, Box{client.left + r.left, client.top + r.top, client.left + r.right,
+                          client.top + r.bottom});
+    }
 }
 
 HDC GetDC(HWND hwnd) {
@@ -1308,10 +1315,12 @@ HDC GetDC(HWND hwnd) {
     return CreateWindowDc(hwnd, client.left, client.top, Region(client));
 }
 
-int ReleaseDC(HWND, HDC hdc) {
+int ReleaseDC(HWND hwnd, HDC hdc) {
     if (hdc == 0)
         return 0;
     ReleaseWindowDc(hdc);
+    if (Window* w = hwnd ? FindWindow(hwnd) : nullptr)
+        NoteDrawn(*w, ClientBox(*w));
     return 1;
 }
 

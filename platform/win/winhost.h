@@ -149,6 +149,15 @@ void SetScreenSize(int width, int height);
 // The desktop: the background colour, then every visible top-level window bottom to top
 // with its frame and its visible children.
 Image ComposeScreen();
+// The screen the window shows, kept between calls and composed again only where windows
+// drew (a paint ended, a DC was given back) or, when windows moved, appeared, went, took
+// other titles or colours, whole. Gives the rows that changed (bottom excluded), or false
+// when nothing on the screen changed since the last call.
+struct ScreenRows {
+    const Image* image = nullptr;
+    int top = 0, bottom = 0;
+};
+bool UpdateScreen(ScreenRows* rows);
 // One window with its frame and children, as it stands on the screen (a window keeps the
 // pixels of its top left 4096 x 4096 at most: no screen is larger).
 Image CaptureWindow(HWND hwnd);
@@ -166,6 +175,9 @@ bool OpenPresenter(const std::string& title, int scale, std::string* error);
 void ClosePresenter();
 // The video driver in use ("x11", "offscreen", "dummy" ...), empty before OpenPresenter.
 std::string PresenterDriver();
+// Called with the count of frames shown so far each time the window shows a frame: it
+// does only when something on the screen changed or the window was uncovered.
+void OnPresentedFrame(std::function<void(long frame)> observer);
 // What the window shows now, read back from it, one pixel a screen pixel.
 bool ReadPresented(Image* image);
 

@@ -63,6 +63,9 @@ Box ClientBox(const Window& w); // the client area in surface coordinates
 const std::vector<HWND>& TopLevelWindows();
 // The screen position of a window's surface (0, 0).
 POINT SurfaceOrigin(const Window& w);
+// Tells the screen that a window drew into this box of its surface (a paint ended, a DC
+// was given back): the presenter shows those pixels again, nothing else.
+void NoteDrawn(const Window& w, Box surfaceBox);
 // Forgets the window classes a module registered, when the module is freed.
 void ForgetModuleClasses(HINSTANCE instance);
 // The window classes of the system: BUTTON, STATIC and the dialog class (dialog.cpp).
