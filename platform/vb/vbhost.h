@@ -167,6 +167,9 @@ bool RecordGuardsIntact(HCTL hctl);
 // first needed: what a paint may leave alive.
 int OwnedGdiObjects();
 
+// Host strings (HSTR) and display strings (HSZ) alive now.
+int LiveStringCount();
+
 // The next HostCreateString fails (returns 0), to test the out-of-memory path.
 void FailNextStringCreation();
 

@@ -943,6 +943,14 @@ HWND GetCapture() {
     return User().capture;
 }
 
+int win::LiveWindowCount() {
+    return static_cast<int>(g_handles.live[static_cast<size_t>(HandleKind::Window)]);
+}
+
+int win::LiveTimerCount() {
+    return static_cast<int>(User().timers.size());
+}
+
 // ---- Text and window words ------------------------------------------------------------
 
 void SetWindowText(HWND hwnd, LPCSTR text) {

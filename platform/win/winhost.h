@@ -222,6 +222,9 @@ struct GdiStats {
     int failedDeletes = 0; // DeleteObject calls refused (selected object, bad handle)
 };
 GdiStats GetGdiStats();
+// Windows and timers alive now (the invariant checks count them).
+int LiveWindowCount();
+int LiveTimerCount();
 
 // ---- Code page 1252 -------------------------------------------------------------------
 
