@@ -165,7 +165,14 @@ LRESULT FormWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(hwnd, &client);
-        FillRect(static_cast<HDC>(wp), &client, FormBrush());
+        HDC hdc = static_cast<HDC>(wp);
+        FillRect(hdc, &client, FormBrush());
+        if (State().mode == MODE_DESIGN) { // the grid: a dot every 120 twips
+            for (int y = 0; y < client.bottom; y += kGridTwips / kTwipsPerPixel) {
+                for (int x = 0; x < client.right; x += kGridTwips / kTwipsPerPixel)
+                    SetPixel(hdc, x, y, RGB(0, 0, 0));
+            }
+        }
         return 1;
     }
     case WM_CTLCOLOR:

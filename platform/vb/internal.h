@@ -80,6 +80,7 @@ constexpr ERR ERR_UNLOADED = 364;
 constexpr ERR ERR_WRITEONLY = 394;
 
 constexpr int kTwipsPerPixel = 15;
+constexpr int kGridTwips = 120; // the design grid's step
 constexpr int32_t kSysColorFlag = static_cast<int32_t>(0x80000000u);
 constexpr int32_t kDefaultBackColor = kSysColorFlag | COLOR_WINDOW;
 constexpr int32_t kDefaultForeColor = kSysColorFlag | COLOR_WINDOWTEXT;

@@ -76,16 +76,20 @@ bool EqualsIgnoreCase(const std::string& text, const char* name) {
     return i == text.size() && name[i] == '\0';
 }
 
+// The faces the mapper knows by name, in alphabetical order; any other falls back to Helvetica.
+constexpr std::pair<const char*, Family> kFaceNames[] = {
+    {"Arial", Family::Helvetica},         {"Courier", Family::Courier},
+    {"Courier New", Family::Courier},     {"Helv", Family::Helvetica},
+    {"MS Sans Serif", Family::Helvetica}, {"System", Family::Helvetica},
+    {"Times New Roman", Family::Times},   {"Tms Rmn", Family::Times},
+};
+
 Family FamilyOf(const std::string& faceName) {
-    static constexpr std::pair<const char*, Family> kNames[] = {
-        {"Times New Roman", Family::Times}, {"Tms Rmn", Family::Times},   {"Times", Family::Times},
-        {"Courier New", Family::Courier},   {"Courier", Family::Courier},
-    };
-    for (const auto& [name, family] : kNames) {
+    for (const auto& [name, family] : kFaceNames) {
         if (EqualsIgnoreCase(faceName, name))
             return family;
     }
-    return Family::Helvetica; // MS Sans Serif, Helv, Arial, System, "" and anything unknown
+    return EqualsIgnoreCase(faceName, "Times") ? Family::Times : Family::Helvetica;
 }
 
 // A request reduced to what decides the face.
@@ -466,3 +470,14 @@ Face& SystemFace() {
 }
 
 } // namespace win::font
+
+namespace win {
+
+std::vector<std::string> FontFaces() {
+    std::vector<std::string> faces;
+    for (const auto& entry : font::kFaceNames)
+        faces.emplace_back(entry.first);
+    return faces;
+}
+
+} // namespace win

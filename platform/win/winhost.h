@@ -40,6 +40,10 @@ const MODULERESOURCES* ModuleResources(HINSTANCE instance);
 // Returns false when the module has no such bitmap.
 bool DrawResourceBitmap(HDC hdc, int x, int y, HINSTANCE instance, UINT id);
 
+// The face names the font mapper knows, in alphabetical order (what a font list offers):
+// Windows 3.1's raster and TrueType names, each drawn by the nearest face installed.
+std::vector<std::string> FontFaces();
+
 // ---- Clock ----------------------------------------------------------------------------
 
 // The tick clock drives GetTickCount, message times and timers. It is real (milliseconds
