@@ -964,7 +964,12 @@ bool OpenDesigner(std::string* error) {
         rows = std::max(rows, ShownRows(vb::ControlModel(hctl)));
     SetClientSize(d.properties, formX + (rc.right - rc.left) + kGap, rc.top, kPropWidth,
                   kEditHeight + static_cast<int>(rows) * kRowHeight);
-    SelectControl(0); // the form, as Visual Basic opens a form
+    // The first DateEdit starts selected, else the first control of any class, else the form.
+    std::vector<HCTL> controls = vb::Controls();
+    auto first = std::find_if(controls.begin(), controls.end(), [](HCTL hctl) {
+        return vb::ControlModel(hctl) == vb::RegisteredModel("DateEdit");
+    });
+    SelectControl(first != controls.end() ? *first : controls.empty() ? 0 : controls.front());
     return true;
 }
 

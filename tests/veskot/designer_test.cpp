@@ -326,6 +326,75 @@ TEST_F(Designer, TypedValueIsSetByEnterAndEnterStepsAnEnumeration) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Designer, TypedValueIsSetWhenTheRowIsLeftAndEscapeRestoresIt) {
+    veskot::SelectControl(date1);
+    ClickRow("TimeStep");
+    Type("20");
+    ClickRow("Tag"); // another row
+    EXPECT_EQ(IntOf(date1, "TimeStep"), 20);
+    ClickRow("TimeStep");
+    Type("30");
+    Key(VK_TAB);
+    EXPECT_EQ(IntOf(date1, "TimeStep"), 30);
+    ClickRow("TimeStep");
+    Type("45");
+    Key(VK_ESCAPE);
+    Key(VK_RETURN); // nothing typed: the value stays
+    EXPECT_EQ(IntOf(date1, "TimeStep"), 30);
+    // A click on the form sets the typed value on the control it was typed for.
+    ClickRow("TimeStep");
+    Type("50");
+    Click(OnForm(250, 150));
+    EXPECT_EQ(IntOf(date1, "TimeStep"), 50);
+    EXPECT_EQ(veskot::SelectedControl(), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Designer, DropDownListsSetEnumerationsColoursAndFaces) {
+    veskot::SelectControl(date1);
+    HWND list = veskot::PropertyListWindow();
+    auto clickItem = [&](int x, int y) { Click(ScreenPoint(list, x, y)); };
+
+    OpenList("Alignment");
+    ASSERT_TRUE(IsWindowVisible(list));
+    clickItem(20, 2 * 14 + 7); // the third value text
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_EQ(IntOf(date1, "Alignment"), 2);
+    // A double click on the value steps to the next one, wrapping.
+    POINT value =
+        ScreenPoint(veskot::PropertyWindow(), 150, kRowTop + RowOf("Alignment") * kRowHeight + 7);
+    win::InjectMouse(WM_LBUTTONDBLCLK, value, MK_LBUTTON);
+    veskot::PumpDesignerMessages();
+    EXPECT_EQ(IntOf(date1, "Alignment"), 0);
+
+    // The palette: 16 standard colours in rows of eight, then the system colours by name.
+    OpenList("BackColor");
+    clickItem(1 * 14 + 7, 7); // the second, dark blue (&H00BBGGRR&)
+    EXPECT_EQ(IntOf(date1, "BackColor"), 0x800000);
+    OpenList("BackColor");
+    clickItem(30, 2 * 14 + 15 * 14 + 7); // Button Face
+    EXPECT_EQ(static_cast<uint32_t>(IntOf(date1, "BackColor")), 0x8000000Fu);
+    ClickRow("ForeColor");
+    Type("&H000000FF&");
+    Key(VK_RETURN);
+    EXPECT_EQ(IntOf(date1, "ForeColor"), 0xFF);
+
+    // The faces the fonts stand in for; Escape closes the list and changes nothing.
+    std::vector<std::string> faces = win::FontFaces();
+    ASSERT_NE(std::find(faces.begin(), faces.end(), "Courier New"), faces.end());
+    OpenList("FontName");
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(IsWindowVisible(list));
+    OpenList("FontName");
+    int courierNew =
+        static_cast<int>(std::find(faces.begin(), faces.end(), "Courier New") - faces.begin());
+    clickItem(20, courierNew * 14 + 7);
+    vb::Value face;
+    ASSERT_EQ(vb::GetProperty(date1, "FontName", &face), 0);
+    EXPECT_EQ(std::get<std::string>(face), "Courier New");
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Designer, InvalidValueShowsBasicsMessageAndKeepsTheValue) {
     struct Case {
         const char* row;
@@ -348,6 +417,13 @@ TEST_F(Designer, InvalidValueShowsBasicsMessageAndKeepsTheValue) {
         EXPECT_EQ(boxes[0], c.message);
         EXPECT_EQ(IntOf(date1, c.row), before);
     }
+    // Refused when the row is left by a click on another: the same.
+    boxes.clear();
+    ClickRow("TimeStep");
+    Type("-1x");
+    ClickRow("Tag");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Type mismatch"}));
+    EXPECT_EQ(IntOf(date1, "TimeStep"), 1);
 }
 
 TEST_F(Designer, F1AsksForTheRowsHelpOrTheControls) {

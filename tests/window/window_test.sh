@@ -3,16 +3,13 @@
 # xdotool: the window opens showing at once the four values its Form_Load gives, as the
 # headless screen shows them for the same form and WIN.INI; a click on the first control's
 # day and a held spin button change its value on screen and the status line under the form.
-#   window_test.sh VESKOT PNG_REGION_EQUAL DEMO_FORM
+#   window_test.sh VESKOT PNG_REGION_EQUAL DEMO_FORM   (run by xvfb-run)
 set -euo pipefail
 veskot=$1
 equal=$2
 form=$3
-# The window's system libraries (X11, D-Bus, loaded by SDL) keep memory to the end of the
-# process; the leak check belongs to the rest of the suite, not to them.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=window_env.sh
+source "$(dirname "$0")/window_env.sh"
 
 # The form's client area on the screen (the host places the form at 20,20: one pixel of
 # border and a 19-pixel title bar) and Date1's place in it, from the form file's twips.
@@ -51,18 +48,12 @@ INI
 run_in_window() { # SECONDS-TO-LIVE SHOT [xdotool actions after the window appears...]
     local life=$1 shot=$2
     shift 2
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
-        "$0" run "$4" --ini "$5" --scale 1 --exit-after "$1" --shot "$2" > "$3" 2>&1 &
-        pid=$!
-        for _ in $(seq 200); do
-            xdotool search --name "VESKOT" > /dev/null 2>&1 && break
-            sleep 0.05
-        done
-        wid=$(xdotool search --name "VESKOT" | head -n 1)
-        sleep 0.2
-        shift 5
-        [ $# -gt 0 ] && eval "$@"
-        wait $pid' "$veskot" "$life" "$shot" "$work/out.txt" "$form" "$work/win.ini" "$@"
+    "$veskot" run "$form" --ini "$work/win.ini" --scale 1 --exit-after "$life" --shot "$shot" \
+        > "$work/out.txt" 2>&1 &
+    local pid=$!
+    wait_for_window
+    for action in "$@"; do eval "$action"; done
+    wait $pid
 }
 
 echo "== the window opens with the four values of Form_Load, as the headless screen shows them"
