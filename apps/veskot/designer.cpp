@@ -410,6 +410,8 @@ void OpenList() {
         return;
     d.editing = false;
     d.items = ListItems(d.rows[static_cast<size_t>(d.row)]);
+    if (d.items.empty())
+        return;
     RECT last = ItemRect(d.items.size() - 1);
     POINT at{kNameWidth, static_cast<int16_t>(kEditHeight + (d.row + 1) * kRowHeight)};
     ClientToScreen(d.properties, &at);
