@@ -46,7 +46,7 @@ struct ListItem {
     int32_t color = 0;
 };
 
-enum class Drag { None, Draw, Move, Size };
+enum class Drag { None, Draw, Move, Size, Frame };
 
 struct DesignerState {
     HWND toolbox = 0;
@@ -55,7 +55,7 @@ struct DesignerState {
     std::vector<Tool> tools;
     int armed = -1; // the toolbox button that is down: the next press on the form draws
     Drag drag = Drag::None;
-    int handle = -1; // the handle being dragged
+    int handle = -1; // the handle being dragged, or the frame's side (HTRIGHT ...)
     RECT start{};    // the selected control's rectangle when the drag began
     POINT anchor{}, corner{};
     HCTL selected = 0;         // 0: the form
@@ -794,8 +794,47 @@ void StartDrag(Drag drag, int handle, POINT at) {
     SetCapture(vb::FormWindow());
 }
 
+// The form's frame dragged by its right or bottom side or their corner: the client area
+// follows the mouse, and ClientWidth and ClientHeight are set when the button is released.
+void SizeForm(bool done) {
+    auto& d = D();
+    int width = d.start.right, height = d.start.bottom;
+    if (d.handle != static_cast<int>(HTBOTTOM))
+        width = std::max(width + d.corner.x - d.anchor.x, 1);
+    if (d.handle != static_cast<int>(HTRIGHT))
+        height = std::max(height + d.corner.y - d.anchor.y, 1);
+    vb::SetFormProperty("ClientWidth", width * 15);
+    vb::SetFormProperty("ClientHeight", height * 15);
+    if (!done)
+        return;
+    EndDrag();
+    if (width != d.start.right || height != d.start.bottom)
+        MarkDesignChanged();
+    SelectRow(d.row); // the row shows the new value
+}
+
+bool TakeFrame(const MSG& msg) {
+    auto& d = D();
+    if (msg.wParam != HTRIGHT && msg.wParam != HTBOTTOM && msg.wParam != HTBOTTOMRIGHT)
+        return false;
+    POINT at{LoX(msg.lParam), HiY(msg.lParam)};
+    ScreenToClient(vb::FormWindow(), &at);
+    d.drag = Drag::Frame;
+    d.handle = static_cast<int>(msg.wParam);
+    d.anchor = d.corner = at;
+    GetClientRect(vb::FormWindow(), &d.start);
+    SetCapture(vb::FormWindow());
+    return true;
+}
+
 bool TakeMouse(const MSG& msg, HCTL onControl) {
     auto& d = D();
+    if (d.drag == Drag::Frame) {
+        d.corner = FormPoint(msg);
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_MOUSEMOVE)
+            SizeForm(msg.message == WM_LBUTTONUP);
+        return true;
+    }
     if (d.drag != Drag::None) {
         d.corner = FormPoint(msg);
         if (msg.message == WM_LBUTTONUP) {
@@ -1012,6 +1051,8 @@ bool DesignerTakesMessage(const MSG& msg) {
         return false;
     if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONDBLCLK)
         return TakeMouse(msg, onControl);
+    if (msg.message == WM_NCLBUTTONDOWN && msg.hwnd == form)
+        return TakeFrame(msg);
     if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR)
         return TakeKey(msg);
     return false;

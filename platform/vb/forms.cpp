@@ -1007,7 +1007,9 @@ ERR SetFormProperty(const std::string& name, const Value& value) {
     if (ERR err = StoreFormValue(&props, prop->prop, value))
         return err;
     State().formProps = props;
-    ApplyFormProps();
+    // Where the window stands is the design environment's to choose, unless the position
+    // itself was set.
+    ApplyFormProps(prop->prop != FP_CLIENTLEFT && prop->prop != FP_CLIENTTOP);
     return 0;
 }
 

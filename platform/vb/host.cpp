@@ -150,12 +150,12 @@ HBRUSH FormBrush() {
 
 // Moves the form window to its position and sizes it so that the client area has the form's
 // client size: the frame and the caption come on top.
-void PlaceForm(HWND form) {
+void PlaceForm(HWND form, bool keepPosition = false) {
     const FormProps& props = State().formProps;
     RECT window, client;
     GetWindowRect(form, &window);
     GetClientRect(form, &client);
-    MoveWindow(form, props.x, props.y,
+    MoveWindow(form, keepPosition ? window.left : props.x, keepPosition ? window.top : props.y,
                props.clientWidth + (window.right - window.left) - client.right,
                props.clientHeight + (window.bottom - window.top) - client.bottom, TRUE);
 }
@@ -292,12 +292,12 @@ bool EnsureForm() {
     return true;
 }
 
-void ApplyFormProps() {
+void ApplyFormProps(bool keepPosition) {
     HWND form = State().form;
     if (form == 0)
         return;
     SetWindowText(form, State().formProps.caption.c_str());
-    PlaceForm(form);
+    PlaceForm(form, keepPosition);
     InvalidateRect(form, nullptr, TRUE);
 }
 

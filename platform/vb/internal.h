@@ -306,7 +306,8 @@ HCTL CreatePrepared(std::unique_ptr<Control> prepared, const CreationStep& store
 void DestroyAllControls();
 // Creates the form window from the form's properties, or brings the existing one up to date.
 bool EnsureForm();
-void ApplyFormProps();
+// The form window takes the form's caption and client size, and its position unless kept.
+void ApplyFormProps(bool keepPosition = false);
 // A new name in design mode: 380 when it is no valid name or another control has it.
 ERR RenameControl(Control& c, const std::string& name);
 

@@ -36,9 +36,12 @@ POINT ScreenPoint(HWND hwnd, int x, int y) {
 }
 
 // An Integer, Long or Single property as a whole number.
-int32_t IntOf(HCTL hctl, const char* property) {
+int32_t IntOf(HCTL hctl, const char* property) { // control 0: the form
     vb::Value value;
-    EXPECT_EQ(vb::GetProperty(hctl, property, &value), 0) << property;
+    EXPECT_EQ(hctl != 0 ? vb::GetProperty(hctl, property, &value)
+                        : vb::GetFormProperty(property, &value),
+              0)
+        << property;
     if (const auto* f = std::get_if<float>(&value))
         return static_cast<int32_t>(*f);
     return std::get<int32_t>(value);
@@ -222,10 +225,15 @@ TEST_F(Designer, FormIsSelectedByItsBackgroundAndEditsItsOwnProperties) {
     EXPECT_EQ(veskot::PropertyRowNames(),
               (std::vector<std::string>{"BackColor", "Caption", "ClientHeight", "ClientLeft",
                                         "ClientTop", "ClientWidth", "ForeColor"}));
+    RECT before, after;
+    GetWindowRect(vb::FormWindow(), &before);
     ClickRow("Caption");
     Type("Booking");
     Key(VK_RETURN);
     EXPECT_EQ(Caption(vb::FormWindow()), "Booking");
+    // The form stays where the designer put it, right of the toolbox.
+    GetWindowRect(vb::FormWindow(), &after);
+    EXPECT_EQ(after.left, before.left);
     ClickRow("ClientWidth");
     Type("6000");
     Key(VK_TAB);
@@ -238,6 +246,27 @@ TEST_F(Designer, FormIsSelectedByItsBackgroundAndEditsItsOwnProperties) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"Invalid property value"}));
     GetClientRect(vb::FormWindow(), &client);
     EXPECT_EQ(client.bottom, 200);
+}
+
+TEST_F(Designer, DraggingTheFormsFrameSetsItsClientSize) {
+    // The form's client area is 300 x 200; its frame is one pixel wide. (Grown, it would
+    // pass under the property window, which stands 8 pixels right of it.)
+    RECT frame;
+    GetWindowRect(vb::FormWindow(), &frame);
+    auto at = [](int x, int y) { return POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)}; };
+    Drag(at(frame.right - 1, frame.bottom - 1), at(frame.right - 101, frame.bottom - 51));
+    EXPECT_EQ(IntOf(0, "ClientWidth"), 200 * 15);
+    EXPECT_EQ(IntOf(0, "ClientHeight"), 150 * 15);
+    EXPECT_TRUE(veskot::DesignChanged());
+    GetWindowRect(vb::FormWindow(), &frame);
+    int midY = (frame.top + frame.bottom) / 2;
+    Drag(at(frame.right - 1, midY), at(frame.right + 39, midY + 50));
+    EXPECT_EQ(IntOf(0, "ClientWidth"), 240 * 15);
+    EXPECT_EQ(IntOf(0, "ClientHeight"), 150 * 15); // the right side sizes only the width
+    // The caption takes no drag.
+    Drag(at(frame.left + 40, frame.top + 8), at(frame.left + 80, frame.top + 48));
+    EXPECT_EQ(IntOf(0, "ClientWidth"), 240 * 15);
+    EXPECT_EQ(IntOf(0, "ClientHeight"), 150 * 15);
 }
 
 TEST_F(Designer, PropertyWindowListsTheShownPropertiesInItsOrder) {
