@@ -67,6 +67,7 @@ struct DesignerState {
     bool editing = false; // the value text has been typed over
     std::string editText;
     std::vector<ListItem> items; // of the open list
+    size_t pick = 0;             // its highlighted item
     bool changed = false;
 };
 
@@ -412,6 +413,13 @@ void OpenList() {
     d.items = ListItems(d.rows[static_cast<size_t>(d.row)]);
     if (d.items.empty())
         return;
+    vb::Value current;
+    GetValue(d.selected, d.rows[static_cast<size_t>(d.row)].name, &current);
+    d.pick = 0;
+    for (size_t i = 0; i < d.items.size(); ++i) {
+        if (d.items[i].value == current)
+            d.pick = i;
+    }
     RECT last = ItemRect(d.items.size() - 1);
     POINT at{kNameWidth, static_cast<int16_t>(kEditHeight + (d.row + 1) * kRowHeight)};
     ClientToScreen(d.properties, &at);
@@ -450,12 +458,15 @@ void PaintList(HWND hwnd) {
     const auto& d = D();
     WindowPaint paint(hwnd);
     HDC hdc = paint.hdc;
-    SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
     for (size_t i = 0; i < d.items.size(); ++i) {
         const ListItem& item = d.items[i];
         RECT r = ItemRect(i);
         RECT text = r;
         text.left += 3;
+        bool picked = i == d.pick;
+        if (picked)
+            FillRect(hdc, &r, static_cast<HBRUSH>(COLOR_HIGHLIGHT + 1));
+        SetTextColor(hdc, GetSysColor(picked ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         if (item.swatch) {
             RECT box = MakeRect(r.left + 2, r.top + 2, r.left + kSwatch - 2, r.bottom - 2);
             uint32_t bits = static_cast<uint32_t>(item.color);
@@ -491,10 +502,18 @@ LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     }
-    case WM_KEYDOWN:
-        if (wp == VK_ESCAPE) {
+    case WM_KEYDOWN: // Up and Down pick, Enter sets the value picked, Escape closes
+        if (wp == VK_UP || wp == VK_LEFT || wp == VK_DOWN || wp == VK_RIGHT) {
+            bool back = wp == VK_UP || wp == VK_LEFT;
+            d.pick =
+                back ? (d.pick == 0 ? 0 : d.pick - 1) : std::min(d.pick + 1, d.items.size() - 1);
+            InvalidateRect(hwnd, nullptr, TRUE);
+        } else if (wp == VK_RETURN || wp == VK_ESCAPE) {
+            vb::Value value = d.items[d.pick].value;
             CloseList();
             SetFocus(d.properties);
+            if (wp == VK_RETURN)
+                SetRowValue(value);
         }
         return 0;
     case WM_KILLFOCUS: CloseList(); return 0;

@@ -395,6 +395,14 @@ TEST_F(Designer, DropDownListsSetEnumerationsColoursAndFaces) {
     win::InjectMouse(WM_LBUTTONDBLCLK, value, MK_LBUTTON);
     veskot::PumpDesignerMessages();
     EXPECT_EQ(IntOf(date1, "Alignment"), 0);
+    // From the keyboard: the list opens on the current value, Down picks the next.
+    OpenList("Alignment");
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_UP);
+    Key(VK_RETURN);
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_EQ(IntOf(date1, "Alignment"), 1);
 
     // The palette: 16 standard colours in rows of eight, then the system colours by name.
     OpenList("BackColor");
