@@ -538,8 +538,22 @@ void InjectMouse(UINT message, POINT screenPoint, WPARAM keys) {
     ScreenToClient(target, &client);
     if (u.capture == 0) {
         Box box = ClientBox(*w);
-        if (!Box{0, 0, box.right - box.left, box.bottom - box.top}.contains(client.x, client.y))
-            return; // the frame takes no mouse messages here
+        if (!Box{0, 0, box.right - box.left, box.bottom - box.top}.contains(client.x, client.y)) {
+            // A press on the frame: where on it, in screen coordinates
+            if (message == WM_LBUTTONDOWN) {
+                bool right = client.x >= box.right - box.left,
+                     bottom = client.y >= box.bottom - box.top;
+                WPARAM hit = right && bottom                                         ? HTBOTTOMRIGHT
+                             : right                                                 ? HTRIGHT
+                             : bottom                                                ? HTBOTTOM
+                             : client.y < 0 && client.y >= -WindowInsets(*w).caption ? HTCAPTION
+                                                                                     : HTBORDER;
+                Post(
+                    target, WM_NCLBUTTONDOWN, hit,
+                    MAKELPARAM(static_cast<WORD>(screenPoint.x), static_cast<WORD>(screenPoint.y)));
+            }
+            return;
+        }
     }
     Post(target, message, keys,
          MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
@@ -995,6 +1009,14 @@ void ReleaseCapture() {
 }
 HWND GetCapture() {
     return User().capture;
+}
+
+int win::LiveWindowCount() {
+    return static_cast<int>(g_handles.live[static_cast<size_t>(HandleKind::Window)]);
+}
+
+int win::LiveTimerCount() {
+    return static_cast<int>(User().timers.size());
 }
 
 // ---- Text and window words ------------------------------------------------------------

@@ -40,6 +40,11 @@ const MODULERESOURCES* ModuleResources(HINSTANCE instance);
 // Returns false when the module has no such bitmap.
 bool DrawResourceBitmap(HDC hdc, int x, int y, HINSTANCE instance, UINT id);
 
+// The face names the font mapper knows, in alphabetical order (what a font list offers): the
+// raster families of the font folder and the usual TrueType names, each drawn by the nearest
+// face installed.
+std::vector<std::string> FontFaces();
+
 // ---- Clock ----------------------------------------------------------------------------
 
 // The tick clock drives GetTickCount, message times and timers. It is real (milliseconds
@@ -223,6 +228,9 @@ struct GdiStats {
     int failedDeletes = 0; // DeleteObject calls refused (selected object, bad handle)
 };
 GdiStats GetGdiStats();
+// Windows and timers alive now (the invariant checks count them).
+int LiveWindowCount();
+int LiveTimerCount();
 
 // ---- Code page 1252 -------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -112,21 +113,24 @@ std::function<int()> Profile(const std::string& path) {
     };
 }
 
-// A message sequence of the messages fuzz target: three controls in the design environment,
+// A message sequence as the message driver decodes it: three controls in the design environment,
 // every message decoded from the bytes, every invariant checked after each.
 std::function<int()> Messages(std::string bytes) {
     return [bytes] {
         if (!driver::StartHost(true))
             return 5;
-        std::vector<HCTL> controls = {driver::AddControl("Date1", 0, 0, 220, 26),
-                                      driver::AddControl("Date2", 0, 40, 120, 20),
-                                      driver::AddControl("Date3", 230, 0, 90, 60)};
+        for (const auto& [name, x, y, width, height] :
+             {std::tuple{"Date1", 0, 0, 220, 26}, std::tuple{"Date2", 0, 40, 120, 20},
+              std::tuple{"Date3", 230, 0, 90, 60}}) {
+            if (driver::AddControl(name, x, y, width, height) == 0)
+                return 5;
+        }
         win::PumpMessages();
         size_t i = 0;
         auto next = [&] {
             return i < bytes.size() ? static_cast<uint8_t>(bytes[i++]) : uint8_t{0};
         };
-        driver::Driver messages(controls, next, true, true);
+        driver::Driver messages(next, true, true);
         while (i < bytes.size())
             messages.Step();
         return 0;

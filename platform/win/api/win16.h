@@ -232,6 +232,13 @@ constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_GETDLGCODE = 0x0087;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+// WM_NCLBUTTONDOWN: where on the frame the press is (screen coordinates in lParam)
+constexpr WPARAM HTBORDER = 18;
+constexpr WPARAM HTCAPTION = 2;
+constexpr WPARAM HTRIGHT = 11;
+constexpr WPARAM HTBOTTOM = 15;
+constexpr WPARAM HTBOTTOMRIGHT = 17;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
