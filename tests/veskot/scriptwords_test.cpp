@@ -78,38 +78,42 @@ TEST(SplitWords, ReadsBackEveryQuotedText) {
 }
 
 TEST(ParseValue, ReadsBasicNotation) {
+    // The word as text and quotedness, not as a Word: GCC 12 at -O3 warns a table of
+    // strings inside variants may be read uninitialized (its false positive).
     struct Case {
-        Word word;
+        const char* text;
+        bool quoted;
         vb::Value value;
     };
     const Case cases[] = {
-        {{"True"}, true},
-        {{"false"}, false},
-        {{"0"}, int32_t{0}},
-        {{"-1"}, int32_t{-1}},
-        {{"+7"}, int32_t{7}},
-        {{"2147483647"}, int32_t{2147483647}},
-        {{"-2147483648"}, int32_t{INT32_MIN}},
-        {{"&H10"}, int32_t{16}},
-        {{"&h1f"}, int32_t{31}},
-        {{"&HFFFF"}, int32_t{-1}},     // an Integer
-        {{"&HFFFF&"}, int32_t{65535}}, // a Long
-        {{"&H10000"}, int32_t{65536}},
-        {{"&H8000000F&"}, int32_t{-2147483633}},
-        {{"1.5"}, 1.5f},
-        {{".5"}, 0.5f},
-        {{"-2e3"}, -2000.0f},
-        {{"1E-50"}, 0.0f},
-        {{"12", true}, std::string("12")},
-        {{"True", true}, std::string("True")},
-        {{"", true}, std::string()},
-        {{"\xE2\x82\xAC \xC3\xA9", true}, std::string("\x80 \xE9")}, // code page 1252
+        {"True", false, true},
+        {"false", false, false},
+        {"0", false, int32_t{0}},
+        {"-1", false, int32_t{-1}},
+        {"+7", false, int32_t{7}},
+        {"2147483647", false, int32_t{2147483647}},
+        {"-2147483648", false, int32_t{INT32_MIN}},
+        {"&H10", false, int32_t{16}},
+        {"&h1f", false, int32_t{31}},
+        {"&HFFFF", false, int32_t{-1}},     // an Integer
+        {"&HFFFF&", false, int32_t{65535}}, // a Long
+        {"&H10000", false, int32_t{65536}},
+        {"&H8000000F&", false, int32_t{-2147483633}},
+        {"1.5", false, 1.5f},
+        {".5", false, 0.5f},
+        {"-2e3", false, -2000.0f},
+        {"1E-50", false, 0.0f},
+        {"12", true, std::string("12")},
+        {"True", true, std::string("True")},
+        {"", true, std::string()},
+        {"\xE2\x82\xAC \xC3\xA9", true, std::string("\x80 \xE9")}, // code page 1252
     };
     for (const Case& c : cases) {
+        const Word word{c.text, c.quoted};
         vb::Value value;
         std::string error;
-        ASSERT_TRUE(veskot::ParseValue(c.word, &value, &error)) << c.word.text << ": " << error;
-        EXPECT_EQ(value, c.value) << c.word.text;
+        ASSERT_TRUE(veskot::ParseValue(word, &value, &error)) << c.text << ": " << error;
+        EXPECT_EQ(value, c.value) << c.text;
     }
 }
 
