@@ -4,6 +4,7 @@
 // properties.
 #include "designer.h"
 
+#include "environment.h"
 #include "scriptwords.h"
 
 #include "winhost.h"
@@ -214,6 +215,8 @@ void SetRowValue(const vb::Value& value) {
     if (ERR err = vb::SetProperty(d.selected, p.name, value)) {
         MessageBox(d.properties, vb::ErrorMessage(err).c_str(), "Visual Basic",
                    MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        MarkDesignChanged();
     }
     if (IsWindow(d.properties)) {
         SelectRow(d.row);
@@ -474,6 +477,7 @@ void DrawNewControl() {
         MessageBox(vb::FormWindow(), error.c_str(), "Visual Basic", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    MarkDesignChanged();
     SelectControl(hctl);
 }
 
@@ -517,6 +521,7 @@ bool TakeKey(const MSG& msg) {
         HCTL gone = d.selected;
         SelectControl(0);
         vb::DestroyControl(gone);
+        MarkDesignChanged();
     } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1) {
         AskHelp(false);
     } else if (msg.message == WM_CHAR && d.selected != 0 && d.row >= 0 &&

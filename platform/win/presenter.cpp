@@ -53,6 +53,8 @@ int VirtualKey(SDL_Keycode key) {
     case SDLK_DOWN: return VK_DOWN;
     case SDLK_INSERT: return VK_INSERT;
     case SDLK_DELETE: return VK_DELETE;
+    case SDLK_PAUSE: // Ctrl+Break
+        return (SDL_GetModState() & KMOD_CTRL) != 0 ? VK_CANCEL : 0;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL:

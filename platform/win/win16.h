@@ -262,6 +262,7 @@ constexpr WPARAM MK_CONTROL = 0x0008;
 
 // Virtual keys
 constexpr int VK_LBUTTON = 0x01;
+constexpr int VK_CANCEL = 0x03; // Ctrl+Break
 constexpr int VK_BACK = 0x08;
 constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
