@@ -182,9 +182,15 @@ bool OpenPresenter(const std::string& title, int scale, std::string* error) {
         ClosePresenter();
         return false;
     }
-    p.scale = std::clamp(scale, 1, 8);
     p.width = GetSystemMetrics(SM_CXSCREEN);
     p.height = GetSystemMetrics(SM_CYSCREEN);
+    SDL_Rect display{};
+    if (scale > 0)
+        p.scale = std::clamp(scale, 1, 8);
+    else if (SDL_GetDisplayBounds(0, &display) == 0)
+        p.scale = FittingScale(p.width, p.height, display.w, display.h);
+    else
+        p.scale = 1;
     p.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 p.width * p.scale, p.height * p.scale, 0);
     if (p.window)
@@ -243,6 +249,13 @@ void ClosePresenter() {
     if (p.initialised)
         SDL_Quit();
     p = Presenter{};
+}
+
+int FittingScale(int width, int height, int displayWidth, int displayHeight) {
+    int scale = 2;
+    while (scale > 1 && (width * scale > displayWidth || height * scale > displayHeight))
+        --scale;
+    return scale;
 }
 
 } // namespace win
