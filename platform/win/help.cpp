@@ -16,7 +16,28 @@ namespace {
 struct Topic {
     std::string title;
     std::string text;
+    bool inParagraph = false; // the text ends in a line of prose that the next one continues
 };
+
+// Adds a line of the file to a topic's text. The lines of a paragraph become one line that
+// the help window wraps at its own width; a blank line ends the paragraph, and an indented
+// line (an example's code) keeps its own line.
+void AddLine(Topic& topic, const std::string& line) {
+    bool blank = line.find_first_not_of(" \t") == std::string::npos;
+    bool indented = !blank && (line[0] == ' ' || line[0] == '\t');
+    if (blank) {
+        topic.text += '\n';
+        topic.inParagraph = false;
+        return;
+    }
+    if (topic.inParagraph && !indented) {
+        topic.text.back() = ' ';
+        topic.text += line + '\n';
+        return;
+    }
+    topic.text += line + '\n';
+    topic.inParagraph = !indented;
+}
 
 struct HelpState {
     std::map<std::string, std::map<DWORD, Topic>> files; // by upper-case file name
@@ -136,7 +157,7 @@ bool RegisterHelpFile(const std::string& name, const std::string& source, std::s
                 continue;
             return fail("text before the first topic");
         }
-        current->text += Utf8ToCp1252(line) + "\n";
+        AddLine(*current, Utf8ToCp1252(line));
     }
     if (topics.empty())
         return fail("no topic");

@@ -342,4 +342,26 @@ TEST(FittingScale, TwoWhileTheDoubledScreenFitsElseOne) {
             << c.width << "x" << c.height << " on " << c.displayWidth << "x" << c.displayHeight;
 }
 
+// A help topic's lines of prose join into paragraphs that the help window wraps at its width;
+// blank lines part them and indented lines (an example's code) stay lines of their own.
+TEST(HelpFile, ProseJoinsIntoParagraphsAndIndentedLinesStay) {
+    const char* source = "topic 7 \"Title\"\n"
+                         "The first paragraph runs\n"
+                         "over two lines.\n"
+                         "\n"
+                         "Example:\n"
+                         "    Date1.Text = \"now\"\n"
+                         "    Beep\n"
+                         "After the code, prose\n"
+                         "again.  \n"
+                         "\n";
+    std::string error;
+    ASSERT_TRUE(win::RegisterHelpFile("T.HLP", source, &error)) << error;
+    EXPECT_EQ(win::HelpTopicText("T.HLP", 7), "The first paragraph runs over two lines.\n\n"
+                                              "Example:\n"
+                                              "    Date1.Text = \"now\"\n"
+                                              "    Beep\n"
+                                              "After the code, prose again.");
+}
+
 } // namespace
