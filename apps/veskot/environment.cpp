@@ -148,14 +148,16 @@ bool DesignRunning() {
 }
 
 bool EnvironmentTakesMessage(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || E().code == nullptr)
+    if (msg.message != WM_KEYDOWN)
         return false;
     int vk = static_cast<int>(msg.wParam);
     if (vk == VK_F4 && KeyDown(VK_MENU)) {
         if (vb::FormWindow() != 0)
-            PostMessage(vb::FormWindow(), WM_CLOSE, 0, 0);
+            PostMessage(vb::FormWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
     }
+    if (E().code == nullptr) // a finished program: no design environment
+        return false;
     if (E().running) {
         if (vk != VK_CANCEL)
             return false;

@@ -39,7 +39,8 @@ bool DesignRunning();
 
 // Takes the environment's keys before the designer and the form see them: Ctrl+S, F5,
 // Ctrl+Break while the form runs, and Alt+F4, which closes the form as its control-menu box
-// does. Returns true when the message was taken and must not be dispatched.
+// does (that one in a finished program too). Returns true when the message was taken and
+// must not be dispatched.
 bool EnvironmentTakesMessage(const MSG& msg);
 
 // Called when the window's loop has ended (the form or the window was closed): while the

@@ -213,7 +213,7 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     do {
         MSG msg;
         while (GetMessage(&msg, 0, 0, 0)) {
-            if (options.design && EnvironmentTakesMessage(msg))
+            if (EnvironmentTakesMessage(msg))
                 continue;
             if (vb::GetMode() == MODE_DESIGN ? DesignerTakesMessage(msg) : vb::FormKeyMessage(msg))
                 continue;

@@ -465,8 +465,13 @@ void InjectMouse(UINT message, POINT screenPoint, WPARAM keys) {
     ScreenToClient(target, &client);
     if (u.capture == 0) {
         Box box = ClientBox(*w);
-        if (!Box{0, 0, box.right - box.left, box.bottom - box.top}.contains(client.x, client.y))
-            return; // the frame takes no mouse messages here
+        if (!Box{0, 0, box.right - box.left, box.bottom - box.top}.contains(client.x, client.y)) {
+            // Of the frame only the control-menu box takes a press; the rest takes none.
+            if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) &&
+                InSystemMenuBox(*w, client))
+                Post(target, WM_NCLBUTTONDOWN, HTSYSMENU, 0);
+            return;
+        }
     }
     Post(target, message, keys,
          MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
@@ -504,6 +509,7 @@ void Reset() {
     detail::ResetWindows();
     detail::ResetDialogs();
     detail::ResetHelp();
+    detail::ResetSystemMenu();
     detail::ResetGdi();
     detail::ResetProfile();
     detail::ResetDateTime();
@@ -1008,6 +1014,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_SETTEXT: w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : ""; return TRUE;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTSYSMENU)
+            OpenSystemMenu(hwnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        if (wParam == SC_CLOSE)
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
     case WM_GETTEXT: {
         if (wParam == 0 || lParam == 0)
             return 0;

@@ -3,7 +3,8 @@
 # xdotool's keys: Ctrl+S creates a form file that was not there; F5 runs the form (an Up on
 # its first field changes the value), Ctrl+Break returns to design mode and the file Ctrl+S
 # writes then is the one written before the run; Alt+F4 with unsaved changes asks to save
-# them, and each answer does its part.
+# them, and each answer does its part. A finished program's control-menu box opens the
+# system menu, whose Close (or a double click on the box) closes the window, as Alt+F4 does.
 #   design_test.sh VESKOT DEMO_FORM   (run by xvfb-run)
 set -euo pipefail
 veskot=$1
@@ -16,8 +17,8 @@ trap 'rm -rf "$work"' EXIT
 life=20000 # ms: a window still open then closes by itself, unasked
 
 pid=""
-open_design() { # FORM: starts the design environment on it and waits for its window
-    "$veskot" run "$1" --design --scale 1 --exit-after $life > "$work/out.txt" 2>&1 &
+open_window() { # FORM [--design]: starts veskot run on it and waits for its window
+    "$veskot" run "$@" --scale 1 --exit-after $life > "$work/out.txt" 2>&1 &
     pid=$!
     for _ in $(seq 200); do
         xdotool search --name "VESKOT" > /dev/null 2>&1 && break
@@ -48,7 +49,7 @@ stays_open() {
 }
 
 echo "== a new file: Ctrl+S creates it, Alt+F4 without changes closes at once"
-open_design "$work/new.frm"
+open_window "$work/new.frm" --design
 keys ctrl+s
 grep -q "^Begin Form Form1" "$work/new.frm" || { echo "no form file written"; exit 1; }
 keys alt+F4
@@ -56,7 +57,7 @@ closes_soon
 
 echo "== F5 runs the form, Up changes its value, Ctrl+Break keeps the design-time values"
 cp "$demo" "$work/demo.frm"
-open_design "$work/demo.frm"
+open_window "$work/demo.frm" --design
 keys ctrl+s
 cp "$work/demo.frm" "$work/designed.frm"
 keys F5 Up ctrl+Pause
@@ -75,7 +76,7 @@ cmp "$work/designed.frm" "$work/demo.frm"
 echo "== Delete, then Alt+F4 asks: Cancel keeps the window, No closes, Yes saves"
 answer() { # KEYS-THAT-ANSWER... : deletes the selected control (Date1) and closes
     cp "$work/designed.frm" "$work/demo.frm"
-    open_design "$work/demo.frm"
+    open_window "$work/demo.frm" --design
     keys Delete alt+F4 "$@"
 }
 echo "   Cancel (Escape)"
@@ -91,4 +92,22 @@ answer Return
 closes_soon
 ! grep -q "Begin DateEdit Date1$" "$work/demo.frm"
 grep -q "Begin DateEdit Date2" "$work/demo.frm"
+echo "== the control-menu box: Close, a double click, Escape; Alt+F4 in a finished program"
+# The form stands at 20,20: one pixel of border, then the box of the 19-pixel title bar.
+box="mousemove --window %1 29 29"
+mouse() { xdotool search --name "VESKOT" "$@" 2> /dev/null || true; sleep 0.4; }
+open_window "$demo"
+mouse $box click 1
+mouse mousemove --window %1 45 48 click 1 # Close, the menu's item under the box
+closes_soon
+open_window "$demo"
+mouse $box click --repeat 2 --delay 100 1
+closes_soon
+open_window "$demo"
+mouse $box click 1
+keys Escape
+stays_open
+open_window "$demo"
+keys alt+F4
+closes_soon
 echo "all passed"
