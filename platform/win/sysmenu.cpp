@@ -51,28 +51,30 @@ bool OnItem(LPARAM lp) {
     return x >= 0 && x < kMenuWidth && y >= 0 && y < kItemHeight;
 }
 
+// The one item, highlighted while the mouse is on it.
+void PaintMenu(HWND hwnd, bool hot) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    HFONT font =
+        CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    HGDIOBJ old = SelectObject(hdc, font);
+    RECT item;
+    GetClientRect(hwnd, &item);
+    FillRect(hdc, &item, static_cast<HBRUSH>((hot ? COLOR_HIGHLIGHT : COLOR_MENU) + 1));
+    SetTextColor(hdc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    SetBkMode(hdc, TRANSPARENT);
+    InflateRect(&item, -12, 0);
+    DrawText(hdc, "&Close", -1, &item, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    DrawText(hdc, "Alt+F4", -1, &item, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    EndPaint(hwnd, &ps);
+}
+
 LRESULT MenuProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     MenuState& s = M();
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        FillRect(hdc, &rc, static_cast<HBRUSH>((s.hot ? COLOR_HIGHLIGHT : COLOR_MENU) + 1));
-        SetBkMode(hdc, TRANSPARENT);
-        SetTextColor(hdc, GetSysColor(s.hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-        HFONT font =
-            CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
-        HGDIOBJ old = SelectObject(hdc, font);
-        InflateRect(&rc, -12, 0);
-        DrawText(hdc, "&Close", -1, &rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-        DrawText(hdc, "Alt+F4", -1, &rc, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(hdc, old);
-        DeleteObject(font);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: PaintMenu(hwnd, s.hot); return 0;
     case WM_MOUSEMOVE:
         if (OnItem(lp) != s.hot) {
             s.hot = !s.hot;

@@ -63,7 +63,9 @@ protected:
         win::UseVirtualClock(true);
         veskot::RegisterHelp();
         ASSERT_TRUE(vb::LoadLibrary(veskot::DateEditLibrary(), 0x0300, false));
-        dir = testing::TempDir() + "environment_test/";
+        // A folder of each test's own: ctest runs the tests side by side.
+        dir = testing::TempDir() + "environment_test_" +
+              testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         path = dir + "t.frm";
