@@ -11,6 +11,7 @@
 
 #include "dateedit.h"
 #include "vbhost.h"
+#include "winhost.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -192,6 +193,88 @@ void AddControlOperations() {
          {}});
 }
 
+// The rows where both sides do the same work: Qt renders into an image made beforehand
+// (grab() allocates its pixmap), paints the rectangle ours repaints after a step, and gets
+// Up as a key event as ours does. Each peer says in a word what it does differently.
+void AddFairControlOperations() {
+    // What the first rows' peers do differently.
+    SetDifference("step/qt", "no event");
+    SetDifference("step-alone/qt", "no event");
+    SetDifference("key/qt", "refuses");
+    SetDifference("paint-step/qt", "wider");
+    SetDifference("paint-full/qt", "allocates");
+
+    static QKeyEvent upKey(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QKeyEvent* up = &upKey;
+    Edit().setCurrentSection(QDateTimeEdit::DaySection);
+    const QString before = Edit().text();
+    QApplication::sendEvent(&Edit(), up);
+    Require(Edit().text() != before, "Qt's Up on the day");
+
+    const std::string key = "Keystroke: Up on the day, then Text";
+    Add({"key-up/veskot", key, kOurs,
+         [] {
+             Step();
+             ReadText();
+         },
+         Validate});
+    Add({"key-up/qt",
+         key,
+         "Qt key event Up to QDateTimeEdit + text()",
+         [up] {
+             QApplication::sendEvent(&Edit(), up);
+             benchmark::DoNotOptimize(Edit().text());
+         },
+         {}});
+    SetDifference("key-up/qt", "same");
+
+    // The rectangle ours repaints after a step of the day: the weekday and the day.
+    Step();
+    RECT changed;
+    Require(GetUpdateRect(Control().hwnd, &changed, FALSE) != 0, "a step leaves an update");
+    Paint();
+    const QRect ourRect(changed.left, changed.top, changed.right - changed.left,
+                        changed.bottom - changed.top);
+    const std::string paintStep = "Paint after a step, our rectangle " +
+                                  std::to_string(ourRect.width()) + " x " +
+                                  std::to_string(ourRect.height());
+    Add({"paint-step-rect/veskot", paintStep, kOurs, Paint, Step});
+    Add({"paint-step-rect/qt", paintStep, "Qt QWidget::render of that rectangle",
+         [ourRect] {
+             static QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+             Edit().render(&image, ourRect.topLeft(), QRegion(ourRect));
+         },
+         [] { Edit().stepBy(1); }});
+    SetDifference("paint-step-rect/qt", "antialiased");
+
+    const std::string paintFull = "Full paint, 200 x 24, into a ready image";
+    Add({"paint-full-render/veskot", paintFull, kOurs, Paint,
+         [] { InvalidateRect(Control().hwnd, nullptr, TRUE); }});
+    Add({"paint-full-render/qt",
+         paintFull,
+         "Qt QWidget::render into a ready QImage",
+         [] {
+             static QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+             Edit().render(&image);
+         },
+         {}});
+    SetDifference("paint-full-render/qt", "antialiased");
+
+    // The screen the window shows, composed again after a step: the rows of the fields
+    // that changed go to the window; no peer composes a screen of windows.
+    win::ScreenRows rows;
+    win::UpdateScreen(&rows);
+    Add({"compose-step/veskot", "Compose the screen after a step (800 x 600)", kOurs,
+         [] {
+             win::ScreenRows changedRows;
+             benchmark::DoNotOptimize(win::UpdateScreen(&changedRows));
+         },
+         [] {
+             Step();
+             Paint();
+         }});
+}
+
 bool ReportControlAllocations(long count) {
     struct Case {
         const char* what;
@@ -217,6 +300,30 @@ bool ReportControlAllocations(long count) {
                     static_cast<unsigned long long>(paint));
         none = none && input == 0 && paint == 0;
     }
+    // A key as a script sends it: posted, through the pump with its events and its paint,
+    // with the host's record moves off and on (the first keys fill the moved-from blocks).
+    const auto pumpedKey = [] {
+        PostMessage(Control().hwnd, WM_KEYDOWN, VK_UP, 1);
+        win::PumpMessages();
+        PostMessage(Control().hwnd, WM_KEYUP, VK_UP,
+                    static_cast<LPARAM>(static_cast<int32_t>(0xC0000001u)));
+        win::PumpMessages();
+    };
+    for (bool relocation : {false, true}) {
+        vb::SetRecordRelocation(relocation);
+        for (int i = 0; i < 20; ++i)
+            pumpedKey();
+        CountAllocations(true);
+        for (long i = 0; i < count; ++i)
+            pumpedKey();
+        CountAllocations(false);
+        std::printf("%ld keys (Up) through the message pump with their paints, record moves "
+                    "%s: %llu heap allocations\n",
+                    count, relocation ? "on" : "off",
+                    static_cast<unsigned long long>(Allocations()));
+        none = none && Allocations() == 0;
+    }
+    vb::SetRecordRelocation(false);
     CountAllocations(true);
     ReadText();
     CountAllocations(false);

@@ -21,6 +21,8 @@ struct Operation {
 
 std::vector<Operation>& Operations();
 void Add(Operation op);
+// What a peer's operation does differently from ours, in a word, for the table.
+void SetDifference(const std::string& name, const std::string& word);
 
 // Stops the program with a message when a setup check fails (the figures would be void).
 void Require(bool condition, const std::string& what);
@@ -28,7 +30,12 @@ void Require(bool condition, const std::string& what);
 // The groups of operations. The control's need the library loaded and a control created
 // (AddControlOperations does that); the text parser reads the control's language.
 void AddControlOperations();
+// The rows where the peer does what ours does (after AddControlOperations), and the
+// screen's composition after a step, which has no peer.
+void AddFairControlOperations();
 void AddParseOperations();
+// The junk rows, and every text under the date orders it was not written in.
+void AddParseOrderOperations();
 void AddCalendarOperations();
 
 // The control's work over many steps and keystrokes with the paints that follow, as

@@ -31,6 +31,15 @@ void Add(Operation op) {
     Operations().push_back(std::move(op));
 }
 
+std::map<std::string, std::string>& Differences() {
+    static std::map<std::string, std::string> differences;
+    return differences;
+}
+
+void SetDifference(const std::string& name, const std::string& word) {
+    Differences()[name] = word;
+}
+
 void Require(bool condition, const std::string& what) {
     if (condition)
         return;
@@ -115,7 +124,8 @@ std::string Ratio(const std::map<std::string, double>& figures, const std::strin
 void PrintTable(const std::map<std::string, double>& medians,
                 const std::map<std::string, double>& instructions) {
     std::printf("\n| Operation | Peer | VESKOT ns | Peer ns | Time ratio | VESKOT instr | "
-                "Peer instr | Instr ratio |\n|---|---|--:|--:|--:|--:|--:|--:|\n");
+                "Peer instr | Instr ratio | Peer differs |\n"
+                "|---|---|--:|--:|--:|--:|--:|--:|---|\n");
     std::map<std::string, std::string> ours;
     for (const Operation& op : Operations()) {
         if (op.who == kOurs)
@@ -127,12 +137,26 @@ void PrintTable(const std::map<std::string, double>& medians,
         const std::string& mine = ours[op.row];
         if (!medians.count(op.name) && !instructions.count(op.name))
             continue; // left out by a filter
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", op.row.c_str(), op.who.c_str(),
-                    Figure(medians, mine, "%.0f").c_str(), Figure(medians, op.name, "%.0f").c_str(),
-                    Ratio(medians, op.name, mine).c_str(),
+        const auto differs = Differences().find(op.name);
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", op.row.c_str(),
+                    op.who.c_str(), Figure(medians, mine, "%.0f").c_str(),
+                    Figure(medians, op.name, "%.0f").c_str(), Ratio(medians, op.name, mine).c_str(),
                     Figure(instructions, mine, "%.0f").c_str(),
                     Figure(instructions, op.name, "%.0f").c_str(),
-                    Ratio(instructions, op.name, mine).c_str());
+                    Ratio(instructions, op.name, mine).c_str(),
+                    differs == Differences().end() ? "-" : differs->second.c_str());
+    }
+    // Rows of ours alone: no peer does that work.
+    std::map<std::string, bool> peered;
+    for (const Operation& op : Operations())
+        peered[op.row] = peered[op.row] || op.who != kOurs;
+    for (const Operation& op : Operations()) {
+        if (op.who != kOurs || peered[op.row] ||
+            (!medians.count(op.name) && !instructions.count(op.name)))
+            continue;
+        std::printf("| %s | (none) | %s | - | - | %s | - | - | - |\n", op.row.c_str(),
+                    Figure(medians, op.name, "%.0f").c_str(),
+                    Figure(instructions, op.name, "%.0f").c_str());
     }
 }
 
@@ -173,7 +197,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     bench::AddControlOperations();
+    bench::AddFairControlOperations();
     bench::AddParseOperations();
+    bench::AddParseOrderOperations();
     bench::AddCalendarOperations();
 
     const auto arg = [&](int i) { return i < argc ? argv[i] : ""; };

@@ -18,6 +18,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -251,7 +252,97 @@ void AddIcu(const Text& t) {
          {}});
 }
 
+// The junk the parser must refuse without spending long: words that read like a date,
+// a month name of another language, a long run of digits.
+constexpr Text kJunk[] = {
+    {"junk words",
+     "Thursday next week",
+     0,
+     "%A %B %d",
+     QtKind::Date,
+     "dddd MMMM d",
+     "EEEE MMMM d",
+     false,
+     {}},
+    {"junk month",
+     "2 Dezember 1995",
+     1,
+     "%d %B %Y",
+     QtKind::Date,
+     "d MMMM yyyy",
+     "d MMMM yyyy",
+     false,
+     {}},
+    {"junk digits",
+     "123456789012345678901234567890123456789012345678901234567890123456789012345678",
+     0,
+     "%m/%d/%Y",
+     QtKind::Date,
+     "MM/dd/yyyy",
+     "MM/dd/yyyy",
+     false,
+     {}},
+};
+
+// Ours under a date order the text was not written in, against strptime with its one
+// format: the parser's result is whatever that order reads (checked only to be stable).
+void AddOursUnderOrder(const Text& t, int iDate, int idLanguage) {
+    const std::string label = Label(t) + " under iDate " + std::to_string(iDate);
+    const std::string suffix = "/iDate" + std::to_string(iDate);
+    DATETIMEREC first = {}, again = {};
+    const BOOL ok = ParseDateTimeText(t.text, iDate, idLanguage, &first);
+    Require(ParseDateTimeText(t.text, iDate, idLanguage, &again) == ok &&
+                (!ok || std::memcmp(&first, &again, sizeof first) == 0),
+            label + " by the control, twice");
+    Add({Name("veskot", t) + suffix,
+         label,
+         kOurs,
+         [&t, iDate, idLanguage] {
+             DATETIMEREC result;
+             benchmark::DoNotOptimize(ParseDateTimeText(t.text, iDate, idLanguage, &result));
+             benchmark::DoNotOptimize(result);
+         },
+         {}});
+    Add({Name("strptime", t) + suffix,
+         label,
+         "glibc strptime",
+         [&t] {
+             std::tm result = {};
+             benchmark::DoNotOptimize(strptime(t.text, t.strptimeFormat, &result));
+             benchmark::DoNotOptimize(result);
+         },
+         {}});
+    SetDifference(Name("strptime", t) + suffix, "one format");
+}
+
 } // namespace
+
+void AddParseOrderOperations() {
+    const HCTL hctl = vb::Controls().at(0);
+    const int idLanguage = DerefData(hctl)->idLanguage;
+    for (const Text& t : kJunk) {
+        AddOurs(t, idLanguage);
+        AddStrptime(t);
+        AddQt(t);
+        AddIcu(t);
+        for (const char* reader : {"strptime", "qt", "icu"})
+            SetDifference(Name(reader, t), "one format");
+    }
+    for (const Text& t : kTexts) {
+        for (const char* reader : {"strptime", "qt", "icu"})
+            SetDifference(Name(reader, t), "one format");
+    }
+    const auto underOtherOrders = [idLanguage](const Text& t) {
+        for (int iDate = 0; iDate <= 2; ++iDate) {
+            if (iDate != t.iDate)
+                AddOursUnderOrder(t, iDate, idLanguage);
+        }
+    };
+    for (const Text& t : kTexts)
+        underOtherOrders(t);
+    for (const Text& t : kJunk)
+        underOtherOrders(t);
+}
 
 void AddParseOperations() {
     // The control's language: the names the parser tries after the English ones.

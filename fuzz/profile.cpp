@@ -7,10 +7,12 @@
 #include "vbhost.h"
 #include "winhost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -34,6 +36,21 @@ void ExpectValue(const char* section, const char* key, const std::string& expect
                               "\", not \"" + expected + "\"");
 }
 
+// Whether the reader takes a file of this content: no larger than it reads, and no line
+// (without its LF, or its CR LF) longer.
+bool WithinLimits(std::string_view content) {
+    if (content.size() > win::kMaxProfileFileSize)
+        return false;
+    while (!content.empty()) {
+        const size_t end = std::min(content.find('\n'), content.size());
+        const bool crlf = end < content.size() && end > 0 && content[end - 1] == '\r';
+        if (end - (crlf ? 1 : 0) > win::kMaxProfileLineLength)
+            return false;
+        content.remove_prefix(std::min(end + 1, content.size()));
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -43,8 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         invariants::Violation("cannot write " + path);
     std::string error;
-    if (!win::UseProfileFile(path, &error))
-        invariants::Violation("a readable file is refused: " + error);
+    const bool readable = WithinLimits({reinterpret_cast<const char*>(data), size});
+    if (win::UseProfileFile(path, &error) != readable)
+        invariants::Violation(readable ? "a readable file is refused: " + error
+                                       : "a file past the limits is read");
+    if (!readable) {
+        ExpectValue("intl", "sDate", "(none)"); // every key reads as its default
+        std::remove(path.c_str());
+        return 0;
+    }
 
     // Every list and value, into buffers of exactly their size.
     char sections[256];

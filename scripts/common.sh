@@ -13,18 +13,23 @@ DEMO_PACKAGES=(
 )
 
 # What the test command needs besides: GoogleTest, the window tests' X server and driver,
-# clang with libFuzzer for the fuzz targets, dpkg-dev for the Debian package and man-db for
-# its manual page.
+# clang with libFuzzer for the fuzz targets, valgrind for the growth probe's shape test
+# (callgrind), dpkg-dev for the Debian package and man-db for its manual page.
 TEST_PACKAGES=(
     libgtest-dev
     xvfb xauth xdotool
     clang libclang-rt-14-dev
+    valgrind
     dpkg-dev man-db
 )
 
-# What the benchmarks need besides (./scripts/bench): Google Benchmark, the peers they are
-# measured against, and callgrind.
-BENCH_PACKAGES=(libbenchmark-dev qtbase5-dev libicu-dev valgrind)
+# What the benchmarks need besides (./scripts/bench): Google Benchmark and the peers they are
+# measured against (callgrind comes with valgrind, one of the test packages).
+BENCH_PACKAGES=(libbenchmark-dev qtbase5-dev libicu-dev)
+
+# What making the pictures in docs/ needs besides (./scripts/pictures): the window tests'
+# X server and driver for the design environment, and Python to enlarge them.
+PICTURE_PACKAGES=(xvfb xauth xdotool python3)
 
 # ensure_packages PACKAGE...: installs every missing package of the list as root, or, run
 # by another user, prints the one command that installs them and stops.

@@ -7,10 +7,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,7 +57,8 @@ dispatched until none is left.
   shot FILE.png [NAME]            screenshot of the screen or of one control
 
 Exit status: 0; 1 when the script is wrong (FILE:LINE: message on standard
-error); 2 when the script file cannot be read.)";
+error); 2 when the script file cannot be read (or is a folder); 3 when memory
+runs out.)";
 
 constexpr const char* kScaleHelp = "every screen pixel N x N in the window (default: 2, or 1 when "
                                    "the screen at 2 does not fit the display)";
@@ -64,6 +69,11 @@ int RunScriptFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::cerr << "veskot: cannot open " << file << ": " << std::strerror(errno) << '\n';
+        return 2;
+    }
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::cerr << "veskot: cannot open " << file << ": it is a folder\n";
         return 2;
     }
     return veskot::RunScript(in, file, std::cout, std::cerr);
@@ -83,7 +93,7 @@ int RunDemo(bool headless, const std::string& png, veskot::WindowOptions options
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
     CLI::App app{"veskot: the DateEdit control of VESKOT.VBX on stand-ins for Windows 3.1 and "
                  "its Visual Basic host."};
     app.require_subcommand(1);
@@ -108,6 +118,7 @@ int main(int argc, char** argv) {
     demo->add_option("--exit-after", demoWindow.exitAfterMs, "close the window after MS ms")
         ->check(CLI::Range(0, 60000));
     demo->add_option("--shot", demoWindow.shotPath, "write what the window shows when it closes");
+    demo->add_flag("--print-frames", demoWindow.printFrames, "print a line for each frame shown");
     demo->add_option("--ini", demoWindow.iniPath,
                      "the WIN.INI file (default: the United States one, see veskot run --help)");
 
@@ -123,6 +134,7 @@ int main(int argc, char** argv) {
     runCommand->add_option("--exit-after", run.exitAfterMs, "close by itself after MS ms")
         ->check(CLI::Range(0, 60000));
     runCommand->add_option("--shot", run.shotPath, "write what the window shows when it closes");
+    runCommand->add_flag("--print-frames", run.printFrames, "print a line for each frame shown");
     runCommand->footer(std::string("Without --ini the program reads its own WIN.INI, the United "
                                    "States settings that Windows 3.1 setup writes:\n\n") +
                        kDefaultWinIni);
@@ -136,4 +148,14 @@ int main(int argc, char** argv) {
     if (*runCommand)
         return veskot::RunWindow(run, std::cout, std::cerr);
     return 0;
+}
+
+// An allocation that fails anywhere ends the command with a message and status 3.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("veskot: out of memory\n", stderr);
+        return 3;
+    }
 }

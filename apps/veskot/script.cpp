@@ -19,6 +19,7 @@
 #include <istream>
 #include <limits>
 #include <map>
+#include <new>
 #include <ostream>
 #include <span>
 #include <sstream>
@@ -39,6 +40,7 @@ using Args = std::span<const Word>;
 
 constexpr WORD kDefaultHostVersion = 0x0300;
 constexpr int kMaxHandlerDepth = 8;     // handlers that raise events that run handlers ...
+constexpr int kMaxHandlerRuns = 10000;  // handler runs for one command of the script
 constexpr int64_t kMaxWaitMs = 3600000; // one hour of virtual time per wait
 constexpr int kDefaultTextSize = 256;
 
@@ -82,7 +84,7 @@ KeyStroke ParseKey(const Word& word) {
         if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
             return {ch, ch >= 'A'};
     }
-    throw ScriptError("unknown key " + name +
+    throw ScriptError("unknown key " + win::Excerpt(name) +
                       " (UP DOWN LEFT RIGHT HOME END TAB RETURN ESCAPE BACK DELETE SPACE F1, a "
                       "letter or a digit)");
 }
@@ -231,15 +233,19 @@ private:
 
     std::string source_;
     std::istream* in_ = nullptr;
-    int number_ = 0; // lines read so far
+    std::vector<char> buffer_; // for reading a line
+    int number_ = 0;           // lines read so far
     std::ostream& out_;
     std::ostream& err_;
     WORD hostVersion_ = kDefaultHostVersion;
     bool runtime_ = true;
     bool eventsOn_ = false;
     bool failed_ = false;
+    bool outOfMemory_ = false;
     int depth_ = 0;
-    int line_ = 0;                                             // of the command running now
+    int handlerRuns_ = 0; // since the script's command running now began
+    int commandLine_ = 0; // the line of that command
+    int line_ = 0;        // of the command running now
     std::map<std::pair<HCTL, std::string>, Handler> handlers_; // by control and lower-case event
     FormCode code_;                                            // the loaded form's code
 };
@@ -288,19 +294,44 @@ int Runner::Run(std::istream& in) {
     }
     win::SetIdleHook(nullptr);
     if (failed_)
-        return 1;
+        return outOfMemory_ ? 3 : 1;
     if (in.bad()) {
         err_ << source_ << ": cannot read the script\n";
-        return 1;
+        return 2;
     }
     return 0;
+}
+
+enum class LineRead { Line, TooLong, End };
+
+// Reads one line without its line feed into *line, through buffer, which holds the longest
+// line a script may hold with a byte order mark and a carriage return beside it: the rest of
+// a longer line is never read. End at the end of the input or on a read error (in.bad()).
+LineRead ReadLine(std::istream& in, std::vector<char>& buffer, std::string* line) {
+    buffer.resize(kMaxLineLength + 6);
+    in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto count = static_cast<size_t>(in.gcount());
+    if (in.bad() || (count == 0 && in.eof()))
+        return LineRead::End;
+    if (in.fail() && !in.eof())
+        return LineRead::TooLong; // the buffer filled before a line feed came
+    const bool delimited = !in.eof();
+    line->assign(buffer.data(), delimited ? count - 1 : count);
+    return LineRead::Line;
 }
 
 // Reads and runs the next command; false at the end of the script or after an error.
 bool Runner::Step() {
     std::string line;
-    while (!failed_ && std::getline(*in_, line)) {
+    LineRead read = LineRead::End;
+    while (!failed_ && (read = ReadLine(*in_, buffer_, &line)) != LineRead::End) {
         ++number_;
+        if (read == LineRead::TooLong) {
+            Report({number_, ""},
+                   "the line is longer than " + std::to_string(kMaxLineLength) + " bytes");
+            failed_ = true;
+            return false;
+        }
         if (number_ == 1 && line.starts_with("\xEF\xBB\xBF"))
             line.erase(0, 3); // a UTF-8 byte order mark
         if (!line.empty() && line.back() == '\r')
@@ -315,6 +346,8 @@ bool Runner::Step() {
         }
         if (words.empty())
             continue;
+        handlerRuns_ = 0;
+        commandLine_ = number_;
         Execute(words, frame);
         return !failed_;
     }
@@ -338,7 +371,7 @@ const Runner::Command& Runner::FindCommand(const Word& name) {
                 return command;
         }
     }
-    throw ScriptError("unknown command " + name.text);
+    throw ScriptError("unknown command " + win::Excerpt(name.text));
 }
 
 void Runner::CheckArgs(const Command& command, size_t count) {
@@ -359,6 +392,11 @@ void Runner::Execute(const std::vector<Word>& words, const Frame& frame) {
     } catch (const ScriptError& error) {
         Report(frame, error.what());
         failed_ = true;
+    } catch (const std::bad_alloc&) {
+        // What failed to allocate is freed by now, so the message can be made.
+        Report(frame, "out of memory");
+        failed_ = true;
+        outOfMemory_ = true;
     }
     if (!failed_)
         win::PumpMessages();
@@ -393,6 +431,14 @@ void Runner::OnEvent(HCTL hctl, const std::string& event) {
         failed_ = true;
         return;
     }
+    // Handlers that feed each other can run without end, nested or not: a command may set
+    // off a bounded number of them.
+    if (++handlerRuns_ > kMaxHandlerRuns) {
+        Report(frame, "event handlers ran more than " + std::to_string(kMaxHandlerRuns) +
+                          " times for the command on line " + std::to_string(commandLine_));
+        failed_ = true;
+        return;
+    }
     ++depth_;
     Execute(handler.command, frame);
     --depth_;
@@ -418,7 +464,7 @@ HCTL Runner::Control(const std::string& name) {
     RequireLibrary();
     HCTL hctl = vb::FindControl(name);
     if (hctl == 0)
-        throw ScriptError("no control named " + name);
+        throw ScriptError("no control named " + win::Excerpt(name));
     return hctl;
 }
 
@@ -426,7 +472,7 @@ HCTL Runner::Control(const std::string& name) {
 std::pair<HCTL, std::string> Runner::Member(const Word& word, const char* form) {
     size_t dot = word.text.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == word.text.size())
-        throw ScriptError(std::string("expected ") + form + ", not " + word.text);
+        throw ScriptError(std::string("expected ") + form + ", not " + win::Excerpt(word.text));
     return {Control(word.text.substr(0, dot)), word.text.substr(dot + 1)};
 }
 
@@ -434,7 +480,7 @@ int64_t Runner::Number(const Word& word, int64_t min, int64_t max, const char* w
     int64_t value = 0;
     if (!ParseInteger(word.text, min, max, &value)) {
         throw ScriptError(std::string(what) + " must be an integer from " + std::to_string(min) +
-                          " to " + std::to_string(max) + ", not " + word.text);
+                          " to " + std::to_string(max) + ", not " + win::Excerpt(word.text));
     }
     return value;
 }
@@ -443,7 +489,7 @@ std::string Runner::ToCodePage(const Word& word) {
     bool lossless = true;
     std::string bytes = win::Utf8ToCp1252(word.text, &lossless);
     if (!lossless)
-        throw ScriptError("text " + QuoteText(word.text) +
+        throw ScriptError("text " + QuoteText(win::Excerpt(word.text)) +
                           " has characters outside code page 1252");
     return bytes;
 }
@@ -512,7 +558,8 @@ void Runner::Clock(Args args) {
         throw ScriptError("wrong arguments; usage: clock YYYY-MM-DD HH:MM:SS");
     win::LocalDateTime when{date[0], date[1], date[2], time[0], time[1], time[2]};
     if (!win::SetLocalDateTime(when))
-        throw ScriptError("the clock cannot show " + args[0].text + ' ' + args[1].text);
+        throw ScriptError("the clock cannot show " + win::Excerpt(args[0].text) + ' ' +
+                          win::Excerpt(args[1].text));
 }
 
 void Runner::HostVersion(Args args) {
@@ -525,7 +572,7 @@ void Runner::HostVersion(Args args) {
         ok = end == text.data() + text.size() && ec == std::errc();
     }
     if (!ok)
-        throw ScriptError("host version must be written 0xNNNN, not " + text);
+        throw ScriptError("host version must be written 0xNNNN, not " + win::Excerpt(text));
     hostVersion_ = version;
 }
 
@@ -547,7 +594,7 @@ void Runner::Load(Args args) {
         return;
     std::string error;
     if (!vb::LoadForm(args[0].text, &error))
-        throw ScriptError(error);
+        throw ScriptError(HostMessage(error, args[0].text));
     // Handlers of controls that went with the old form go with them.
     std::vector<HCTL> alive = vb::Controls();
     std::erase_if(handlers_, [&](const auto& item) {
@@ -574,7 +621,7 @@ void Runner::New(Args args) {
     if (!IsValidName(name))
         throw ScriptError("a control name is a letter, then letters, digits or _ (at most 40), "
                           "not " +
-                          name);
+                          win::Excerpt(name));
     int x = 0, y = 0, width = 200, height = 24;
     if (args.size() == 5) {
         x = static_cast<int>(Number(args[1], INT16_MIN, INT16_MAX, "X"));
@@ -584,7 +631,7 @@ void Runner::New(Args args) {
     }
     std::string error;
     if (vb::CreateControl(className, name, x, y, width, height, &error) == 0)
-        throw ScriptError(error.empty() ? "cannot create " + name : error);
+        throw ScriptError(error.empty() ? "cannot create " + name : win::Cp1252ToUtf8(error));
 }
 
 void Runner::Set(Args args) {
@@ -652,7 +699,7 @@ void Runner::Mouse(Args args) {
     else if (action == "move")
         SendMouse(hwnd, WM_MOUSEMOVE, args[2], args[3], held ? MK_LBUTTON : 0);
     else
-        throw ScriptError("mouse action must be down, up or move, not " + action);
+        throw ScriptError("mouse action must be down, up or move, not " + win::Excerpt(action));
 }
 
 void Runner::Click(Args args) {
@@ -851,14 +898,14 @@ void Runner::Shot(Args args) {
         args.size() == 2 ? win::CaptureWindow(Window(args[1])) : win::ComposeScreen();
     std::string error;
     if (!win::WritePng(args[0].text, image, &error))
-        throw ScriptError("cannot write " + args[0].text + ": " + error);
+        throw ScriptError(HostMessage(error, args[0].text));
 }
 
 void Runner::Save(Args args) {
     RequireLibrary();
     std::string error;
     if (!vb::SaveForm(args[0].text, &error))
-        throw ScriptError(error);
+        throw ScriptError(HostMessage(error, args[0].text));
 }
 
 // Installs the runner as the host's event sink and message box presenter for one run, and

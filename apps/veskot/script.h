@@ -9,8 +9,10 @@
 namespace veskot {
 
 // Runs the script read from in; sourceName names it in error messages ("NAME:LINE: message"
-// on err). Output lines go to out. Returns the exit status: 0, or 1 when the script itself
-// is wrong (the run stops at that line). Leaves the host and the Windows stand-in reset.
+// on err). Output lines go to out. Returns the exit status: 0; 1 when the script itself is
+// wrong (the run stops at that line); 2 when it cannot be read; 3 when memory runs out (the
+// run stops at that line, "NAME:LINE: out of memory"). Leaves the host and the Windows
+// stand-in reset.
 int RunScript(std::istream& in, const std::string& sourceName, std::ostream& out,
               std::ostream& err);
 

@@ -15,8 +15,6 @@ namespace veskot {
 
 namespace {
 
-constexpr size_t kMaxLineLength = 65536;
-
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t';
 }
@@ -103,8 +101,8 @@ bool ParseHex(std::string_view text, int32_t* value, std::string* error) {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), bits, 16);
     if (digits.empty() || end != digits.data() + digits.size() || ec != std::errc()) {
         *error = ec == std::errc::result_out_of_range
-                     ? "hexadecimal value " + std::string(text) + " does not fit in 32 bits"
-                     : "malformed hexadecimal value " + std::string(text);
+                     ? "hexadecimal value " + win::Excerpt(text) + " does not fit in 32 bits"
+                     : "malformed hexadecimal value " + win::Excerpt(text);
         return false;
     }
     if (!isLong && digits.size() <= 4)
@@ -190,7 +188,8 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
         bool lossless = true;
         std::string bytes = win::Utf8ToCp1252(text, &lossless);
         if (!lossless) {
-            *error = "text " + QuoteText(text) + " has characters outside code page 1252";
+            *error =
+                "text " + QuoteText(win::Excerpt(text)) + " has characters outside code page 1252";
             return false;
         }
         *value = std::move(bytes);
@@ -209,7 +208,7 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
     }
     bool isReal = false;
     if (!IsNumberSyntax(text, &isReal)) {
-        *error = "malformed value " + text + " (a text is written in double quotes)";
+        *error = "malformed value " + win::Excerpt(text) + " (a text is written in double quotes)";
         return false;
     }
     // from_chars takes a '-' but no '+'.
@@ -222,7 +221,7 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
         double real = 0;
         auto [end, ec] = std::from_chars(first, last, real);
         if (end != last || ec != std::errc() || std::fabs(real) > FLT_MAX) {
-            *error = "real " + text + " is out of the range of a Single";
+            *error = "real " + win::Excerpt(text) + " is out of the range of a Single";
             return false;
         }
         *value = static_cast<float>(real);
@@ -231,7 +230,7 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
     int64_t number = 0;
     auto [end, ec] = std::from_chars(first, last, number);
     if (end != last || ec != std::errc() || number < INT32_MIN || number > INT32_MAX) {
-        *error = "integer " + text + " does not fit in 32 bits";
+        *error = "integer " + win::Excerpt(text) + " does not fit in 32 bits";
         return false;
     }
     *value = static_cast<int32_t>(number);
@@ -270,6 +269,14 @@ std::string QuoteText(std::string_view text) {
     }
     quoted += '"';
     return quoted;
+}
+
+std::string HostMessage(std::string_view message, std::string_view path) {
+    const size_t at = path.empty() ? std::string_view::npos : message.find(path);
+    if (at == std::string_view::npos)
+        return win::Cp1252ToUtf8(message);
+    return win::Cp1252ToUtf8(message.substr(0, at)) + std::string(path) +
+           win::Cp1252ToUtf8(message.substr(at + path.size()));
 }
 
 } // namespace veskot

@@ -17,9 +17,13 @@ struct Word {
     bool quoted = false; // written in double quotes: always a text, never a keyword or "-"
 };
 
+// The longest line a script may hold, in bytes, without its line break.
+constexpr size_t kMaxLineLength = 65536;
+
 // Splits one line into words; a # outside quotes ends it. Returns false with a message for
 // an unterminated quote, an unknown escape, a quote inside a word, a control character (a
-// NUL byte, a carriage return), a byte that is not UTF-8 or a line of more than 65536 bytes.
+// NUL byte, a carriage return), a byte that is not UTF-8 or a line of more than kMaxLineLength
+// bytes.
 bool SplitWords(std::string_view line, std::vector<Word>* words, std::string* error);
 
 // A property value as Basic code writes it: True or False (any case), a decimal integer in
@@ -37,5 +41,9 @@ std::string FormatValue(const vb::Value& value);
 
 // A UTF-8 text in double quotes with " and \ escaped.
 std::string QuoteText(std::string_view text);
+
+// A host message (code page 1252) for standard error, in UTF-8, but for the path the user
+// gave, which the message may name and which keeps its bytes as they are.
+std::string HostMessage(std::string_view message, std::string_view path);
 
 } // namespace veskot

@@ -91,7 +91,9 @@ bool LoadTheForm(const WindowOptions& options, FormCode& code, std::ostream& err
                   ? vb::LoadFormText(options.formText, options.formName, &error)
                   : vb::LoadForm(options.formPath, &error);
     if (!ok) {
-        err << "veskot: " << error << '\n';
+        err << "veskot: "
+            << HostMessage(error, options.formPath.empty() ? options.formName : options.formPath)
+            << '\n';
         return false;
     }
     code.Load(options.formPath.empty() ? options.formName : options.formPath, err);
@@ -114,7 +116,7 @@ bool UseIni(const std::string& path, std::ostream& err) {
         error = "cannot read profile file '" + path + "': " + std::strerror(errno);
     if (error.empty() && win::UseProfileFile(path, &error))
         return true;
-    err << "veskot: " << error << '\n';
+    err << "veskot: " << HostMessage(error, path) << '\n';
     return false;
 }
 
@@ -199,6 +201,8 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
         return fail();
     }
     out << "window open (video driver " << win::PresenterDriver() << ")" << std::endl;
+    if (options.printFrames)
+        win::OnPresentedFrame([&out](long frame) { out << "frame " << frame << std::endl; });
     static bool timeUp;
     timeUp = false;
     if (options.exitAfterMs >= 0)
@@ -224,11 +228,15 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     int status = 0;
     if (!options.shotPath.empty()) {
         win::Image shown;
-        if (!win::ReadPresented(&shown) || !win::WritePng(options.shotPath, shown, &error)) {
-            err << "veskot: cannot write " << options.shotPath << ": " << error << '\n';
+        if (!win::ReadPresented(&shown)) {
+            err << "veskot: cannot write " << options.shotPath << ": the window cannot be read\n";
+            status = 1;
+        } else if (!win::WritePng(options.shotPath, shown, &error)) {
+            err << "veskot: " << error << '\n';
             status = 1;
         }
     }
+    win::OnPresentedFrame(nullptr);
     win::ClosePresenter();
     CloseDesigner();
     EndDesign();
@@ -320,7 +328,7 @@ int RunDemoTour(const std::string& formText, const std::string& iniPath, const s
          "nine steps of 15 minutes.");
     std::string error;
     if (!win::WritePng(pngPath, win::ComposeScreen(), &error)) {
-        err << "veskot: cannot write " << pngPath << ": " << error << '\n';
+        err << "veskot: " << error << '\n';
         return finish(1);
     }
     out << "The screen is in " << pngPath << ".\n";

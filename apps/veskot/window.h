@@ -22,6 +22,7 @@ struct WindowOptions {
     int scale = 0;        // every screen pixel scale x scale; 0: the largest up to 2 that fits
     int exitAfterMs = -1; // for tests: close by itself after this long
     std::string shotPath; // for tests: write what the window shows when it closes
+    bool printFrames = false; // for tests: a line "frame N" for each frame shown
 };
 
 // Runs the form in a window until the window is closed: its code runs (Form_Load once the

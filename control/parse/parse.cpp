@@ -106,8 +106,12 @@ bool ReadNumber(const char*& p, int16_t* pnValue) {
     bool fOverflow = false;
     for (; IsDigit(*q); ++q) {
         uint64_t ull = static_cast<uint64_t>(ulValue) * 10 + static_cast<uint32_t>(*q - '0');
-        if (ull > 0xFFFFFFFFu)
-            fOverflow = true;
+        if (ull > 0xFFFFFFFFu) {
+            fOverflow = true; // the value is settled: the rest of the digits are passed over
+            while (IsDigit(*q))
+                ++q;
+            break;
+        }
         ulValue = static_cast<uint32_t>(ull);
     }
     if (fOverflow)
@@ -298,16 +302,21 @@ bool ParseMonth(const Parser& ps, const char*& p) {
     return true;
 }
 
-bool ParseYear(const Parser& ps, const char*& p) {
-    int16_t n;
-    if (!ReadNumber(p, &n))
-        return false;
+// The record's year for a year number as written: two digits mean 1950 to 2049.
+int16_t YearOf(int16_t n) {
     int nYear = n;
     if (nYear < 50)
         nYear += 2000;
     if (nYear < 100)
         nYear += 1900;
-    ps.pdt->nYear = static_cast<int16_t>(nYear - 1900);
+    return static_cast<int16_t>(nYear - 1900);
+}
+
+bool ParseYear(const Parser& ps, const char*& p) {
+    int16_t n;
+    if (!ReadNumber(p, &n))
+        return false;
+    ps.pdt->nYear = YearOf(n);
     return true;
 }
 
@@ -478,6 +487,63 @@ bool ParseYearFirstForm(const Parser& ps, const char*& p) {
 
 using FormProc = bool (*)(const Parser&, const char*&);
 
+// A purely numeric date, three numbers with one date separator between them and nothing but
+// white space after ("12/25/1995"), read from the text as the forms read it: no timestamp or time
+// can begin so, and each form of the date order accepts it by the ranges of its day and month
+// alone, so the numbers are read once and the forms' checks applied in the order's turn. Returns
+// false when the text has another shape; else *pfDate says whether a form accepted it, and the
+// fields of the record are those that form sets.
+bool ReadNumericDate(const char* pszText, int iDate, DATETIMEREC* pdt, bool* pfDate) {
+    const char* p = pszText;
+    int16_t an[3];
+    char chSeparator = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!IsDigit(*p))
+            return false;
+        ReadNumber(p, &an[i]);
+        if (i == 2)
+            break;
+        if (i == 0 && IsDateSeparator(*p))
+            chSeparator = *p;
+        if (chSeparator == 0 || *p != chSeparator)
+            return false;
+        ++p;
+    }
+    // Digits and separators are their own working characters; the numbers must lie within
+    // the working copy's length, as the forms would see them.
+    if (p - pszText > CCH_WORK)
+        return false;
+    while (IsWhite(*p))
+        ++p;
+    if (*p != 0 || iDate < 0 || iDate > 2)
+        return false;
+    const auto isDay = [](int16_t n) { return n >= 1 && n <= 31; };
+    const auto isMonth = [](int16_t n) { return n >= 1 && n <= 12; };
+    enum { kMonthFirst, kDayFirst, kYearFirst };
+    static constexpr int kOrders[3][3] = {{kMonthFirst, kDayFirst, kYearFirst},
+                                          {kDayFirst, kMonthFirst, kYearFirst},
+                                          {kYearFirst, kDayFirst, kMonthFirst}};
+    for (int form : kOrders[iDate]) {
+        int16_t nDay, nMonth, nYear;
+        if (form == kMonthFirst && isMonth(an[0]) && isDay(an[1])) {
+            nMonth = an[0], nDay = an[1], nYear = an[2];
+        } else if (form == kDayFirst && isDay(an[0]) && isMonth(an[1])) {
+            nDay = an[0], nMonth = an[1], nYear = an[2];
+        } else if (form == kYearFirst && isMonth(an[1]) && isDay(an[2])) {
+            nYear = an[0], nMonth = an[1], nDay = an[2];
+        } else {
+            continue;
+        }
+        pdt->nDay = nDay;
+        pdt->nMonth = static_cast<int16_t>(nMonth - 1);
+        pdt->nYear = YearOf(nYear);
+        *pfDate = true;
+        return true;
+    }
+    *pfDate = false;
+    return true;
+}
+
 // Which words begin with a day or month name of a language, by their first letters: each
 // name of the lists (folded) whose first three letters are A-Z sets the bit of those three,
 // or of all its letters when it is shorter. A word whose first one, two and three letters
@@ -622,6 +688,15 @@ BOOL ParseDateTimeTextWith(LPCSTR pszText, int iDate, int idLanguage, DATETIMERE
                            BOOL fShortcut) {
     while (IsWhite(*pszText))
         ++pszText;
+    DATETIMEREC dt = {};
+    bool fNumericDate = false;
+    if (fShortcut && ReadNumericDate(pszText, iDate, &dt, &fNumericDate)) {
+        if (!fNumericDate)
+            return FALSE;
+        NormaliseDateTime(&dt);
+        *pResult = dt;
+        return TRUE;
+    }
     char szWork[CCH_WORK + 2 + 1];
     int cch = 0;
     for (; cch < CCH_WORK && pszText[cch]; ++cch)
@@ -631,7 +706,6 @@ BOOL ParseDateTimeTextWith(LPCSTR pszText, int iDate, int idLanguage, DATETIMERE
     if (fShortcut && !MayBeginDateTime(szWork, idLanguage))
         return FALSE;
 
-    DATETIMEREC dt = {};
     NameMemo aMemo[2];
     Parser ps = {idLanguage, &dt, aMemo};
     const char* p = szWork;

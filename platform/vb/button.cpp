@@ -4,7 +4,7 @@
 // host adds its Caption, Default and Cancel, and the Click event, which the mouse, Space,
 // and Enter or Escape on the form (focus.cpp) raise. Offers ButtonModel and the Default and
 // Cancel helpers of internal.h.
-#include "internal.h"
+#include "vbinternal.h"
 
 #include <cstddef>
 #include <string>

@@ -2,7 +2,7 @@
 // property list as the property window shows it (names, handling flags, value texts, the
 // host's standard properties included) and the module that registered its class. Offers
 // ModelProperties and ModelInstance.
-#include "internal.h"
+#include "vbinternal.h"
 
 namespace vb {
 namespace detail {

@@ -3,7 +3,7 @@
 // messages, the host's answers to host messages, and host messages sent to a control.
 // Offers HostFireEvent, HostDefControlProc, SetEventSink, SendControlMessage and
 // HelpWentToDefault, with EventArguments and EventArgumentCount.
-#include "internal.h"
+#include "vbinternal.h"
 
 #include <algorithm>
 
@@ -87,7 +87,7 @@ void RaiseStd(HCTL hctl, int n, WPARAM wp, LPARAM lp) {
     ListEvents(*c);
     if (!c->stdEvents.test(static_cast<size_t>(n)))
         return;
-    if (!State().sink) {
+    if (State().sink == nullptr) {
         RaiseEvent(hctl, StdEventName(n));
         return;
     }
@@ -98,12 +98,14 @@ void RaiseStd(HCTL hctl, int n, WPARAM wp, LPARAM lp) {
 // Hands an event to the sink with its arguments, which stay readable (and changeable) from
 // EventArguments until the sink returns; an event raised meanwhile has its own.
 void Deliver(HCTL hctl, const char* name, EventArgs* args) {
-    EventSink sink = State().sink; // the Basic code may replace the sink meanwhile
-    if (!sink)
+    if (State().sink == nullptr)
         return;
+    // The Basic code may replace the sink meanwhile; this one lives until it returns, and
+    // sharing it copies no function.
+    std::shared_ptr<const EventSink> sink = State().sink;
     EventArgs* outer = State().eventArgs;
     State().eventArgs = args; // null: none
-    sink(hctl, name);
+    (*sink)(hctl, name);
     State().eventArgs = outer;
 }
 
@@ -130,7 +132,7 @@ void RaiseFormEvent(const char* name, EventArgs* args) {
 using namespace detail;
 
 void SetEventSink(EventSink sink) {
-    State().sink = std::move(sink);
+    State().sink = sink ? std::make_shared<const EventSink>(std::move(sink)) : nullptr;
 }
 
 std::span<Value> EventArguments() {

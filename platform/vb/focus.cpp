@@ -2,7 +2,7 @@
 // first control in TabIndex order that takes it, Tab and Shift+Tab through those controls,
 // Enter for the focused or the Default CommandButton, Escape for the Cancel button. Offers
 // FocusFirstControl and FormKeyMessage.
-#include "internal.h"
+#include "vbinternal.h"
 #include "winhost.h"
 
 #include <algorithm>

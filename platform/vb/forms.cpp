@@ -6,7 +6,7 @@
 //
 // A file is code page 1252 text. Positions and sizes are twips, Booleans -1 or 0, colours
 // &H00BBGGRR&, texts in double quotes with "" for a quote inside.
-#include "internal.h"
+#include "vbinternal.h"
 #include "winhost.h"
 
 #include <algorithm>
@@ -25,7 +25,6 @@ namespace {
 
 constexpr size_t kMaxFileSize = 16u << 20;
 constexpr size_t kMaxLineLength = 70000;
-constexpr size_t kMaxControls = 255;
 constexpr size_t kNameColumn = 16;
 constexpr char kVersion[] = "2.00";
 
@@ -291,7 +290,7 @@ private:
         if (words.size() != 2 || !SameText(words[0], "VERSION"))
             return Error("expected VERSION 2.00");
         if (words[1] != kVersion)
-            return Error("unsupported form version " + std::string(words[1]) + " (2.00 expected)");
+            return Error("unsupported form version " + win::Excerpt(words[1]) + " (2.00 expected)");
         state_ = State::Form;
         return std::nullopt;
     }
@@ -302,7 +301,7 @@ private:
             return Error("expected Begin Form NAME");
         std::string name(words[2]);
         if (!IsValidControlName(name))
-            return Error("\"" + name + "\" is not a valid form name");
+            return Error("\"" + win::Excerpt(name) + "\" is not a valid form name");
         parsed_->props.name = name;
         parsed_->props.caption = name;
         formLine_ = number_;
@@ -323,9 +322,9 @@ private:
             return Error("a form cannot hold another form");
         const MODEL* model = FindModelOf(className);
         if (model == nullptr)
-            return Error("unknown control class " + className);
+            return Error("unknown control class " + win::Excerpt(className));
         if (!IsValidControlName(name))
-            return Error("\"" + name + "\" is not a valid control name");
+            return Error("\"" + win::Excerpt(name) + "\" is not a valid control name");
         bool taken = SameText(name, parsed_->props.name);
         for (const ParsedControl& other : parsed_->controls)
             taken = taken || SameText(name, other.control->name);
@@ -376,7 +375,7 @@ private:
         if (text[0] != '"') {
             text = Trim(text.substr(0, text.find('\'')));
             if (std::any_of(text.begin(), text.end(), IsBlank))
-                return Error("bad value " + std::string(text) + " (texts go in double quotes)");
+                return Error("bad value " + win::Excerpt(text) + " (texts go in double quotes)");
             token->text = std::string(text);
             return std::nullopt;
         }
@@ -444,7 +443,7 @@ private:
     }
 
     LineError BadValue(const Token& token, const std::string& name, const std::string& why) {
-        std::string shown = token.quoted ? Quote(token.text) : token.text;
+        std::string shown = win::Excerpt(token.quoted ? Quote(token.text) : token.text);
         return Error("bad value " + shown + " for " + name + " (" + why + ")");
     }
 
@@ -457,7 +456,7 @@ private:
                 prop = &p;
         }
         if (prop == nullptr)
-            return Error("a form has no property " + name);
+            return Error("a form has no property " + win::Excerpt(name));
         if (auto error = GivenOnce(&formGiven_, prop->name))
             return error;
         Value value;
@@ -511,7 +510,7 @@ private:
                 return StandardProperty(c, std, propName, token);
             return CustomProperty(index, **p, token);
         }
-        return Error(className + " has no property " + name);
+        return Error(className + " has no property " + win::Excerpt(name));
     }
 
     std::optional<LineError> StandardProperty(Control& c, int n, const char* name,

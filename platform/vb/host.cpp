@@ -2,11 +2,15 @@
 // design and run mode, the form window and its properties, creating and destroying controls
 // with their moving instance records, and the Host… operations on records, mode, flags and
 // invalidation.
-#include "internal.h"
+#include "vbinternal.h"
 #include "winhost.h"
 
+#include <sanitizer/asan_interface.h> // poisoning: under AddressSanitizer only, else nothing
+
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <deque>
 
 namespace vb {
 namespace detail {
@@ -17,6 +21,49 @@ constexpr size_t kMaxNameLength = 40;
 
 bool SameName(const std::string& a, const char* b) {
     return b != nullptr && lstrcmpi(a.c_str(), b) == 0;
+}
+
+// The key of a control name in the index of names: valid names are ASCII, and a text with
+// other bytes matches none of them either way.
+std::string NameKey(const std::string& name) {
+    std::string key = name;
+    for (char& ch : key) {
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch + ('a' - 'A'));
+    }
+    return key;
+}
+
+// The control that holds the name (alive and not replaced), the first made of any such;
+// except is passed over.
+Control* NameHolder(const std::string& name, HCTL except) {
+    Control* holder = nullptr;
+    auto [first, last] = State().byName.equal_range(NameKey(name));
+    for (auto it = first; it != last; ++it) {
+        Control* c = Find(it->second);
+        if (c != nullptr && it->second != except && IsAlive(*c) && !c->replaced &&
+            (holder == nullptr || c->serial < holder->serial))
+            holder = c;
+    }
+    return holder;
+}
+
+void ForgetName(HCTL hctl, const std::string& name) {
+    auto& byName = State().byName;
+    auto [first, last] = byName.equal_range(NameKey(name));
+    for (auto it = first; it != last; ++it) {
+        if (it->second == hctl) {
+            byName.erase(it);
+            return;
+        }
+    }
+}
+
+// Removes the handle from a list of controls, searched from the end: the controls go from
+// the last made back as a form is unloaded.
+void EraseFromEnd(std::vector<HCTL>& list, HCTL hctl) {
+    if (auto it = std::find(list.rbegin(), list.rend(), hctl); it != list.rend())
+        list.erase(std::next(it).base());
 }
 
 int DataWidth(DWORD type) {
@@ -73,11 +120,7 @@ ModelEntry* FindModel(const std::string& className) {
 // A control on its way out (destroyed once it is free, or replaced by a form being loaded)
 // no longer holds its name.
 bool NameInUse(const std::string& name, HCTL except) {
-    for (const auto& [handle, c] : State().controls) {
-        if (handle != except && IsAlive(*c) && !c->replaced && SameName(name, c->name.c_str()))
-            return true;
-    }
-    return false;
+    return NameHolder(name, except) != nullptr;
 }
 
 // The default name of a new control: the model's default name and the lowest free number.
@@ -179,13 +222,22 @@ LRESULT FormWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_WININICHANGE:
     case WM_SYSCOLORCHANGE: {
-        std::vector<HWND> windows;
+        // The windows as they are now (a handler may make or destroy controls, or reset the
+        // host), in a list kept for each depth of nesting, so that a broadcast allocates
+        // nothing once each depth has held its longest list.
+        static std::deque<std::vector<HWND>> lists;
+        static size_t depth = 0;
+        if (depth == lists.size())
+            lists.emplace_back();
+        std::vector<HWND>& windows = lists[depth++];
+        windows.clear();
         for (HCTL h : State().creationOrder) {
             if (Control* c = Find(h); c && c->hwnd)
                 windows.push_back(c->hwnd);
         }
         for (HWND w : windows)
             SendMessage(w, msg, wp, lp);
+        --depth;
         return 0;
     }
     case WM_COMMAND:
@@ -222,10 +274,15 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (c == nullptr && msg == WM_NCCREATE && lp != 0) {
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp);
         c = Find(static_cast<HCTL>(reinterpret_cast<uintptr_t>(cs->lpCreateParams)));
-        if (c != nullptr && c->hwnd == 0)
+        if (c != nullptr && c->hwnd == 0) {
             c->hwnd = hwnd;
-        else
+            std::vector<HCTL>& byWindow = State().byWindow;
+            if (byWindow.size() <= hwnd)
+                byWindow.resize(size_t{hwnd} + 1);
+            byWindow[hwnd] = c->handle;
+        } else {
             c = nullptr;
+        }
     }
     if (c == nullptr)
         return DefWindowProc(hwnd, msg, wp, lp);
@@ -300,26 +357,6 @@ HostState& MakeState() {
     return state;
 }
 
-Control* FindUncached(HCTL hctl) {
-    auto& controls = State().controls;
-    auto it = controls.find(hctl);
-    if (it == controls.end())
-        return nullptr;
-    g_foundHandle = hctl;
-    g_found = it->second.get();
-    return g_found;
-}
-
-Control* FindByWindow(HWND hwnd) {
-    if (hwnd == 0)
-        return nullptr;
-    for (auto& [handle, c] : State().controls) {
-        if (c->hwnd == hwnd)
-            return c.get();
-    }
-    return nullptr;
-}
-
 bool IsValidControlName(const std::string& name) {
     if (name.empty() || name.size() > kMaxNameLength)
         return false;
@@ -339,7 +376,9 @@ const MODEL* FindModelOf(const std::string& className) {
 ERR RenameControl(Control& c, const std::string& name) {
     if (!IsValidControlName(name) || NameInUse(name, c.handle))
         return ERR_INVPROPVAL;
+    ForgetName(c.handle, c.name);
     c.name = name;
+    State().byName.emplace(NameKey(name), c.handle);
     return 0;
 }
 
@@ -378,14 +417,72 @@ RecordBlock::RecordBlock(size_t size)
     std::memset(block_.get() + kGuardSize + size, kGuardByte, kGuardSize);
 }
 
-RecordBlock RecordBlock::Copy() const {
-    RecordBlock copy;
-    if (block_) {
-        copy.block_ = std::make_unique<uint8_t[]>(size_ + 2 * kGuardSize);
-        copy.size_ = size_;
-        std::memcpy(copy.block_.get(), block_.get(), size_ + 2 * kGuardSize);
+namespace {
+
+// The blocks records were moved out of, for each record size: each waits behind the last
+// kWaiting left before a move takes it again. Kept for the process (Reset leaves them).
+class LeftBlocks {
+public:
+    static constexpr size_t kWaiting = 16;
+    using Block = std::unique_ptr<uint8_t[]>;
+
+    ~LeftBlocks() {
+        for (Ring& ring : rings_) {
+            for (Block& block : ring.blocks) {
+                if (block)
+                    ASAN_UNPOISON_MEMORY_REGION(block.get(), ring.bytes);
+            }
+        }
     }
-    return copy;
+    // A block of the size: the one that has waited longest once enough wait, else new.
+    Block Take(size_t bytes) {
+        Ring& ring = RingOf(bytes);
+        Block block = std::move(ring.blocks[ring.next]);
+        if (!block)
+            return std::make_unique<uint8_t[]>(bytes);
+        ASAN_UNPOISON_MEMORY_REGION(block.get(), bytes);
+        return block;
+    }
+    // The block a record left waits in the place Take emptied.
+    void Leave(Block block, size_t bytes) {
+        Ring& ring = RingOf(bytes);
+        std::memset(block.get(), 0xDD, bytes); // what a stale address reads without a sanitizer
+        ASAN_POISON_MEMORY_REGION(block.get(), bytes);
+        ring.blocks[ring.next] = std::move(block);
+        ring.next = (ring.next + 1) % kWaiting;
+    }
+
+private:
+    struct Ring {
+        size_t bytes = 0;
+        std::array<Block, kWaiting> blocks;
+        size_t next = 0;
+    };
+    Ring& RingOf(size_t bytes) {
+        for (Ring& ring : rings_) {
+            if (ring.bytes == bytes)
+                return ring;
+        }
+        return rings_.emplace_back(Ring{bytes, {}, 0});
+    }
+    std::deque<Ring> rings_; // one a record size: a model or two
+};
+
+LeftBlocks& Left() {
+    static LeftBlocks left;
+    return left;
+}
+
+} // namespace
+
+void RecordBlock::Move() {
+    if (!block_)
+        return;
+    const size_t bytes = size_ + 2 * kGuardSize;
+    std::unique_ptr<uint8_t[]> fresh = Left().Take(bytes);
+    std::memcpy(fresh.get(), block_.get(), bytes);
+    Left().Leave(std::move(block_), bytes);
+    block_ = std::move(fresh);
 }
 
 bool RecordBlock::GuardsIntact() const {
@@ -399,7 +496,7 @@ bool RecordBlock::GuardsIntact() const {
 }
 
 void RelocateRecord(Control& c) {
-    c.record = c.record.Copy(); // frees the old block
+    c.record.Move();
 }
 
 void DestroyNow(HCTL hctl) {
@@ -417,16 +514,16 @@ void DestroyNow(HCTL hctl) {
         DeleteObject(c->brush);
     if (c->font)
         DeleteObject(c->font);
-    std::erase(s.creationOrder, hctl);
-    std::erase(s.tabOrder, hctl);
-    s.controls.erase(hctl);
-    if (g_foundHandle == hctl)
-        g_foundHandle = 0;
+    EraseFromEnd(s.creationOrder, hctl);
+    EraseFromEnd(s.tabOrder, hctl);
+    ForgetName(hctl, c->name);
+    g_controls.Find(hctl)->reset();
+    g_controls.Free(hctl);
 }
 
 void FinishUnload() {
     HostState& s = State();
-    if (!s.unloadPending || !s.controls.empty())
+    if (!s.unloadPending || g_controls.size() != 0)
         return;
     s.unloadPending = false;
     if (s.form != 0)
@@ -471,13 +568,18 @@ HCTL CreatePrepared(std::unique_ptr<Control> prepared, const CreationStep& store
     if (NameInUse(ctlName, 0))
         return fail("a control named \"" + ctlName + "\" already exists");
 
+    const auto [taken, slot] = g_controls.Take();
+    const HCTL hctl = taken; // a name the lambdas below can capture
+    if (hctl == 0)
+        return fail("no more controls can be created");
     Control* c = prepared.get();
-    c->handle = s.nextControl++;
+    c->handle = hctl;
+    c->serial = s.nextSerial++;
     c->recordSize = c->model->cbInstance;
     c->record = RecordBlock(c->recordSize); // zeroed
-    HCTL hctl = c->handle;
-    s.unloadPending = false; // a new control keeps the form
-    s.controls.emplace(hctl, std::move(prepared));
+    s.unloadPending = false;                // a new control keeps the form
+    *slot = std::move(prepared);
+    s.byName.emplace(NameKey(ctlName), hctl);
     s.creationOrder.push_back(hctl);
     s.tabOrder.push_back(hctl);
 
@@ -586,7 +688,7 @@ void Reset() {
         win::FreeModule(it->instance);
     }
     s = HostState{};
-    g_foundHandle = 0;
+    g_controls.Clear();
     ResetStrings();
     win::Reset();
 }
@@ -632,6 +734,8 @@ HCTL CreateControl(const std::string& className, const std::string& name, int x,
     if (entry == nullptr)
         return fail("unknown control class \"" + className + "\"");
     std::string ctlName = name.empty() ? DefaultName(*entry->model) : name;
+    if (State().creationOrder.size() >= kMaxControls)
+        return fail("a form holds at most " + std::to_string(kMaxControls) + " controls");
     if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX || width < 0 ||
         width > INT16_MAX || height < 0 || height > INT16_MAX)
         return fail("invalid position or size for \"" + ctlName + "\"");
@@ -661,12 +765,8 @@ void UnloadForm() {
 }
 
 HCTL FindControl(const std::string& name) {
-    for (HCTL h : State().creationOrder) {
-        if (Control* c = Find(h);
-            c && IsAlive(*c) && !c->replaced && SameName(name, c->name.c_str()))
-            return h;
-    }
-    return 0;
+    Control* c = NameHolder(name, 0);
+    return c != nullptr ? c->handle : 0;
 }
 
 std::vector<HCTL> Controls() {
@@ -706,8 +806,9 @@ size_t ControlRecordSize(HCTL hctl) {
 int OwnedGdiObjects() {
     const HostState& s = State();
     int count = s.formBrush != 0 ? 1 : 0;
-    for (const auto& [handle, c] : s.controls)
+    g_controls.ForEach([&count](HCTL, const std::unique_ptr<Control>& c) {
         count += (c->brush != 0 ? 1 : 0) + (c->font != 0 ? 1 : 0);
+    });
     return count;
 }
 

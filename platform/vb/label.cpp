@@ -1,7 +1,7 @@
 // label.cpp - the host's own Label class: a plain static text that forms hold next to their
 // controls. It paints its Caption, aligned left, right or centred and broken into lines at
 // blanks, in the colours the form answers through WM_CTLCOLOR. Offers LabelModel.
-#include "internal.h"
+#include "vbinternal.h"
 
 #include <cstddef>
 #include <string>

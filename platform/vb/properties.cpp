@@ -3,7 +3,7 @@
 // PF_GETDATA) or the control (HM_SETPROPERTY, HM_GETPROPERTY). Offers SetProperty and
 // GetProperty, and the record fields and value decoding that form files share; the standard
 // properties are in standard.cpp.
-#include "internal.h"
+#include "vbinternal.h"
 
 #include <cstring>
 #include <vector>

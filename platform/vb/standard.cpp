@@ -2,7 +2,7 @@
 // size in twips, visibility and enabling, tab order, border, font, colours, data binding and
 // drag settings, with their window side effects. Offers SetStandard, GetStandard and the
 // style, font and brush of a control window.
-#include "internal.h"
+#include "vbinternal.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,12 @@
 // strings.cpp - the strings the host owns: host strings (HSTR) and display strings (HSZ), each
-// in a table of handles that are never reused while live, and the error messages, Basic's
-// own and those the control registers. Offers the string Host… operations and ErrorMessage.
-#include "internal.h"
+// in a table of slots whose handles carry a generation count, so a freed handle names no
+// string; and the error messages, Basic's own and those the control registers. Offers the
+// string Host… operations and ErrorMessage.
+#include "vbinternal.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace vb::detail {
@@ -15,21 +17,29 @@ struct HszEntry {
     HCTL owner = 0;
 };
 
-using StringTable = std::map<HSTR, std::string>;
-
-// Freed strings leave up to this many table entries, text storage included, for the next
-// ones: a property read that makes and frees a string allocates nothing.
-constexpr size_t kSpareStrings = 16;
-
 struct StringState {
-    StringTable strings;
-    std::vector<StringTable::node_type> spareStrings;
-    std::map<HSZ, HszEntry> hszs;
-    uint32_t nextString = 1 + win::HandleOffset();
-    uint32_t nextHsz = 1 + win::HandleOffset();
     bool failNextCreation = false;
     std::map<ERR, std::string> errorTexts; // registered by the control
 };
+
+// The strings by handle. A freed string's slot keeps its bytes' storage: a property read
+// that makes and frees a string allocates nothing. Emptied by ResetStrings.
+SlotTable<std::unique_ptr<std::string>> g_stringTable;
+SlotTable<std::unique_ptr<HszEntry>> g_hszTable;
+
+// The record of a slot just taken, made the first time the slot is.
+template <typename Record> Record* Made(std::unique_ptr<Record>* slot) {
+    if (slot == nullptr)
+        return nullptr;
+    if (*slot == nullptr)
+        *slot = std::make_unique<Record>();
+    return slot->get();
+}
+
+template <typename Record> Record* Found(SlotTable<std::unique_ptr<Record>>& table, uint32_t h) {
+    std::unique_ptr<Record>* slot = table.Find(h);
+    return slot != nullptr ? slot->get() : nullptr;
+}
 
 // Made on first use; its pointer needs no initialisation at start-up (as the host state's).
 StringState* g_strings = nullptr;
@@ -44,95 +54,58 @@ StringState& Strings() {
     return g_strings != nullptr ? *g_strings : MakeStrings();
 }
 
-// The next handle not in use, counting on from the last one; 0 once all are taken. One
-// above every handle in use (nearly always, as they count up) is free without a look-up.
-template <typename Table> uint32_t NextHandle(const Table& table, uint32_t* next) {
-    if (table.size() >= UINT32_MAX - 1)
-        return 0;
-    const auto inUse = [&table](uint32_t handle) {
-        return !table.empty() && table.rbegin()->first >= handle && table.count(handle) != 0;
-    };
-    while (*next == 0 || inUse(*next))
-        ++*next;
-    return (*next)++;
-}
-
 } // namespace
 
 HSTR NewString(std::string_view text) {
-    StringState& st = Strings();
-    HSTR hstr = NextHandle(st.strings, &st.nextString);
-    if (hstr == 0)
-        return 0;
-    if (st.spareStrings.empty()) {
-        st.strings.emplace(hstr, std::string(text));
-        return hstr;
-    }
-    StringTable::node_type node = std::move(st.spareStrings.back());
-    st.spareStrings.pop_back();
-    node.key() = hstr;
-    node.mapped().assign(text);
-    st.strings.insert(st.strings.end(), std::move(node)); // at the end, mostly: no search
+    auto [hstr, slot] = g_stringTable.Take();
+    if (std::string* string = Made(slot))
+        string->assign(text);
     return hstr;
 }
 
-namespace {
-
-void FreeStringAt(StringState& st, StringTable::iterator it) {
-    if (st.spareStrings.size() < kSpareStrings)
-        st.spareStrings.push_back(st.strings.extract(it));
-    else
-        st.strings.erase(it);
-}
-
-} // namespace
-
 void FreeString(HSTR hstr) {
-    StringState& st = Strings();
-    auto it = st.strings.find(hstr);
-    if (it != st.strings.end())
-        FreeStringAt(st, it);
+    g_stringTable.Free(hstr);
 }
 
 std::string StringText(HSTR hstr) {
-    auto& strings = Strings().strings;
-    auto it = strings.find(hstr);
-    return it == strings.end() ? std::string() : it->second;
+    const std::string* string = Found(g_stringTable, hstr);
+    return string != nullptr ? *string : std::string();
 }
 
 std::string TakeString(HSTR hstr) {
-    StringState& st = Strings();
-    auto it = st.strings.find(hstr);
-    if (it == st.strings.end())
-        return std::string();
-    std::string text = it->second;
-    FreeStringAt(st, it);
+    std::string text = StringText(hstr);
+    FreeString(hstr);
     return text;
 }
 
 HSZ NewHsz(HCTL owner, std::string_view text) {
-    StringState& st = Strings();
-    HSZ hsz = NextHandle(st.hszs, &st.nextHsz);
-    if (hsz != 0)
-        st.hszs.emplace(hsz, HszEntry{std::string(text), owner});
+    auto [hsz, slot] = g_hszTable.Take();
+    if (HszEntry* entry = Made(slot)) {
+        entry->text.assign(text);
+        entry->owner = owner;
+    }
     return hsz;
 }
 
 void FreeHsz(HSZ hsz) {
-    Strings().hszs.erase(hsz);
+    g_hszTable.Free(hsz);
 }
 
 std::string HszText(HSZ hsz) {
-    auto& hszs = Strings().hszs;
-    auto it = hszs.find(hsz);
-    return it == hszs.end() ? std::string() : it->second.text;
+    const HszEntry* entry = Found(g_hszTable, hsz);
+    return entry != nullptr ? entry->text : std::string();
 }
 
 void FreeOwnedHszs(HCTL owner) {
-    std::erase_if(Strings().hszs, [owner](const auto& item) { return item.second.owner == owner; });
+    g_hszTable.ForEach([owner](HSZ hsz, const std::unique_ptr<HszEntry>& entry) {
+        if (entry->owner == owner)
+            g_hszTable.Free(hsz);
+    });
 }
 
 void ResetStrings() {
+    g_stringTable.Clear();
+    g_hszTable.Clear();
     Strings() = StringState{};
 }
 
@@ -196,19 +169,17 @@ ERR HostSetString(HSTRFIELD* phstr, LPCSTR bytes, WORD length) {
 WORD HostCopyString(HSTR hstr, LPSTR buffer, WORD max) {
     if (buffer == nullptr)
         return 0;
-    auto& strings = Strings().strings;
-    auto it = strings.find(hstr);
-    size_t count = it == strings.end() ? 0 : std::min<size_t>(it->second.size(), max);
+    const std::string* string = Found(g_stringTable, hstr);
+    size_t count = string == nullptr ? 0 : std::min<size_t>(string->size(), max);
     if (count > 0)
-        std::memcpy(buffer, it->second.data(), count);
+        std::memcpy(buffer, string->data(), count);
     buffer[count] = 0;
     return static_cast<WORD>(count);
 }
 
 LPSTR HostDerefString(HSTR hstr) {
-    auto& strings = Strings().strings;
-    if (auto it = strings.find(hstr); it != strings.end())
-        return it->second.data();
+    if (std::string* string = Found(g_stringTable, hstr))
+        return string->data();
     static char empty[1];
     empty[0] = 0; // whatever a caller wrote into it before
     return empty;

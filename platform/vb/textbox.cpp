@@ -5,7 +5,7 @@
 // End move the caret (with Shift they select), the mouse places the caret and drags a
 // selection, a double click selects a word; the text scrolls to keep the caret in view.
 // Every change of the text raises Change. Offers TextBoxModel.
-#include "internal.h"
+#include "vbinternal.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // values.cpp - Basic's conversions of a value to a property's type: whole numbers with range
 // checks and rounding half to even, reals, and texts as Str$ prints numbers. Offers ToInt16,
 // ToInt32, ToSingle, ToText and SingleText.
-#include "internal.h"
+#include "vbinternal.h"
 
 #include <cfloat>
 #include <cmath>

@@ -51,9 +51,13 @@ WORD GetMode();
 // The form: a top-level window that holds the controls. Created with the first control.
 HWND FormWindow();
 
+// The most controls a form holds, whether a form file or CreateControl makes them.
+constexpr size_t kMaxControls = 255;
+
 // Creates a control of a registered class at a pixel position and size in the form's client
 // area, in the host's order: record, HM_INITIALIZE, saved or default properties,
-// HM_CREATED, window, font. Returns 0 with a message for an unknown class or a name in use.
+// HM_CREATED, window, font. Returns 0 with a message for an unknown class, a name in use or
+// a form that holds kMaxControls already.
 HCTL CreateControl(const std::string& className, const std::string& name, int x, int y, int width,
                    int height, std::string* error);
 // Destroying a control that is handling a message (from its Change handler, say) is carried
@@ -138,8 +142,8 @@ bool LoadFormText(const std::string& text, const std::string& name, std::string*
 // Saving writes the form, then every control in creation order: the standard properties that
 // differ from a new control's (position, size and TabIndex always) and every saved custom
 // property, in model order. It fails with a message for a text a form file cannot hold.
-// SaveForm writes a new file and renames it over the old one: when it fails, the old file
-// stays as it was.
+// SaveForm replaces the file through win::ReplaceFile: when it fails or the process is
+// killed, the old file or the new one stays, whole.
 bool SaveForm(const std::string& path, std::string* error);
 bool SaveFormText(std::string* text, std::string* error);
 

@@ -1,8 +1,8 @@
 // clock.cpp - the tick clock: real milliseconds since start, or a virtual clock that moves
 // only when told to. Offers GetTickCount, win::UseVirtualClock, win::AdvanceClock and the
 // internal TickNow; timers themselves live with the windows (window.cpp).
-#include "internal.h"
 #include "winhost.h"
+#include "wininternal.h"
 
 #include <chrono>
 

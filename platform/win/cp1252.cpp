@@ -112,6 +112,14 @@ std::string Utf8ToCp1252(std::string_view text, bool* lossless) {
     bool exact = true;
     size_t pos = 0;
     while (pos < text.size()) {
+        // A run of ASCII is the same in both: copied at once.
+        size_t ascii = pos;
+        while (ascii < text.size() && static_cast<uint8_t>(text[ascii]) < 0x80)
+            ++ascii;
+        out.append(text.substr(pos, ascii - pos));
+        pos = ascii;
+        if (pos == text.size())
+            break;
         char32_t cp = 0;
         const size_t length = DecodeUtf8(text, pos, &cp);
         const int byte = length == 0 ? -1 : UnicodeToCp1252(cp);
@@ -141,6 +149,19 @@ size_t FindNonUtf8(std::string_view text) {
         pos += length;
     }
     return std::string_view::npos;
+}
+
+std::string Excerpt(std::string_view text) {
+    constexpr size_t kWhole = 40; // bytes shown whole
+    constexpr size_t kStart = 32; // bytes shown of a longer text
+    if (text.size() <= kWhole) {
+        return std::string(text);
+    }
+    size_t cut = kStart;
+    while (cut > kStart - 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut; // a UTF-8 sequence is at most four bytes long
+    }
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 } // namespace win

@@ -3,8 +3,8 @@
 // Offers DosGetDate, DosGetTime, win::SetLocalDateTime, win::UseSystemDateTime and the
 // module reset. The time is the system clock's local time, or a set one that runs on with
 // the tick clock.
-#include "internal.h"
 #include "winhost.h"
+#include "wininternal.h"
 
 #include <chrono>
 #include <ctime>

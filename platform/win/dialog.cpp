@@ -1,8 +1,8 @@
 // dialog.cpp - modal dialog boxes from a module's templates, the BUTTON (push button) and
 // STATIC (text, icon) window classes and the dialog keyboard (Enter, Escape, Tab). Offers
 // the dialog part of win16.h, win::SetDialogObserver and win::CurrentDialog.
-#include "window.h"
 #include "winhost.h"
+#include "winrecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,7 +48,8 @@ struct BaseUnits {
     int x, y;
 };
 
-// Dialog units of a font: the average width of the 52 letters and the character height.
+// Dialog base units of a font, as Windows 3.1 computes them: the average width of the 52
+// letters, rounded (the extent includes a simulated bold's overhang), and the cell height.
 BaseUnits UnitsOf(HFONT font) {
     HDC hdc = GetDC(0);
     HGDIOBJ old = SelectObject(hdc, font ? font : GetStockObject(SYSTEM_FONT));

@@ -1,8 +1,10 @@
 // font.cpp - realises logical fonts with fontconfig and FreeType.
 //
-// Offers win::font::Realize and SystemFace: the X11 Helvetica, Times and Courier bitmap
-// strikes stand in for the Windows 3.1 fonts, DejaVu at a matching size when those are
-// missing, and a face of empty boxes when no font can be loaded at all.
+// Offers win::font::Realize, SystemFace and RasterFontFolder: the Windows raster fonts (FNT
+// files: MS Sans Serif, System, Courier, Small Fonts, ...) mapped as Windows 3.1 maps raster
+// fonts, with GDI's bold and italic simulations; for other faces the X11 Helvetica, Times
+// and Courier bitmap strikes, DejaVu at a matching size when those are missing, and a face
+// of empty boxes when no font can be loaded at all.
 
 #include "font.h"
 
@@ -11,10 +13,12 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_WINFONTS_H
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -23,12 +27,17 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace win::font {
 namespace {
 
+// Where Debian's fonts-wine installs the Windows raster fonts.
+constexpr char kRasterFontFolder[] = "/usr/share/wine/fonts";
+
 // The system configuration plus one rule: bitmap fonts are accepted, whatever the system
-// rejects (an acceptfont overrides every rejectfont).
+// rejects (an acceptfont overrides every rejectfont). The raster font folder is added to it
+// as the application's fonts, so that no folder name needs to be written as XML.
 constexpr char kFontConfig[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
@@ -43,7 +52,9 @@ constexpr char kFontConfig[] = R"(<?xml version="1.0"?>
 
 // Larger requests are clamped, so that a glyph set stays a few megabytes at most.
 constexpr int kMaxPixels = 256;
-// Height 0: the bitmap strike of MS Sans Serif 8 point, or the scalable size of that cell.
+// Height 0: the character height of 8 point at 96 dpi, the X11 strike that stands in for it,
+// or the scalable size of that cell.
+constexpr int kDefaultCharHeight = 11;
 constexpr int kDefaultStrikePixels = 12;
 constexpr int kDefaultScalablePixels = 11;
 // One load mode for every glyph, so that advances never depend on how a glyph was asked for.
@@ -88,8 +99,23 @@ Family FamilyOf(const std::string& faceName) {
     return Family::Helvetica; // MS Sans Serif, Helv, Arial, System, "" and anything unknown
 }
 
+std::string Lowercase(std::string text) {
+    for (char& ch : text)
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    return text;
+}
+
+// The raster family a Windows face name asks for, in lower case: Helv is MS Sans Serif's old
+// name, and a font without a face name gets it too; other names are looked up as they are.
+std::string RasterFamilyOf(const std::string& faceName) {
+    if (faceName.empty() || EqualsIgnoreCase(faceName, "Helv"))
+        return "ms sans serif";
+    return Lowercase(faceName);
+}
+
 // A request reduced to what decides the face.
 struct Key {
+    std::string raster; // a raster family of the folder, or empty
     Family family;
     bool bold;
     bool italic;
@@ -135,6 +161,13 @@ private:
     int pixelSize_;
 };
 
+// The underline one row below the baseline (on the last row when the cell has no room), the
+// strike-out a third of the ascent above it.
+void PlaceLines(Metrics& m) {
+    m.underlineRow = std::min(m.ascent + 1, std::max(0, m.height - 1));
+    m.strikeOutRow = m.ascent - m.ascent / 3;
+}
+
 void FinishMetrics(StoredFace& face, bool bold, bool italic) {
     Metrics& m = face.metrics_;
     m.height = m.ascent + m.descent;
@@ -144,11 +177,11 @@ void FinishMetrics(StoredFace& face, bool bold, bool italic) {
         m.maxCharWidth = std::max(m.maxCharWidth, g.advance);
     m.weight = bold ? 700 : 400;
     m.italic = italic;
+    PlaceLines(m);
 }
 
-Glyph RenderGlyph(FT_Face face, uint8_t ch, int ascent) {
+Glyph RenderGlyph(FT_Face face, FT_UInt index, int ascent) {
     Glyph out;
-    const FT_UInt index = FT_Get_Char_Index(face, Cp1252ToUnicode(ch));
     if (FT_Load_Glyph(face, index, kLoadFlags) != 0)
         return out; // nothing drawn, no advance
     const FT_GlyphSlot slot = face->glyph;
@@ -192,9 +225,117 @@ std::unique_ptr<StoredFace> BuildFace(FT_Face face, std::string family, std::str
     auto out = std::make_unique<StoredFace>(std::move(family), std::move(file), pixelSize);
     std::tie(out->metrics_.ascent, out->metrics_.descent) = CellOf(face);
     for (int ch = 0; ch < 256; ++ch)
-        out->glyphs_[ch] = RenderGlyph(face, static_cast<uint8_t>(ch), out->metrics_.ascent);
+        out->glyphs_[ch] =
+            RenderGlyph(face, FT_Get_Char_Index(face, Cp1252ToUnicode(static_cast<uint8_t>(ch))),
+                        out->metrics_.ascent);
     FinishMetrics(*out, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
                   (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0);
+    return out;
+}
+
+// What GDI simulates for a raster font that lacks the weight or the slant asked for.
+struct Simulation {
+    bool bold = false;
+    bool italic = false;
+    auto operator<=>(const Simulation&) const = default;
+};
+
+// GDI's bold: the glyph drawn a second time one pixel to the right.
+void Embolden(Glyph& g) {
+    if (g.width == 0)
+        return;
+    const int width = g.width + 1;
+    std::vector<uint8_t> bits(static_cast<size_t>(width) * g.height);
+    for (int y = 0; y < g.height; ++y) {
+        const uint8_t* src = g.bits.data() + static_cast<size_t>(y) * g.width;
+        uint8_t* dst = bits.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < g.width; ++x) {
+            dst[x] |= src[x];
+            dst[x + 1] |= src[x];
+        }
+    }
+    g.width = width;
+    g.bits = std::move(bits);
+}
+
+// GDI's italic: the rows of the glyph sheared to the right.
+void Shear(Glyph& g, int cellHeight) {
+    if (g.width == 0)
+        return;
+    const int width = g.width + ShearAt(g.top, cellHeight);
+    std::vector<uint8_t> bits(static_cast<size_t>(width) * g.height);
+    for (int y = 0; y < g.height; ++y) {
+        const int shift = ShearAt(g.top + y, cellHeight);
+        std::copy_n(g.bits.begin() + static_cast<ptrdiff_t>(y) * g.width, g.width,
+                    bits.begin() + static_cast<ptrdiff_t>(y) * width + shift);
+    }
+    g.width = width;
+    g.bits = std::move(bits);
+}
+
+// Cuts a glyph's bitmap to the box of its ink (a raster font's bitmaps span the whole cell),
+// so that drawing visits only pixels that may be set.
+void TrimToInk(Glyph& g) {
+    int left = g.width, right = -1, top = g.height, bottom = -1;
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            if (g.bits[static_cast<size_t>(y) * g.width + x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const int width = std::max(0, right - left + 1);
+    const int height = std::max(0, bottom - top + 1);
+    std::vector<uint8_t> bits(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(g.bits.begin() + static_cast<ptrdiff_t>(top + y) * g.width + left, width,
+                    bits.begin() + static_cast<ptrdiff_t>(y) * width);
+    g.left += width > 0 ? left : 0;
+    g.top += height > 0 ? top : 0;
+    g.width = width;
+    g.height = height;
+    g.bits = std::move(bits);
+}
+
+// A strike of a Windows raster font: metrics from its header, glyphs and advances from its
+// bitmaps and width table, looked up by the code page 1252 byte itself.
+std::unique_ptr<StoredFace> BuildRasterFace(FT_Face face, const FT_WinFNT_HeaderRec& header,
+                                            std::string family, std::string file,
+                                            Simulation simulation) {
+    const int charHeight = header.pixel_height - header.internal_leading;
+    auto out = std::make_unique<StoredFace>(std::move(family), std::move(file), charHeight);
+    Metrics& m = out->metrics_;
+    m.height = header.pixel_height;
+    m.ascent = header.ascent;
+    m.descent = header.pixel_height - header.ascent;
+    m.internalLeading = header.internal_leading;
+    m.externalLeading = header.external_leading;
+    m.aveCharWidth = header.avg_width;
+    m.maxCharWidth = header.max_width;
+    m.weight = simulation.bold ? FW_BOLD : header.weight;
+    m.italic = simulation.italic || header.italic != 0;
+    m.overhang = (simulation.bold ? 1 : 0) + (simulation.italic ? ShearAt(0, m.height) : 0);
+    m.sheared = simulation.italic;
+    m.pitchAndFamily = header.pitch_and_family;
+    m.firstChar = header.first_char;
+    m.lastChar = header.last_char;
+    // The header counts the default and the break character from the first one.
+    m.defaultChar = static_cast<uint8_t>(header.first_char + header.default_char);
+    m.breakChar = static_cast<uint8_t>(header.first_char + header.break_char);
+    PlaceLines(m);
+    for (int ch = 0; ch < 256; ++ch) {
+        Glyph& g = out->glyphs_[ch];
+        // Bytes outside the font's range get its glyph 0, the default character.
+        g = RenderGlyph(face, FT_Get_Char_Index(face, static_cast<FT_ULong>(ch)), m.ascent);
+        if (simulation.bold)
+            Embolden(g);
+        if (simulation.italic)
+            Shear(g, m.height);
+        TrimToInk(g);
+    }
     return out;
 }
 
@@ -273,6 +414,10 @@ public:
             FcConfigDestroy(config_);
             config_ = nullptr;
         }
+        // A missing folder adds nothing; the first request that needs it says so.
+        if (config_ != nullptr)
+            FcConfigAppFontAddDir(config_,
+                                  reinterpret_cast<const FcChar8*>(RasterFontFolder().c_str()));
         cp1252_ = FcCharSetCreate();
         for (int ch = 0x20; ch < 256 && cp1252_ != nullptr; ++ch) {
             const char32_t u = Cp1252ToUnicode(static_cast<uint8_t>(ch));
@@ -295,13 +440,24 @@ public:
     }
 
     Face& Realize(const Request& request) {
-        const Key key{FamilyOf(request.faceName), request.weight >= 600, request.italic,
-                      std::clamp(request.height, -kMaxPixels, kMaxPixels)};
+        const bool ready = ft_ != nullptr && config_ != nullptr && cp1252_ != nullptr;
+        if (ready && !rasterListed_)
+            ListRasterStrikes();
+        // Names that are no raster family share one key, so that requests stay few whatever
+        // face names a program makes up.
+        const std::string wanted = RasterFamilyOf(request.faceName);
+        Key key{rasterStrikes_.count(wanted) != 0 ? wanted : std::string(),
+                FamilyOf(request.faceName), request.weight >= 600, request.italic,
+                std::clamp(request.height, -kMaxPixels, kMaxPixels)};
         if (const auto it = requests_.find(key); it != requests_.end())
             return *it->second;
         Face* face = nullptr;
-        if (ft_ != nullptr && config_ != nullptr && cp1252_ != nullptr) {
-            face = FindBitmap(key);
+        bool missedRaster = false;
+        if (ready) {
+            face = FindRaster(key);
+            missedRaster = face == nullptr && (wanted == "ms sans serif" || wanted == "system");
+            if (face == nullptr)
+                face = FindBitmap(key);
             if (face == nullptr)
                 face = FindScalable(key);
         }
@@ -309,8 +465,18 @@ public:
             if (!box_)
                 box_ = BuildBoxFace();
             face = box_.get();
+            missedRaster = true;
         }
-        requests_.emplace(key, face);
+        if (missedRaster && !toldFallback_) {
+            toldFallback_ = true;
+            const std::string standIn =
+                face->file().empty() ? "empty boxes" : face->family() + " (" + face->file() + ")";
+            std::fprintf(stderr,
+                         "veskot: no Windows raster fonts in %s (Debian package fonts-wine); "
+                         "%s stands in for MS Sans Serif and System\n",
+                         RasterFontFolder().c_str(), standIn.c_str());
+        }
+        requests_.emplace(std::move(key), face);
         return *face;
     }
 
@@ -322,6 +488,85 @@ private:
         int pixels = 0;
         int value = 0; // what the choice compares: pixel size or cell height
     };
+
+    struct RasterStrike {
+        std::string file;
+        int index = 0;
+        int cell = 0;
+        int charHeight = 0;
+    };
+
+    // Every strike of the raster font folder for code page 1252 (ANSI_CHARSET) at 96 dpi, by
+    // family. The Western files come first (vgasys.fon before the regional svgasys.fon that
+    // carries the same ANSI strike), then by name, so the choice never depends on scan order.
+    void ListRasterStrikes() {
+        rasterListed_ = true;
+        const FcPatternPtr pattern(FcPatternCreate());
+        FcPatternAddString(pattern.get(), FC_FONTFORMAT,
+                           reinterpret_cast<const FcChar8*>("Windows FNT"));
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr);
+        const FcFontSetPtr fonts(FcFontList(config_, pattern.get(), objects));
+        FcObjectSetDestroy(objects);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            RasterStrike strike{StringOf(fonts->fonts[i], FC_FILE),
+                                IntegerOf(fonts->fonts[i], FC_INDEX), 0, 0};
+            const FtFacePtr face = Open(strike.file, strike.index);
+            FT_WinFNT_HeaderRec header;
+            if (!face || FT_Get_WinFNT_Header(face.get(), &header) != 0 ||
+                header.charset != FT_WinFNT_ID_CP1252 || header.vertical_resolution != 96 ||
+                header.horizontal_resolution != 96)
+                continue;
+            strike.cell = header.pixel_height;
+            strike.charHeight = header.pixel_height - header.internal_leading;
+            rasterStrikes_[Lowercase(StringOf(fonts->fonts[i], FC_FAMILY))].push_back(
+                std::move(strike));
+        }
+        for (auto& [family, strikes] : rasterStrikes_) {
+            std::sort(strikes.begin(), strikes.end(), [](const auto& a, const auto& b) {
+                return std::make_tuple(a.file.size(), a.file, a.index) <
+                       std::make_tuple(b.file.size(), b.file, b.index);
+            });
+        }
+    }
+
+    // A strike of the Windows raster family the face names, as Windows 3.1 maps raster fonts:
+    // the strike whose character height (a negative height) or cell height (a positive one)
+    // is nearest, of two as near the smaller. A weight or slant it lacks is simulated.
+    Face* FindRaster(const Key& key) {
+        const bool byCell = key.height > 0;
+        const int target = key.height == 0 ? kDefaultCharHeight : std::abs(key.height);
+        const RasterStrike* best = nullptr;
+        int bestValue = 0;
+        const auto strikes = rasterStrikes_.find(key.raster);
+        if (strikes == rasterStrikes_.end())
+            return nullptr;
+        for (const RasterStrike& strike : strikes->second) {
+            const int value = byCell ? strike.cell : strike.charHeight;
+            const int dv = std::abs(value - target);
+            const int db = std::abs(bestValue - target);
+            if (best == nullptr || dv < db || (dv == db && value < bestValue)) {
+                best = &strike;
+                bestValue = value;
+            }
+        }
+        if (best == nullptr)
+            return nullptr;
+        const std::string& file = best->file;
+        const int index = best->index;
+        const FtFacePtr face = Open(file, index);
+        FT_WinFNT_HeaderRec header;
+        if (!face || face->num_charmaps < 1 || FT_Set_Charmap(face.get(), face->charmaps[0]) != 0 ||
+            FT_Select_Size(face.get(), 0) != 0 || FT_Get_WinFNT_Header(face.get(), &header) != 0)
+            return nullptr;
+        const Simulation simulation{key.bold && header.weight < 600,
+                                    key.italic && header.italic == 0};
+        auto& slot = rasterFaces_[std::make_tuple(file, index, simulation)];
+        if (!slot)
+            slot = BuildRasterFace(face.get(), header,
+                                   face->family_name != nullptr ? face->family_name : key.raster,
+                                   file, simulation);
+        return slot.get();
+    }
 
     // The requested family's bitmap strikes that cover code page 1252, in the weight and
     // slant fontconfig ranks first; of these, the strike nearest to the requested height.
@@ -439,8 +684,12 @@ private:
     FcConfig* config_ = nullptr;
     FcCharSet* cp1252_ = nullptr;
     std::map<std::tuple<std::string, int, int>, std::unique_ptr<StoredFace>> faces_;
+    bool rasterListed_ = false;
+    std::map<std::string, std::vector<RasterStrike>> rasterStrikes_; // by lower-case family
+    std::map<std::tuple<std::string, int, Simulation>, std::unique_ptr<StoredFace>> rasterFaces_;
     std::map<Key, Face*> requests_;
     std::unique_ptr<StoredFace> box_;
+    bool toldFallback_ = false;
 };
 
 // The faces are never destroyed, so references handed out stay valid while other modules
@@ -455,6 +704,15 @@ Library& TheLibrary() {
 }
 
 } // namespace
+
+int ShearAt(int row, int cellHeight) {
+    return std::max(0, cellHeight - 1 - row) / 2;
+}
+
+std::string RasterFontFolder() {
+    const char* folder = std::getenv("VESKOT_RASTER_FONTS");
+    return folder != nullptr && folder[0] != '\0' ? folder : kRasterFontFolder;
+}
 
 Face& Realize(const Request& request) {
     return TheLibrary().Realize(request);

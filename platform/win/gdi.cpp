@@ -1,20 +1,20 @@
 // gdi.cpp - the raster GDI on window surfaces: device contexts, stock and created objects,
 // colours and modes, rectangles, lines, polygon regions, clipping, pixels and text.
-// Offers the GDI part of win16.h, the DC hooks of window.h and win::GetGdiStats.
+// Offers the GDI part of win16.h, the DC hooks of winrecords.h and win::GetGdiStats.
 //
 // Pixel rules: a rectangle covers left <= x < right and top <= y < bottom; a line leaves
 // out its last point; everything is clipped to the DC's clip region, which starts as the
 // window's client area (or the update region in a paint).
 #include "font.h"
-#include "internal.h"
-#include "window.h"
 #include "winhost.h"
+#include "wininternal.h"
+#include "winrecords.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,6 +35,7 @@ struct GdiObject {
     LOGFONT logFont{};
     font::Face* face = nullptr; // realised on first use
     Region region;
+    HGDIOBJ handle = 0; // of a created object while it lives (a reset frees it)
 };
 
 struct Dc {
@@ -50,23 +51,10 @@ struct Dc {
     int curX = 0, curY = 0;
 };
 
-using ObjectTable = std::map<HGDIOBJ, GdiObject>;
-using DcTable = std::map<HDC, Dc>;
-
 struct GdiState {
-    ObjectTable objects;
-    DcTable dcs;
-    // The nodes of deleted objects and released DCs, taken again by the next ones: the
-    // brushes, regions and DC of a paint come and go without allocating.
-    std::vector<ObjectTable::node_type> spareObjects;
-    std::vector<DcTable::node_type> spareDcs;
-    // The objects found last, by the low bits of their handles: a paint resolves the same
-    // brushes and font again and again.
-    struct Found {
-        HGDIOBJ handle = 0;
-        GdiObject* object = nullptr;
-    };
-    std::array<Found, 16> found{};
+    RecordPool<GdiObject> objects; // created ones; the stock objects are kept apart
+    RecordPool<Dc> dcs;
+    std::vector<HDC> liveDcs; // the few DCs in use, for the searches over them
     win::GdiStats stats;
 };
 
@@ -76,66 +64,38 @@ GdiState& Gdi() {
 }
 
 // Stock objects outlive resets: their handles stay valid for the process.
-std::map<int, HGDIOBJ>& StockHandles() {
-    static std::map<int, HGDIOBJ> handles;
-    return handles;
-}
-std::map<HGDIOBJ, GdiObject>& StockObjects() {
-    static std::map<HGDIOBJ, GdiObject> objects;
-    return objects;
-}
+struct StockState {
+    std::array<HGDIOBJ, SYSTEM_FONT + 1> handles{}; // by stock index
+    std::deque<GdiObject> objects;
+};
 
-template <typename Table, typename Value>
-void Insert(Table& table, std::vector<typename Table::node_type>& spare,
-            typename Table::key_type key, Value&& value) {
-    if (spare.empty()) {
-        table.emplace(key, std::forward<Value>(value));
-        return;
-    }
-    typename Table::node_type node = std::move(spare.back());
-    spare.pop_back();
-    node.key() = key;
-    node.mapped() = std::forward<Value>(value);
-    table.insert(std::move(node));
-}
-
-template <typename Table>
-void Erase(Table& table, std::vector<typename Table::node_type>& spare,
-           typename Table::iterator it) {
-    spare.push_back(table.extract(it));
-}
-
-GdiState::Found& FoundSlot(HGDIOBJ h) {
-    return Gdi().found[h % Gdi().found.size()];
+StockState& Stock() {
+    static StockState state;
+    return state;
 }
 
 GdiObject* FindObject(HGDIOBJ h) {
-    GdiState::Found& slot = FoundSlot(h);
-    if (h != 0 && slot.handle == h)
-        return slot.object;
-    GdiObject* object = nullptr;
-    auto& created = Gdi().objects;
-    auto& stock = StockObjects();
-    if (auto it = created.find(h); it != created.end())
-        object = &it->second;
-    else if (auto st = stock.find(h); st != stock.end())
-        object = &st->second;
-    if (object != nullptr)
-        slot = {h, object};
-    return object;
+    return HandleRecord<GdiObject>(h, HandleKind::Object);
 }
 
 Dc* FindDc(HDC hdc) {
-    auto& dcs = Gdi().dcs;
-    auto it = dcs.find(hdc);
-    return it == dcs.end() ? nullptr : &it->second;
+    return HandleRecord<Dc>(hdc, HandleKind::Dc);
+}
+
+bool IsCreatedObject(HGDIOBJ h) {
+    const GdiObject* obj = FindObject(h);
+    return obj != nullptr && !obj->stock;
 }
 
 HGDIOBJ AddObject(GdiObject obj) {
-    HGDIOBJ h = AllocHandle();
-    if (h == 0)
+    GdiObject* record = Gdi().objects.Take();
+    *record = std::move(obj);
+    HGDIOBJ h = AllocHandle(HandleKind::Object, record);
+    if (h == 0) {
+        Gdi().objects.Give(record);
         return 0;
-    Insert(Gdi().objects, Gdi().spareObjects, h, std::move(obj));
+    }
+    record->handle = h;
     ++Gdi().stats.objects;
     return h;
 }
@@ -229,8 +189,17 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
     for (char ch : text)
         width += face.glyph(static_cast<uint8_t>(ch)).advance;
     int dx = x + dc.originX, dy = y + dc.originY;
-    if (dc.bkMode == OPAQUE)
-        FillBox(dc, Box{dx, dy, dx + width, dy + m.height}, dc.bkColor);
+    if (dc.bkMode == OPAQUE && !text.empty() && !m.sheared) {
+        FillBox(dc, Box{dx, dy, dx + width + m.overhang, dy + m.height}, dc.bkColor);
+    } else if (dc.bkMode == OPAQUE && !text.empty()) {
+        // A simulated italic fills its sheared cell, as GDI does.
+        const int bold = m.overhang - font::ShearAt(0, m.height);
+        for (int row = 0; row < m.height; ++row) {
+            const int shift = font::ShearAt(row, m.height);
+            FillBox(dc, Box{dx + shift, dy + row, dx + shift + width + bold, dy + row + 1},
+                    dc.bkColor);
+        }
+    }
     Surface* s = TargetOf(dc);
     if (s == nullptr)
         return;
@@ -264,26 +233,30 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
         }
         if (underlineAll || static_cast<int>(i) == underlineAt) {
             for (int col = 0; col < g.advance; ++col)
-                Plot(dc, *s, pen + col, dy + m.ascent + 1, ink);
+                Plot(dc, *s, pen + col, dy + m.underlineRow, ink);
         }
         if (strikeOut) {
             for (int col = 0; col < g.advance; ++col)
-                Plot(dc, *s, pen + col, dy + m.ascent - m.ascent / 3, ink);
+                Plot(dc, *s, pen + col, dy + m.strikeOutRow, ink);
         }
         pen += g.advance;
     }
 }
 
+// The extent of a text: its advances, and the overhang of a simulated bold or italic.
 int TextWidth(HFONT hfont, const std::string& text) {
     font::Face& face = FaceOf(hfont);
-    int width = 0;
+    if (text.empty())
+        return 0;
+    int width = face.metrics().overhang;
     for (char ch : text)
         width += face.glyph(static_cast<uint8_t>(ch)).advance;
     return width;
 }
 
 bool SelectedAnywhere(HGDIOBJ h) {
-    for (const auto& [hdc, dc] : Gdi().dcs) {
+    for (HDC hdc : Gdi().liveDcs) {
+        const Dc& dc = *FindDc(hdc);
         if (dc.brush == h || dc.pen == h || dc.font == h)
             return true;
     }
@@ -302,36 +275,42 @@ COLORREF ToColorRef(uint32_t p) {
 }
 
 HDC CreateWindowDc(HWND hwnd, int originX, int originY, const Region& clip) {
-    HDC hdc = AllocHandle();
-    if (hdc == 0)
+    GdiState& g = Gdi();
+    Dc* dc = g.dcs.Take();
+    HDC hdc = AllocHandle(HandleKind::Dc, dc);
+    if (hdc == 0) {
+        g.dcs.Give(dc);
         return 0;
-    Dc dc;
-    dc.hwnd = hwnd;
-    dc.originX = originX;
-    dc.originY = originY;
-    dc.clip = clip;
-    dc.brush = GetStockObject(WHITE_BRUSH);
-    dc.pen = GetStockObject(BLACK_PEN);
-    dc.font = GetStockObject(SYSTEM_FONT);
-    Insert(Gdi().dcs, Gdi().spareDcs, hdc, std::move(dc));
-    ++Gdi().stats.dcs;
+    }
+    *dc = Dc{}; // a record given back keeps its clip's storage through this
+    dc->hwnd = hwnd;
+    dc->originX = originX;
+    dc->originY = originY;
+    dc->clip = clip;
+    dc->brush = GetStockObject(WHITE_BRUSH);
+    dc->pen = GetStockObject(BLACK_PEN);
+    dc->font = GetStockObject(SYSTEM_FONT);
+    g.liveDcs.push_back(hdc);
+    ++g.stats.dcs;
     return hdc;
 }
 
 void ReleaseWindowDc(HDC hdc) {
+    GdiState& g = Gdi();
     Dc* dc = FindDc(hdc);
     if (dc == nullptr)
         return;
-    auto& created = Gdi().objects;
-    if (created.count(dc->brush) || created.count(dc->pen) || created.count(dc->font))
-        ++Gdi().stats.dirtyReleases;
-    Erase(Gdi().dcs, Gdi().spareDcs, Gdi().dcs.find(hdc));
-    --Gdi().stats.dcs;
+    if (IsCreatedObject(dc->brush) || IsCreatedObject(dc->pen) || IsCreatedObject(dc->font))
+        ++g.stats.dirtyReleases;
+    std::erase(g.liveDcs, hdc);
+    --g.stats.dcs;
     FreeHandle(hdc);
+    g.dcs.Give(dc);
 }
 
 void OrphanWindowDcs(HWND hwnd) {
-    for (auto& [hdc, dc] : Gdi().dcs) {
+    for (HDC hdc : Gdi().liveDcs) {
+        Dc& dc = *FindDc(hdc);
         if (dc.hwnd == hwnd) {
             dc.hwnd = 0;
             dc.clip = Region();
@@ -340,12 +319,13 @@ void OrphanWindowDcs(HWND hwnd) {
 }
 
 void ResetGdi() {
-    GdiState& g = Gdi();
-    for (auto& [h, obj] : g.objects)
-        FreeHandle(h);
-    for (auto& [h, dc] : g.dcs)
-        FreeHandle(h);
-    g = GdiState{};
+    Gdi().objects.ForEach([](const GdiObject& obj) {
+        if (obj.handle != 0)
+            FreeHandle(obj.handle);
+    });
+    for (HDC hdc : Gdi().liveDcs)
+        FreeHandle(hdc);
+    Gdi() = GdiState{};
 }
 
 } // namespace win::detail
@@ -359,9 +339,11 @@ using namespace win::detail;
 // ---- Objects --------------------------------------------------------------------------
 
 HGDIOBJ GetStockObject(int index) {
-    auto& handles = StockHandles();
-    if (auto it = handles.find(index); it != handles.end())
-        return it->second;
+    StockState& stock = Stock();
+    if (index < 0 || index > SYSTEM_FONT)
+        return 0;
+    if (stock.handles[static_cast<size_t>(index)] != 0)
+        return stock.handles[static_cast<size_t>(index)];
     GdiObject obj;
     obj.stock = true;
     switch (index) {
@@ -395,11 +377,9 @@ HGDIOBJ GetStockObject(int index) {
         break;
     default: return 0;
     }
-    HGDIOBJ h = AllocHandle();
-    if (h == 0)
-        return 0;
-    StockObjects().emplace(h, std::move(obj));
-    handles.emplace(index, h);
+    GdiObject* record = &stock.objects.emplace_back(std::move(obj));
+    HGDIOBJ h = AllocHandle(HandleKind::Object, record);
+    stock.handles[static_cast<size_t>(index)] = h;
     return h;
 }
 
@@ -443,18 +423,17 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
     auto& g = Gdi();
-    if (StockObjects().count(object) || (object >= 1 && object <= COLOR_BTNHIGHLIGHT + 1))
+    GdiObject* obj = FindObject(object);
+    if ((obj != nullptr && obj->stock) || (object >= 1 && object <= COLOR_BTNHIGHLIGHT + 1))
         return TRUE;
-    auto it = g.objects.find(object);
-    if (it == g.objects.end() || SelectedAnywhere(object)) {
+    if (obj == nullptr || SelectedAnywhere(object)) {
         ++g.stats.failedDeletes;
         return FALSE;
     }
-    if (FoundSlot(object).handle == object)
-        FoundSlot(object) = {};
-    Erase(g.objects, g.spareObjects, it);
     --g.stats.objects;
     FreeHandle(object);
+    obj->handle = 0;
+    g.objects.Give(obj);
     return TRUE;
 }
 
@@ -573,13 +552,14 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     tm->tmExternalLeading = static_cast<int16_t>(m.externalLeading);
     tm->tmAveCharWidth = static_cast<int16_t>(m.aveCharWidth);
     tm->tmMaxCharWidth = static_cast<int16_t>(m.maxCharWidth);
+    tm->tmOverhang = static_cast<int16_t>(m.overhang);
     tm->tmWeight = static_cast<int16_t>(m.weight);
     tm->tmItalic = m.italic ? 1 : 0;
-    tm->tmFirstChar = 0x20;
-    tm->tmLastChar = 0xFF;
-    tm->tmDefaultChar = 0x80;
-    tm->tmBreakChar = 0x20;
-    tm->tmPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    tm->tmFirstChar = m.firstChar;
+    tm->tmLastChar = m.lastChar;
+    tm->tmDefaultChar = m.defaultChar;
+    tm->tmBreakChar = m.breakChar;
+    tm->tmPitchAndFamily = m.pitchAndFamily;
     tm->tmCharSet = ANSI_CHARSET;
     tm->tmDigitizedAspectX = 96;
     tm->tmDigitizedAspectY = 96;

@@ -2,13 +2,15 @@
 // opening a topic by its context number in a help window, and an observer for scripts.
 // Offers WinHelp and win::RegisterHelpFile, SetHelpObserver, HelpWindow, HelpTopicTitle,
 // HelpTopicText.
-#include "internal.h"
-#include "window.h"
 #include "winhost.h"
+#include "wininternal.h"
+#include "winrecords.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace win {
 namespace {
@@ -122,7 +124,7 @@ void ShowTopic(const std::string& file, const Topic& topic) {
 
 bool RegisterHelpFile(const std::string& name, const std::string& source, std::string* error) {
     std::map<DWORD, Topic> topics;
-    std::istringstream in(source);
+    std::string_view remaining = source;
     std::string line;
     Topic* current = nullptr;
     int number = 0;
@@ -131,7 +133,10 @@ bool RegisterHelpFile(const std::string& name, const std::string& source, std::s
             *error = name + ":" + std::to_string(number) + ": " + what;
         return false;
     };
-    while (std::getline(in, line)) {
+    while (!remaining.empty()) {
+        const size_t end = std::min(remaining.find('\n'), remaining.size());
+        line.assign(remaining.substr(0, end));
+        remaining.remove_prefix(std::min(end + 1, remaining.size()));
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -157,7 +162,10 @@ bool RegisterHelpFile(const std::string& name, const std::string& source, std::s
                 continue;
             return fail("text before the first topic");
         }
-        AddLine(*current, Utf8ToCp1252(line));
+        // Most lines are ASCII, the same in code page 1252: added as they are.
+        const bool ascii = std::all_of(line.begin(), line.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        AddLine(*current, ascii ? line : Utf8ToCp1252(line));
     }
     if (topics.empty())
         return fail("no topic");

@@ -1,10 +1,11 @@
 // module.cpp - loaded modules and their resources: instance handles, LoadString, and
 // icons. Offers win::LoadModule, win::FreeModule, win::ModuleResources, LoadString,
 // LoadIcon and DrawIcon.
-#include "window.h"
 #include "winhost.h"
+#include "winrecords.h"
 
 #include <map>
+#include <vector>
 
 namespace win {
 namespace {
@@ -22,14 +23,14 @@ std::map<IconKey, HICON>& IconHandles() {
     static std::map<IconKey, HICON> handles;
     return handles;
 }
-std::map<HICON, const RESICON*>& Icons() {
-    static std::map<HICON, const RESICON*> icons;
-    return icons;
+// The modules loaded, a library or two.
+std::vector<HINSTANCE>& LoadedModules() {
+    static std::vector<HINSTANCE> modules;
+    return modules;
 }
 
-std::map<HINSTANCE, const MODULERESOURCES*>& Modules() {
-    static std::map<HINSTANCE, const MODULERESOURCES*> modules;
-    return modules;
+const RESICON* Icon(HICON icon) {
+    return detail::HandleRecord<const RESICON>(icon, detail::HandleKind::Icon);
 }
 
 } // namespace
@@ -37,26 +38,28 @@ std::map<HINSTANCE, const MODULERESOURCES*>& Modules() {
 HINSTANCE LoadModule(const MODULERESOURCES* resources) {
     if (resources == nullptr)
         return 0;
-    for (const auto& [instance, res] : Modules()) {
-        if (res == resources)
+    std::vector<HINSTANCE>& loaded = LoadedModules();
+    for (HINSTANCE instance : loaded) {
+        if (ModuleResources(instance) == resources)
             return instance;
     }
-    HINSTANCE instance = detail::AllocHandle();
+    HINSTANCE instance =
+        detail::AllocHandle(detail::HandleKind::Module, const_cast<MODULERESOURCES*>(resources));
     if (instance != 0)
-        Modules().emplace(instance, resources);
+        loaded.push_back(instance);
     return instance;
 }
 
 void FreeModule(HINSTANCE instance) {
-    if (Modules().erase(instance)) {
+    if (ModuleResources(instance) != nullptr) {
         detail::ForgetModuleClasses(instance);
         detail::FreeHandle(instance);
+        std::erase(LoadedModules(), instance);
     }
 }
 
 const MODULERESOURCES* ModuleResources(HINSTANCE instance) {
-    auto it = Modules().find(instance);
-    return it == Modules().end() ? nullptr : it->second;
+    return detail::HandleRecord<const MODULERESOURCES>(instance, detail::HandleKind::Module);
 }
 
 } // namespace win
@@ -70,11 +73,11 @@ HICON LoadIcon(HINSTANCE instance, UINT id) {
         return it->second;
     for (UINT i = 0; i < res->cIcons; ++i) {
         if (res->icons[i].id == id) {
-            HICON icon = win::detail::AllocHandle();
+            HICON icon = win::detail::AllocHandle(win::detail::HandleKind::Icon,
+                                                  const_cast<RESICON*>(&res->icons[i]));
             if (icon == 0)
                 return 0;
             handles.emplace(win::IconKey{instance, id}, icon);
-            win::Icons().emplace(icon, &res->icons[i]);
             return icon;
         }
     }
@@ -82,10 +85,10 @@ HICON LoadIcon(HINSTANCE instance, UINT id) {
 }
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
-    auto it = win::Icons().find(icon);
-    if (it == win::Icons().end())
+    const RESICON* found = win::Icon(icon);
+    if (found == nullptr)
         return FALSE;
-    const RESICON& ri = *it->second;
+    const RESICON& ri = *found;
     for (int row = 0; row < ri.height; ++row) {
         for (int col = 0; col < ri.width; ++col) {
             BYTE index = ri.pixels[static_cast<size_t>(row) * ri.width + col];

@@ -3,8 +3,8 @@
 // Offers GetProfileString, GetProfileInt and WriteProfileString, win::UseProfileFile,
 // win::UseMemoryProfile and the module reset. The profile is kept as the file's own lines,
 // so a rewrite changes only the lines that were written.
-#include "internal.h"
 #include "winhost.h"
+#include "wininternal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -248,7 +248,8 @@ public:
             content += line.text;
             content += line.crlf ? "\r\n" : "\n";
         }
-        return win::ReplaceFile(path_, content, nullptr);
+        return content.size() <= win::kMaxProfileFileSize &&
+               win::ReplaceFile(path_, content, nullptr);
     }
 
 private:
@@ -338,6 +339,28 @@ bool CanWriteKey(std::string_view name) {
 bool CanWriteValue(std::string_view value) {
     return value.find_first_of("\r\n") == std::string_view::npos;
 }
+// A line the reader takes back: "[section]" or "key=value".
+bool FitsALine(std::string_view section, std::string_view key, std::string_view value) {
+    return section.size() + 2 <= win::kMaxProfileLineLength &&
+           key.size() + 1 + value.size() <= win::kMaxProfileLineLength;
+}
+
+// The number (from 1) of the first line longer than the reader takes, 0 when none is.
+size_t FirstLongLine(std::string_view content) {
+    size_t number = 1;
+    for (size_t start = 0; start < content.size(); ++number) {
+        size_t end = content.find('\n', start);
+        if (end == std::string_view::npos)
+            end = content.size();
+        size_t length = end - start;
+        if (length > 0 && end < content.size() && content[end - 1] == '\r')
+            --length;
+        if (length > win::kMaxProfileLineLength)
+            return number;
+        start = end + 1;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -396,7 +419,7 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
     if (value == nullptr) {
         return !profile.DeleteKey(sectionName, keyName) || profile.Save() ? TRUE : FALSE;
     }
-    if (!CanWriteValue(value)) {
+    if (!CanWriteValue(value) || !FitsALine(sectionName, keyName, value)) {
         return FALSE;
     }
     profile.Set(sectionName, keyName, value);
@@ -410,8 +433,11 @@ bool UseProfileFile(const std::string& path, std::string* error) {
         if (error != nullptr) {
             *error = "cannot read profile file '" + path + "': " + reason;
         }
+        State().Clear();
         return false;
     };
+    const std::string tooLarge =
+        "it is larger than " + std::to_string(kMaxProfileFileSize) + " bytes";
     if (path.empty()) {
         return fail("no file name given");
     }
@@ -430,19 +456,28 @@ bool UseProfileFile(const std::string& path, std::string* error) {
         if (!S_ISREG(info.st_mode)) {
             return fail("it is not a regular file");
         }
+        if (static_cast<uintmax_t>(info.st_size) > kMaxProfileFileSize) {
+            return fail(tooLarge);
+        }
         std::FILE* file = std::fopen(path.c_str(), "rb");
         if (file == nullptr) {
             return fail(std::strerror(errno));
         }
-        char chunk[65536];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            content.append(chunk, got);
-        }
+        // At most one byte more than the limit is read, should the file grow meanwhile.
+        content.resize(kMaxProfileFileSize + 1);
+        const size_t got = std::fread(content.data(), 1, content.size(), file);
         const bool failed = std::ferror(file) != 0;
         std::fclose(file);
         if (failed) {
             return fail("read error");
+        }
+        if (got > kMaxProfileFileSize) {
+            return fail(tooLarge);
+        }
+        content.resize(got);
+        if (const size_t line = FirstLongLine(content); line != 0) {
+            return fail("line " + std::to_string(line) + " is longer than " +
+                        std::to_string(kMaxProfileLineLength) + " bytes");
         }
     }
     Profile& profile = State();

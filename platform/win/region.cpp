@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace win::detail {
 
@@ -56,19 +57,6 @@ void BoxList::pushOnHeap(const Box& box) {
     ++size_;
 }
 
-void Region::add(const Box& box) {
-    if (box.empty())
-        return;
-    // Merge with a box of the row just above when the columns agree, to keep lists short.
-    for (Box& b : boxes_) {
-        if (b.left == box.left && b.right == box.right && b.bottom == box.top) {
-            b.bottom = box.bottom;
-            return;
-        }
-    }
-    boxes_.push_back(box);
-}
-
 Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
     Region region;
     if (points == nullptr || count < 3)
@@ -80,6 +68,11 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
     }
     // Kept from call to call: the spin buttons' arrows are made at every paint.
     static std::vector<Crossing> crossings;
+    // The boxes that reach down to row y, left to right: a span of row y with the same
+    // columns as one of them extends it. Each row's spans come left to right and disjoint,
+    // so one pass over both lists finds them, and building costs what the boxes cost.
+    static std::vector<size_t> above, reaching;
+    above.clear();
     for (int y = top; y < bottom; ++y) {
         crossings.clear();
         for (int i = 0; i < count; ++i) {
@@ -102,6 +95,8 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
                   [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
         int winding = 0;
         int64_t spanStart = 0;
+        size_t next = 0; // the first box of above that may match the next span
+        reaching.clear();
         for (const Crossing& c : crossings) {
             bool wasInside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
             winding += fillMode == WINDING ? c.dir : 1;
@@ -109,9 +104,21 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
             if (!wasInside && isInside) {
                 spanStart = c.x;
             } else if (wasInside && !isInside && c.x > spanStart) {
-                region.add({static_cast<int>(spanStart), y, static_cast<int>(c.x), y + 1});
+                const Box span{static_cast<int>(spanStart), y, static_cast<int>(c.x), y + 1};
+                Box* boxes = region.boxes_.begin();
+                while (next < above.size() && boxes[above[next]].left < span.left)
+                    ++next;
+                if (next < above.size() && boxes[above[next]].left == span.left &&
+                    boxes[above[next]].right == span.right) {
+                    boxes[above[next]].bottom = span.bottom;
+                    reaching.push_back(above[next++]);
+                } else {
+                    reaching.push_back(region.boxes_.size());
+                    region.boxes_.push_back(span);
+                }
             }
         }
+        above.swap(reaching);
     }
     return region;
 }

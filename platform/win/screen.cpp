@@ -1,10 +1,12 @@
 // screen.cpp - the desktop: window frames (border, title bar) drawn into each window's
-// surface, and the screen composed from the visible windows. Offers win::ComposeScreen and
-// win::CaptureWindow.
-#include "window.h"
+// surface, and the screen composed from the visible windows: whole, or again only where
+// windows drew since the last time. Offers win::ComposeScreen, UpdateScreen and CaptureWindow.
 #include "winhost.h"
+#include "winrecords.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 namespace win {
 namespace {
@@ -72,49 +74,194 @@ void PaintFrame(Window& w, bool active) {
     detail::ReleaseWindowDc(hdc);
 }
 
-// Copies a window and its visible children onto an image, the window's surface at (x, y),
-// within the clip box of the image.
-void Blit(Image& image, HWND hwnd, int x, int y, Box clip, bool active) {
+// Draws the frames of a visible window and of its visible children.
+void PaintFrames(HWND hwnd, bool active) {
     Window* w = FindWindow(hwnd);
     if (w == nullptr || (w->style & WS_VISIBLE) == 0)
         return;
     PaintFrame(*w, active);
+    for (HWND child : w->children)
+        PaintFrames(child, active);
+}
+
+// Copies a visible window and its visible children onto an image, the window's surface at
+// (x, y), within the clip box of the image: row by row, each row in one copy.
+void Blit(Image& image, HWND hwnd, int x, int y, Box clip) {
+    const Window* w = FindWindow(hwnd);
+    if (w == nullptr || (w->style & WS_VISIBLE) == 0)
+        return;
     const detail::Surface& s = w->surface;
     clip = detail::Intersect(clip, Box{x, y, x + w->width, y + w->height});
     Box drawn = detail::Intersect(clip, Box{x, y, x + s.width, y + s.height});
-    for (int row = drawn.top; row < drawn.bottom; ++row) {
-        for (int col = drawn.left; col < drawn.right; ++col)
-            image.pixels[static_cast<size_t>(row) * image.width + col] =
-                s.pixels[static_cast<size_t>(row - y) * s.width + (col - x)];
+    if (!drawn.empty()) {
+        for (int row = drawn.top; row < drawn.bottom; ++row)
+            std::copy_n(
+                s.pixels.data() + static_cast<ptrdiff_t>(row - y) * s.width + (drawn.left - x),
+                drawn.right - drawn.left,
+                image.pixels.data() + static_cast<ptrdiff_t>(row) * image.width + drawn.left);
     }
     Box client = detail::ClientBox(*w);
     Box childClip = detail::Intersect(
         clip, Box{x + client.left, y + client.top, x + client.right, y + client.bottom});
-    std::vector<HWND> children = w->children;
-    for (HWND child : children) {
-        if (Window* c = FindWindow(child))
-            Blit(image, child, x + client.left + c->x, y + client.top + c->y, childClip, active);
+    if (childClip.empty())
+        return;
+    for (HWND child : w->children) {
+        if (const Window* c = FindWindow(child))
+            Blit(image, child, x + client.left + c->x, y + client.top + c->y, childClip);
     }
 }
 
-} // namespace
-
-Image ComposeScreen() {
-    Image image;
-    image.width = GetSystemMetrics(SM_CXSCREEN);
-    image.height = GetSystemMetrics(SM_CYSCREEN);
-    image.pixels.assign(static_cast<size_t>(image.width) * image.height,
-                        detail::ToPixel(GetSysColor(COLOR_BACKGROUND)));
-    std::vector<HWND> tops = detail::TopLevelWindows();
+// The active window: the topmost visible top-level one.
+HWND ActiveTop(const std::vector<HWND>& tops) {
     HWND active = 0;
     for (HWND top : tops) {
         if (IsWindowVisible(top))
             active = top;
     }
-    for (HWND top : tops) {
-        if (Window* w = FindWindow(top))
-            Blit(image, top, w->x, w->y, Box{0, 0, image.width, image.height}, top == active);
+    return active;
+}
+
+// Composes the box of the screen: the background, then the windows bottom to top.
+void Compose(Image& image, Box box) {
+    uint32_t background = detail::ToPixel(GetSysColor(COLOR_BACKGROUND));
+    for (int row = box.top; row < box.bottom; ++row)
+        std::fill_n(image.pixels.data() + static_cast<ptrdiff_t>(row) * image.width + box.left,
+                    box.right - box.left, background);
+    for (HWND top : detail::TopLevelWindows()) {
+        if (const Window* w = FindWindow(top))
+            Blit(image, top, w->x, w->y, box);
     }
+}
+
+Image FreshScreen() {
+    Image image;
+    image.width = GetSystemMetrics(SM_CXSCREEN);
+    image.height = GetSystemMetrics(SM_CYSCREEN);
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    return image;
+}
+
+// What decides the look of the screen beyond the pixels windows draw: the visible windows
+// in order with their places, styles and titles, the active one, and the system colours.
+// When it differs from the last composition, the screen is composed whole.
+struct Layout {
+    struct Placed {
+        HWND hwnd;
+        Box box;
+        DWORD style;
+        const std::string* text;
+        bool operator==(const Placed& o) const {
+            return hwnd == o.hwnd && box.left == o.box.left && box.top == o.box.top &&
+                   box.right == o.box.right && box.bottom == o.box.bottom && style == o.style &&
+                   *text == *o.text;
+        }
+    };
+    std::vector<Placed> windows;
+    std::vector<std::string> titles; // the texts the places point to, kept as they were
+    std::array<COLORREF, COLOR_BTNHIGHLIGHT + 1> colors{};
+    HWND active = 0;
+    int width = 0, height = 0;
+};
+
+void AddPlaced(Layout& layout, HWND hwnd, int x, int y) {
+    const Window* w = FindWindow(hwnd);
+    if (w == nullptr || (w->style & WS_VISIBLE) == 0)
+        return;
+    layout.windows.push_back({hwnd, Box{x, y, x + w->width, y + w->height}, w->style, &w->text});
+    Box client = detail::ClientBox(*w);
+    for (HWND child : w->children) {
+        if (const Window* c = FindWindow(child))
+            AddPlaced(layout, child, x + client.left + c->x, y + client.top + c->y);
+    }
+}
+
+// Whether the screen's layout is still `last`; if not, `last` becomes the current one.
+bool SameLayout(Layout& last) {
+    static Layout now;
+    now.windows.clear();
+    const std::vector<HWND>& tops = detail::TopLevelWindows();
+    for (HWND top : tops) {
+        if (const Window* w = FindWindow(top))
+            AddPlaced(now, top, w->x, w->y);
+    }
+    for (int i = 0; i <= COLOR_BTNHIGHLIGHT; ++i)
+        now.colors[static_cast<size_t>(i)] = GetSysColor(i);
+    now.active = ActiveTop(tops);
+    now.width = GetSystemMetrics(SM_CXSCREEN);
+    now.height = GetSystemMetrics(SM_CYSCREEN);
+    if (now.windows == last.windows && now.colors == last.colors && now.active == last.active &&
+        now.width == last.width && now.height == last.height)
+        return true;
+    // Keep copies of the titles: the windows' own texts change under the pointers.
+    last.windows = now.windows;
+    last.titles.assign(now.windows.size(), std::string());
+    for (size_t i = 0; i < now.windows.size(); ++i) {
+        last.titles[i] = *now.windows[i].text;
+        last.windows[i].text = &last.titles[i];
+    }
+    last.colors = now.colors;
+    last.active = now.active;
+    last.width = now.width;
+    last.height = now.height;
+    return false;
+}
+
+// The screen the presenter shows, and the box windows drew into since it was composed.
+struct Shown {
+    Image image;
+    Layout layout;
+    Box drawn;
+    bool valid = false;
+};
+
+Shown& ShownScreen() {
+    static Shown shown;
+    return shown;
+}
+
+} // namespace
+
+void detail::NoteDrawn(const Window& w, Box box) {
+    POINT origin = SurfaceOrigin(w);
+    box = Box{box.left + origin.x, box.top + origin.y, box.right + origin.x, box.bottom + origin.y};
+    Box& drawn = ShownScreen().drawn;
+    if (box.empty())
+        return;
+    drawn = drawn.empty()
+                ? box
+                : Box{std::min(drawn.left, box.left), std::min(drawn.top, box.top),
+                      std::max(drawn.right, box.right), std::max(drawn.bottom, box.bottom)};
+}
+
+bool UpdateScreen(ScreenRows* rows) {
+    Shown& shown = ShownScreen();
+    Box changed;
+    if (!SameLayout(shown.layout) || !shown.valid) {
+        shown.image = FreshScreen();
+        HWND active = shown.layout.active;
+        for (HWND top : detail::TopLevelWindows())
+            PaintFrames(top, top == active);
+        changed = Box{0, 0, shown.image.width, shown.image.height};
+        shown.valid = true;
+    } else {
+        changed = detail::Intersect(shown.drawn, Box{0, 0, shown.image.width, shown.image.height});
+    }
+    shown.drawn = Box{};
+    if (changed.empty())
+        return false;
+    Compose(shown.image, changed);
+    if (rows)
+        *rows = ScreenRows{&shown.image, changed.top, changed.bottom};
+    return true;
+}
+
+Image ComposeScreen() {
+    Image image = FreshScreen();
+    std::vector<HWND> tops = detail::TopLevelWindows();
+    HWND active = ActiveTop(tops);
+    for (HWND top : tops)
+        PaintFrames(top, top == active);
+    Compose(image, Box{0, 0, image.width, image.height});
     return image;
 }
 
@@ -128,7 +275,8 @@ Image CaptureWindow(HWND hwnd) {
     image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
     bool visible = (w->style & WS_VISIBLE) != 0;
     w->style |= WS_VISIBLE;
-    Blit(image, hwnd, 0, 0, Box{0, 0, image.width, image.height}, true);
+    PaintFrames(hwnd, true);
+    Blit(image, hwnd, 0, 0, Box{0, 0, image.width, image.height});
     if (!visible)
         w->style &= ~WS_VISIBLE;
     return image;

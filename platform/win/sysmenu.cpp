@@ -3,9 +3,9 @@
 // menu, or a second press on the box soon after the first (a double click) closes the
 // window; Escape or a press elsewhere closes the menu. Offers detail::InSystemMenuBox and
 // detail::OpenSystemMenu for InjectMouse and DefWindowProc.
-#include "internal.h"
-#include "window.h"
 #include "winhost.h"
+#include "wininternal.h"
+#include "winrecords.h"
 
 namespace win::detail {
 namespace {

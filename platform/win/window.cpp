@@ -1,22 +1,20 @@
 // window.cpp - USER windows: classes, the window tree, the message queue with paints and
 // timers, focus, capture, enable and show, invalidation and painting, input injection,
 // system metrics and colours, message boxes. Offers those parts of win16.h and winhost.h.
-#include "window.h"
-#include "internal.h"
+#include "ring.h"
 #include "winhost.h"
+#include "wininternal.h"
+#include "winrecords.h"
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <thread>
 
 namespace win {
@@ -65,9 +63,12 @@ constexpr std::array<COLORREF, 21> kDefaultSysColors = {
 
 struct UserState {
     std::map<std::string, ClassRecord> classes; // by lower-case name
-    std::map<HWND, std::unique_ptr<Window>> windows;
-    std::vector<HWND> topLevels; // bottom to top
-    std::deque<MSG> queue;
+    std::vector<HWND> topLevels;                // bottom to top
+    Ring<MSG> queue;
+    // Windows whose update region became non-empty, in that order: the paint search takes
+    // the first that is still shown and still has one. A window leaves the list when its
+    // region is found empty or it is found hidden (showing it invalidates it again).
+    Ring<HWND> toPaint;
     bool quitPosted = false;
     int quitCode = 0;
     std::vector<Timer> timers;
@@ -87,12 +88,6 @@ struct UserState {
 UserState& User() {
     static UserState state;
     return state;
-}
-
-// One bit a 16-bit handle value: taking and freeing a handle never allocates.
-std::bitset<0x10000>& HandlesInUse() {
-    static std::bitset<0x10000> used;
-    return used;
 }
 
 std::string Lower(const char* text) {
@@ -119,12 +114,12 @@ bool IsShown(const Window* w) {
     return false;
 }
 
-void ForEachInTree(HWND root, const std::function<void(Window&)>& visit) {
+template <typename Visit> void ForEachInTree(HWND root, const Visit& visit) {
     Window* w = FindWindow(root);
     if (w == nullptr)
         return;
     visit(*w);
-    std::vector<HWND> children = w->children;
+    HandleSnapshot children(w->children);
     for (HWND child : children)
         ForEachInTree(child, visit);
 }
@@ -138,10 +133,19 @@ bool InTree(HWND root, HWND hwnd) {
     return false;
 }
 
+// Puts a window whose update region is no longer empty on the list to paint.
+void ListForPaint(Window& w) {
+    if (w.listedForPaint || w.update.empty())
+        return;
+    w.listedForPaint = true;
+    User().toPaint.push_back(w.handle);
+}
+
 void InvalidateWhole(Window& w, bool erase) {
     Box client = ClientBox(w);
     w.update = Region(Box{0, 0, client.right - client.left, client.bottom - client.top});
     w.erasePending = w.erasePending || erase;
+    ListForPaint(w);
 }
 
 bool MatchesFilter(HWND hwnd, UINT message, HWND filter, UINT first, UINT last) {
@@ -152,28 +156,36 @@ bool MatchesFilter(HWND hwnd, UINT message, HWND filter, UINT first, UINT last) 
     return message >= first && message <= last;
 }
 
-// The first window, parents before children, that needs painting.
-Window* FindWindowToPaint(HWND filter) {
-    Window* found = nullptr;
-    std::function<bool(HWND)> visit = [&](HWND hwnd) {
-        Window* w = FindWindow(hwnd);
-        if (w == nullptr || (w->style & WS_VISIBLE) == 0)
-            return false;
-        if (!w->update.empty() && (filter == 0 || filter == hwnd)) {
-            found = w;
-            return true;
-        }
-        for (HWND child : w->children) {
-            if (visit(child))
-                return true;
-        }
-        return false;
-    };
-    for (HWND top : User().topLevels) {
-        if (visit(top))
-            break;
+// The window or the outermost of its parents that waits to be painted: parents are painted
+// before their children, as a walk of the window tree finds them.
+Window* OutermostToPaint(Window* w) {
+    Window* found = w;
+    for (Window* p = w; !IsTopLevel(*p) && (p = FindWindow(p->parent)) != nullptr;) {
+        if (p->listedForPaint && !p->update.empty())
+            found = p;
     }
     return found;
+}
+
+// The first window on the list to paint (of the filter, when given) that is shown and has
+// an update region, or a parent of it that waits too; the windows found without one, hidden
+// or gone leave the list.
+Window* FindWindowToPaint(HWND filter) {
+    Ring<HWND>& list = User().toPaint;
+    for (size_t i = 0; i < list.size();) {
+        HWND hwnd = list[i];
+        Window* w = FindWindow(hwnd);
+        if (w != nullptr && w->listedForPaint && filter != 0 && hwnd != filter) {
+            ++i;
+            continue;
+        }
+        if (w != nullptr && w->listedForPaint && !w->update.empty() && IsShown(w))
+            return filter != 0 ? w : OutermostToPaint(w);
+        if (w != nullptr)
+            w->listedForPaint = false;
+        list.erase(i);
+    }
+    return nullptr;
 }
 
 Timer* FindDueTimer(HWND filter, UINT first, UINT last) {
@@ -208,11 +220,12 @@ void TrackKeyState(const MSG& m) {
 
 bool FetchMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     UserState& u = User();
-    for (auto it = u.queue.begin(); it != u.queue.end(); ++it) {
-        if (MatchesFilter(it->hwnd, it->message, filter, first, last)) {
-            *msg = *it;
+    for (size_t i = 0; i < u.queue.size(); ++i) {
+        const MSG& queued = u.queue[i];
+        if (MatchesFilter(queued.hwnd, queued.message, filter, first, last)) {
+            *msg = queued;
             if (remove) {
-                u.queue.erase(it);
+                u.queue.erase(i);
                 TrackKeyState(*msg);
             }
             u.messageTime = msg->time;
@@ -264,7 +277,7 @@ void RemoveWindowRecord(HWND hwnd) {
     Window* w = FindWindow(hwnd);
     if (w == nullptr)
         return;
-    std::vector<HWND> children = w->children;
+    HandleSnapshot children(w->children);
     for (HWND child : children)
         RemoveWindowRecord(child);
     w = FindWindow(hwnd);
@@ -276,21 +289,20 @@ void RemoveWindowRecord(HWND hwnd) {
     if (w == nullptr)
         return;
     std::erase_if(u.timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
-    std::erase_if(u.queue, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+    u.queue.erase_if([hwnd](const MSG& m) { return m.hwnd == hwnd; });
     if (u.focus == hwnd)
         u.focus = 0;
     if (u.capture == hwnd)
         u.capture = 0;
-    if (IsTopLevel(*w)) {
-        std::erase(u.topLevels, hwnd);
-    } else if (Window* p = FindWindow(w->parent)) {
-        std::erase(p->children, hwnd);
-    }
+    // Destruction goes from the last window made back, as a form is unloaded: searched
+    // from the end, the sibling is found at once.
+    Window* parent = IsTopLevel(*w) ? nullptr : FindWindow(w->parent);
+    std::vector<HWND>& siblings = parent != nullptr ? parent->children : u.topLevels;
+    if (auto it = std::find(siblings.rbegin(), siblings.rend(), hwnd); it != siblings.rend())
+        siblings.erase(std::next(it).base());
     OrphanWindowDcs(hwnd);
-    u.windows.erase(hwnd);
-    if (FoundWindowSlot(hwnd).hwnd == hwnd)
-        FoundWindowSlot(hwnd) = {};
     FreeHandle(hwnd);
+    delete w;
 }
 
 char CharForKey(int vk) {
@@ -314,22 +326,37 @@ char CharForKey(int vk) {
 
 // ---- Handles --------------------------------------------------------------------------
 
-HANDLE AllocHandle() {
-    static HANDLE next = static_cast<HANDLE>(0x100 + HandleOffset());
-    std::bitset<0x10000>& used = HandlesInUse();
-    for (int tries = 0; tries < 0x10000; ++tries) {
-        HANDLE h = next;
-        next = static_cast<HANDLE>(next >= 0xFFFE ? 0x100 : next + 1);
-        if (!used.test(h)) {
-            used.set(h);
-            return h;
-        }
+HANDLE AllocHandle(HandleKind kind, void* record) {
+    HandleTable& t = g_handles;
+    if (t.next == 0)
+        t.next = HandleTable::kFirst + HandleOffset();
+    HANDLE h = 0;
+    if (t.next <= 0xFFFE) {
+        h = static_cast<HANDLE>(t.next++);
+    } else if (t.freeHead != 0) {
+        h = t.freeHead;
+        t.freeHead = t.slots[h].nextFree;
+        if (t.freeHead == 0)
+            t.freeTail = 0;
+    } else {
+        return 0;
     }
-    return 0;
+    t.slots[h] = HandleSlot{record, 0, kind};
+    ++t.live[static_cast<size_t>(kind)];
+    return h;
 }
 
 void FreeHandle(HANDLE handle) {
-    HandlesInUse().reset(handle);
+    HandleTable& t = g_handles;
+    if (handle < HandleTable::kFirst || t.slots[handle].kind == HandleKind::Free)
+        return;
+    --t.live[static_cast<size_t>(t.slots[handle].kind)];
+    t.slots[handle] = HandleSlot{};
+    if (t.freeTail != 0)
+        t.slots[t.freeTail].nextFree = handle;
+    else
+        t.freeHead = handle;
+    t.freeTail = handle;
 }
 
 // ---- Window records -------------------------------------------------------------------
@@ -345,15 +372,6 @@ void Surface::resize(int w, int h, uint32_t fill) {
     pixels.swap(next);
     width = w;
     height = h;
-}
-
-Window* FindWindowUncached(HWND hwnd) {
-    auto& windows = User().windows;
-    auto it = windows.find(hwnd);
-    if (it == windows.end())
-        return nullptr;
-    FoundWindowSlot(hwnd) = {hwnd, it->second.get()};
-    return it->second.get();
 }
 
 Insets WindowInsets(const Window& w) {
@@ -407,9 +425,13 @@ void ResetWindows() {
     std::vector<HWND> tops = u.topLevels;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         DestroyWindow(*it);
+    // A window its destruction left (one being destroyed when the reset came) goes too.
+    ForEachHandle<Window>(HandleKind::Window, [](HANDLE hwnd, Window* w) {
+        FreeHandle(hwnd);
+        delete w;
+    });
     UserState fresh;
     std::swap(u, fresh);
-    g_foundWindows = {};
 }
 
 void ForgetModuleClasses(HINSTANCE instance) {
@@ -563,10 +585,12 @@ ATOM RegisterClass(const WNDCLASS* wc) {
 BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
     auto& u = User();
     std::string key = Lower(className);
-    for (auto& [hwnd, w] : u.windows) {
-        if (Lower(w->className.c_str()) == key)
-            return FALSE; // still in use
-    }
+    bool inUse = false;
+    ForEachHandle<Window>(HandleKind::Window, [&](HANDLE, const Window* w) {
+        inUse = inUse || Lower(w->className.c_str()) == key;
+    });
+    if (inUse)
+        return FALSE;
     return u.classes.erase(key) ? TRUE : FALSE;
 }
 
@@ -609,11 +633,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
         width = 400;
         height = 300;
     }
-    HWND hwnd = AllocHandle();
-    if (hwnd == 0)
-        return 0;
     auto w = std::make_unique<Window>();
-    w->handle = hwnd;
     w->className = cls->second.name;
     w->proc = cls->second.wc.lpfnWndProc;
     w->classStyle = cls->second.wc.style;
@@ -628,8 +648,14 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     w->height = std::max(height, 0);
     w->extra.assign(static_cast<size_t>(std::max(cls->second.wc.cbWndExtra, 0)), 0);
     w->surface.resize(w->width, w->height, ToPixel(GetSysColor(COLOR_WINDOW)));
-    Window* rec = w.get();
-    u.windows.emplace(hwnd, std::move(w));
+    // The handle is taken once nothing more can fail: a surface that cannot be had leaves
+    // no slot naming a record that is gone.
+    HWND hwnd = AllocHandle(HandleKind::Window, w.get());
+    if (hwnd == 0)
+        return 0;
+    w->handle = hwnd;
+    Window* rec = w.release(); // the handle owns it from here
+
     if (style & WS_CHILD)
         FindWindow(parent)->children.push_back(hwnd);
     else
@@ -799,32 +825,30 @@ void ScreenToClient(HWND hwnd, LPPOINT point) {
     point->y = static_cast<int16_t>(point->y - o.y - b.top);
 }
 
-HWND WindowFromPoint(POINT pt) {
-    // Topmost visible window under the point; hidden and disabled windows are skipped.
-    std::function<HWND(HWND)> descend = [&](HWND hwnd) -> HWND {
-        Window* w = FindWindow(hwnd);
-        for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-            Window* c = FindWindow(*it);
-            if (c == nullptr || (c->style & WS_VISIBLE) == 0 || (c->style & WS_DISABLED))
-                continue;
-            RECT r;
-            GetWindowRect(*it, &r);
-            if (PtInRect(&r, pt))
-                return descend(*it);
-        }
-        return hwnd;
-    };
-    const auto& tops = User().topLevels;
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+namespace {
+
+// The topmost of the windows, visible and enabled, whose rectangle holds the point; 0 if none.
+HWND TopmostAt(const std::vector<HWND>& windows, POINT pt) {
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         Window* w = FindWindow(*it);
         if (w == nullptr || (w->style & WS_VISIBLE) == 0 || (w->style & WS_DISABLED))
             continue;
         RECT r;
         GetWindowRect(*it, &r);
         if (PtInRect(&r, pt))
-            return descend(*it);
+            return *it;
     }
     return 0;
+}
+
+} // namespace
+
+HWND WindowFromPoint(POINT pt) {
+    // Topmost visible window under the point; hidden and disabled windows are skipped.
+    HWND found = TopmostAt(User().topLevels, pt);
+    for (HWND child = found; child != 0; child = TopmostAt(FindWindow(found)->children, pt))
+        found = child;
+    return found;
 }
 
 HWND GetParent(HWND hwnd) {
@@ -1060,7 +1084,8 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd == HWND_BROADCAST) {
-        std::vector<HWND> tops = User().topLevels;
+        // The windows as they were when it began: a handler may make or destroy some.
+        HandleSnapshot tops(User().topLevels);
         for (HWND top : tops) {
             if (Window* w = FindWindow(top); w && w->proc)
                 w->proc(top, message, wParam, lParam);
@@ -1210,6 +1235,7 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
         return;
     w->update.unite(area);
     w->erasePending = w->erasePending || erase;
+    ListForPaint(*w);
 }
 
 void ValidateRect(HWND hwnd, const RECT* rect) {
@@ -1273,9 +1299,16 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     return hdc;
 }
 
-void EndPaint(HWND, const PAINTSTRUCT* ps) {
-    if (ps != nullptr && ps->hdc != 0)
-        ReleaseWindowDc(ps->hdc);
+void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+    if (ps == nullptr || ps->hdc == 0)
+        return;
+    ReleaseWindowDc(ps->hdc);
+    if (Window* w = FindWindow(hwnd)) {
+        Box client = ClientBox(*w);
+        const RECT& r = ps->rcPaint;
+        NoteDrawn(*w, Box{client.left + r.left, client.top + r.top, client.left + r.right,
+                          client.top + r.bottom});
+    }
 }
 
 HDC GetDC(HWND hwnd) {
@@ -1288,10 +1321,12 @@ HDC GetDC(HWND hwnd) {
     return CreateWindowDc(hwnd, client.left, client.top, Region(client));
 }
 
-int ReleaseDC(HWND, HDC hdc) {
+int ReleaseDC(HWND hwnd, HDC hdc) {
     if (hdc == 0)
         return 0;
     ReleaseWindowDc(hdc);
+    if (Window* w = hwnd ? FindWindow(hwnd) : nullptr)
+        NoteDrawn(*w, ClientBox(*w));
     return 1;
 }
 

@@ -89,22 +89,52 @@ void InjectChar(char ch);
 
 // ---- Profile --------------------------------------------------------------------------
 
+// The largest WIN.INI file read, and its longest line (without the line break), in bytes.
+constexpr size_t kMaxProfileFileSize = size_t{1} << 20;
+constexpr size_t kMaxProfileLineLength = 4096;
+
 // Profile functions work on the named WIN.INI file from now on: it is read now (a missing
 // file starts empty and is created by the first write) and rewritten by every write, which
-// replaces the whole file (ReplaceFile) or, when it fails, leaves it as it was.
-// Returns false with a message when the file cannot be read.
+// replaces the whole file (ReplaceFile) or, when it fails, leaves it as it was. A write that
+// would make a line or the file longer than the reader takes is refused (FALSE).
+// Returns false with a message when the file cannot be read, or is refused for its size or
+// a line's length: then the profile is an empty one in memory, so that every key reads as
+// its default.
 bool UseProfileFile(const std::string& path, std::string* error);
 // Back to a WIN.INI held in memory: empty, or with the given lines. Writes stay in memory.
 void UseMemoryProfile(std::string_view content = {});
 
 // ---- Files ----------------------------------------------------------------------------
 
-// Replaces the whole content of the file at path (a symbolic link: of the file it points
-// to) by writing a temporary file beside it and renaming that over it, so that a failed
-// write leaves the old file as it was and no temporary file behind. A new file gets the
-// permissions the umask allows, a replaced one keeps its own. Returns false with a message
-// naming the path.
+// Replaces the whole content of the file at path, so that a failure or a kill at any point
+// leaves the old file or the new one, whole. Every file the program writes goes this way.
+// The new content goes to a new file in the same folder (unnamed where the system can make
+// one, else NAME.tmp-XXXXXX, which the next save of NAME removes if a kill left it), is
+// flushed, named NAME.tmp-XXXXXX and renamed over the old file; then the folder is flushed.
+// A symbolic link stays and the file it points to is replaced (or created). A replaced file
+// keeps its permissions and, where the process may give it, its owner and group; a new one
+// gets the permissions the umask allows. A file that a plain write could not open (read-only,
+// or not ours) is refused and stays. Another hard link to the old file keeps the old content.
+// Returns false with a message "cannot write PATH: reason".
 bool ReplaceFile(const std::string& path, std::string_view content, std::string* error);
+
+// The steps of ReplaceFile that can fail, in the order it takes them (Write once a write
+// call; CreateNamed only where no unnamed file is made; Link only for an unnamed file).
+enum class FileStep {
+    CreateUnnamed,
+    CreateNamed,
+    Write,
+    Own,
+    Sync,
+    Link,
+    Close,
+    Rename,
+    SyncFolder
+};
+// Called before each step: 0 lets the step go on; an errno value makes it fail with that error
+// without being taken. Tests make each step fail in turn, or end the process there. An empty
+// hook (the start state, which Reset leaves as it is) lets every step go on.
+void SetFileFaultHook(std::function<int(FileStep)> hook);
 
 // ---- Screen ---------------------------------------------------------------------------
 
@@ -119,9 +149,19 @@ void SetScreenSize(int width, int height);
 // The desktop: the background colour, then every visible top-level window bottom to top
 // with its frame and its visible children.
 Image ComposeScreen();
+// The screen the window shows, kept between calls and composed again only where windows
+// drew (a paint ended, a DC was given back) or, when windows moved, appeared, went, took
+// other titles or colours, whole. Gives the rows that changed (bottom excluded), or false
+// when nothing on the screen changed since the last call.
+struct ScreenRows {
+    const Image* image = nullptr;
+    int top = 0, bottom = 0;
+};
+bool UpdateScreen(ScreenRows* rows);
 // One window with its frame and children, as it stands on the screen (a window keeps the
 // pixels of its top left 4096 x 4096 at most: no screen is larger).
 Image CaptureWindow(HWND hwnd);
+// Writes an 8-bit RGB PNG through ReplaceFile; false with "cannot write PATH: reason".
 bool WritePng(const std::string& path, const Image& image, std::string* error);
 // Reads an 8-bit RGB or RGBA PNG (alpha dropped), for comparing pictures in tests.
 bool ReadPng(const std::string& path, Image* image, std::string* error);
@@ -139,6 +179,9 @@ int FittingScale(int width, int height, int displayWidth, int displayHeight);
 void ClosePresenter();
 // The video driver in use ("x11", "offscreen", "dummy" ...), empty before OpenPresenter.
 std::string PresenterDriver();
+// Called with the count of frames shown so far each time the window shows a frame: it
+// does only when something on the screen changed or the window was uncovered.
+void OnPresentedFrame(std::function<void(long frame)> observer);
 // What the window shows now, read back from it, one pixel a screen pixel.
 bool ReadPresented(Image* image);
 
@@ -193,5 +236,8 @@ std::string Utf8ToCp1252(std::string_view text, bool* lossless = nullptr);
 // The position of the first byte of text that starts no well-formed UTF-8 sequence, npos when
 // the whole text is UTF-8.
 size_t FindNonUtf8(std::string_view text);
+// A word of a file or a script as a message shows it: whole up to 40 bytes, else its first 32
+// and "... (N bytes)", not cut inside a UTF-8 sequence.
+std::string Excerpt(std::string_view text);
 
 } // namespace win

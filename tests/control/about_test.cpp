@@ -3,6 +3,7 @@
 // VBINITCC; and the help topics that HM_HELP opens.
 #include "dateedit.h"
 #include "library.h"
+#include "raster_fonts.h"
 #include "rowname.h"
 #include "vbhost.h"
 #include "winhost.h"
@@ -50,8 +51,16 @@ protected:
 
 // ---- About box ----------------------------------------------------------------------------
 
+struct ItemSeen {
+    int id;
+    std::string strClass;
+    RECT rc; // in the dialog's client coordinates
+};
+
 struct DialogSeen {
     HWND hdlg = 0;
+    RECT rcClient{};
+    std::vector<ItemSeen> items;
     std::string strCaption;
     std::string strVersion;
     bool fPopupVisible = false;
@@ -78,6 +87,34 @@ protected:
             GetDlgItemText(hdlg, 1002, sz, sizeof sz);
             seen_.strVersion = sz;
             seen_.fPopupVisible = IsWindowVisible(popup_) != 0;
+            GetClientRect(hdlg, &seen_.rcClient);
+            for (HWND h = GetWindow(hdlg, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT)) {
+                ItemSeen item{static_cast<int16_t>(GetWindowWord(h, GWW_ID)), "", {}};
+                GetClassName(h, sz, sizeof sz);
+                item.strClass = sz;
+                GetWindowRect(h, &item.rc);
+                POINT pt{item.rc.left, item.rc.top};
+                ScreenToClient(hdlg, &pt);
+                item.rc = {pt.x, pt.y, static_cast<int16_t>(pt.x + item.rc.right - item.rc.left),
+                           static_cast<int16_t>(pt.y + item.rc.bottom - item.rc.top)};
+                seen_.items.push_back(item);
+            }
+        });
+    }
+
+    // Clicks OK, button down and up at its centre, once the box waits for input.
+    void ClickOkOnceShown(int* pcIdle) {
+        win::SetIdleHook([pcIdle](uint32_t) {
+            HWND hdlg = win::CurrentDialog();
+            if (hdlg == 0 || ++*pcIdle > 1)
+                return false; // nothing more to do: end the loop rather than wait
+            RECT rc;
+            GetWindowRect(GetDlgItem(hdlg, IDOK), &rc);
+            POINT pt = {static_cast<int16_t>((rc.left + rc.right) / 2),
+                        static_cast<int16_t>((rc.top + rc.bottom) / 2)};
+            win::InjectMouse(WM_LBUTTONDOWN, pt, MK_LBUTTON);
+            win::InjectMouse(WM_LBUTTONUP, pt, 0);
+            return true;
         });
     }
 
@@ -97,18 +134,7 @@ protected:
 TEST_F(AboutBox, ClickingOkClosesTheBoxWithOneAndThePopupGoes) {
     Load(false);
     int cIdle = 0;
-    win::SetIdleHook([&](uint32_t) {
-        HWND hdlg = win::CurrentDialog();
-        if (hdlg == 0 || ++cIdle > 1)
-            return false; // nothing more to do: end the loop rather than wait
-        RECT rc;
-        GetWindowRect(GetDlgItem(hdlg, IDOK), &rc);
-        POINT pt = {static_cast<int16_t>((rc.left + rc.right) / 2),
-                    static_cast<int16_t>((rc.top + rc.bottom) / 2)};
-        win::InjectMouse(WM_LBUTTONDOWN, pt, MK_LBUTTON);
-        win::InjectMouse(WM_LBUTTONUP, pt, 0);
-        return true;
-    });
+    ClickOkOnceShown(&cIdle);
 
     HWND popup = PressPopupButton(IPROP_ABOUT);
     ASSERT_NE(popup, 0);
@@ -128,6 +154,57 @@ TEST_F(AboutBox, ClickingOkClosesTheBoxWithOneAndThePopupGoes) {
     EXPECT_FALSE(IsWindow(seen_.hdlg));
     EXPECT_FALSE(IsWindow(popup)) << "the popup does not outlive the box";
     EXPECT_EQ(win::CurrentDialog(), 0);
+}
+
+// Dialog 112 in 8 point MS Sans Serif: base units of the average width of the 52 letters,
+// rounded, and the cell height, 6 x 13 as the font file gives them; every item at its
+// template's place and size converted with them, as Windows rounds (MulDiv).
+TEST_F(AboutBox, ItemsTakeTheirPlacesInTheDialogFontsUnits) {
+    SKIP_WITHOUT_RASTER_FONTS();
+    const wintest::FntStrike strike = wintest::StrikeOf("sserife.fon", 8);
+    const int cxUnit =
+        (strike.Extent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+    const int cyUnit = strike.PixelHeight();
+    ASSERT_EQ(cxUnit, 6);
+    ASSERT_EQ(cyUnit, 13);
+    const auto px = [&](int n) { return (n * cxUnit * 2 + 4) / 8; };
+    const auto py = [&](int n) { return (n * cyUnit * 2 + 8) / 16; };
+
+    Load(false);
+    int cIdle = 0;
+    ClickOkOnceShown(&cIdle);
+    PressPopupButton(IPROP_ABOUT);
+    win::PumpMessages();
+    win::SetIdleHook(nullptr);
+    ASSERT_EQ(seen_.cOpened, 1);
+    EXPECT_EQ(seen_.rcClient.right, px(181));
+    EXPECT_EQ(seen_.rcClient.bottom, py(75));
+    struct Item {
+        int id;
+        const char* pszClass;
+        int x, y, cx, cy; // dialog units
+    };
+    const Item aItems[] = {
+        {1, "BUTTON", 65, 55, 50, 14},     {-1, "STATIC", 11, 18, 18, 20},
+        {-1, "STATIC", 36, 18, 44, 8},     {1002, "STATIC", 87, 18, 56, 8},
+        {1005, "STATIC", 36, 28, 133, 11},
+    };
+    ASSERT_EQ(seen_.items.size(), std::size(aItems));
+    for (size_t i = 0; i < std::size(aItems); ++i) {
+        const Item& want = aItems[i];
+        const ItemSeen& got = seen_.items[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got.id, want.id);
+        EXPECT_EQ(got.strClass, want.pszClass);
+        EXPECT_EQ(got.rc.left, px(want.x));
+        EXPECT_EQ(got.rc.top, py(want.y));
+        EXPECT_EQ(got.rc.right - got.rc.left, px(want.cx));
+        EXPECT_EQ(got.rc.bottom - got.rc.top, py(want.cy));
+    }
+    // The OK button: 97.5 rounds to 98, 89.375 to 89, 22.75 to 23.
+    EXPECT_EQ(seen_.items[0].rc.left, 98);
+    EXPECT_EQ(seen_.items[0].rc.top, 89);
+    EXPECT_EQ(seen_.items[0].rc.bottom - seen_.items[0].rc.top, 23);
 }
 
 TEST_F(AboutBox, OtherPropertiesGetTheDefaultResultAndNoWindow) {

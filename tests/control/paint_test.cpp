@@ -3,6 +3,7 @@
 // design-mode token boxes and the run-time texts, highlight and background, read back as
 // pixels of the control window.
 #include "hosted.h"
+#include "raster_fonts.h"
 
 #include <algorithm>
 #include <functional>
@@ -232,6 +233,41 @@ TEST_F(PaintedControl, NumberFieldsHaveTheWidthOfTwoOrFourDigitsWhateverTheValue
         EXPECT_EQ(int{Field(0).rc.top}, 2);
         EXPECT_EQ(int{Field(2).rc.bottom}, int{Field(0).rc.bottom});
     }
+}
+
+// The default control, in MS Sans Serif 8.25 bold: each field as wide as its widest text in
+// the font file's widths, plus the one pixel of the simulated bold, and as high as the 13 px
+// cell of the 8 point strike.
+TEST_F(PaintedControl, DefaultControlIsMeasuredInMsSansSerifBold) {
+    SKIP_WITHOUT_RASTER_FONTS();
+    const wintest::FntStrike strike = wintest::StrikeOf("sserife.fon", 8);
+    const auto widest = [&](std::vector<const char*> texts) {
+        int cx = 0;
+        for (const char* psz : texts)
+            cx = std::max(cx, strike.Extent(psz));
+        return cx + 1;
+    };
+    const int cxWeekday = widest({"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"});
+    const int cxNumber = widest({"00"});
+    const int cxAmPm = widest({"AM", "PM"});
+    const int cxBlank = widest({" "}), cxSlash = widest({"/"}), cxColon = widest({":"});
+    const int aWidths[] = {cxWeekday, cxBlank,  cxNumber, cxSlash,  cxNumber,
+                           cxSlash,   cxNumber, cxBlank,  cxNumber, cxColon,
+                           cxNumber,  cxColon,  cxNumber, cxBlank,  cxAmPm};
+    SetValue(1995, 1, 1, 21, 5, 7);
+    MeasureAndPaint();
+    ASSERT_EQ(int{Data()->cFields}, static_cast<int>(std::size(aWidths)));
+    int x = 2;
+    for (size_t i = 0; i < std::size(aWidths); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(int{Field(static_cast<int>(i)).rc.left}, x);
+        EXPECT_EQ(int{Field(static_cast<int>(i)).rc.top}, 2);
+        EXPECT_EQ(FieldWidth(static_cast<int>(i)), aWidths[i]);
+        EXPECT_EQ(int{Field(static_cast<int>(i)).rc.bottom}, 2 + strike.PixelHeight());
+        x += aWidths[i];
+    }
+    // Wed, 3 blanks, 6 numbers, 2 slashes, 2 colons and PM.
+    EXPECT_EQ(x, 2 + 24 + 3 * 4 + 6 * 13 + 2 * 6 + 2 * 4 + 17);
 }
 
 struct NameWidthCase {

@@ -228,6 +228,43 @@ TEST_F(ParseTest, TheShortcutChangesNoResult) {
     }
 }
 
+// Three numbers with date separators, read at once when the shortcut is on: every order of
+// in-range and out-of-range days, months and years, with the same or another separator and
+// with something after, gives what the forms give.
+TEST_F(ParseTest, NumericDatesReadAsTheFormsReadThem) {
+    const std::string longNumber = std::string(35, '0') + "12"; // two reach past 78 characters
+    const char* const numbers[] = {
+        "0",  "1",   "7",  "12",   "13",    "29",          "31",
+        "32", "49",  "50", "99",   "100",   "1995",        "65548",
+        "00", "012", "-3", "2000", "99999", "99999999999", longNumber.c_str()};
+    const char* const tails[] = {"", " ", "\t ", " 9:05 pm", "x", "/1"};
+    int numeric = 0;
+    for (const char* a : numbers) {
+        for (const char* b : numbers) {
+            for (const char* c : numbers) {
+                for (const char* separators : {"//", "--", "..", "/-", ".."}) {
+                    for (const char* tail : tails) {
+                        const std::string text =
+                            std::string(a) + separators[0] + b + separators[1] + c + tail;
+                        for (int iDate = -1; iDate <= 3; ++iDate) {
+                            DATETIMEREC dtFast = {7, 7, 7, 7, 7, 7, 7, 7, 7}, dtFull = dtFast;
+                            BOOL fFast =
+                                ParseDateTimeTextWith(text.c_str(), iDate, 120, &dtFast, TRUE);
+                            BOOL fFull =
+                                ParseDateTimeTextWith(text.c_str(), iDate, 120, &dtFull, FALSE);
+                            ASSERT_EQ(fFast, fFull) << "'" << text << "' order " << iDate;
+                            ASSERT_EQ(std::memcmp(&dtFast, &dtFull, sizeof dtFast), 0)
+                                << "'" << text << "' order " << iDate;
+                            numeric += fFull ? 1 : 0;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(numeric, 10000) << "the texts read as dates";
+}
+
 TEST(TrimBlanks, RemovesLeadingAndTrailingBlanksOnly) {
     struct {
         const char* in;

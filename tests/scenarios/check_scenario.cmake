@@ -31,6 +31,11 @@ if(EXISTS ${SCRIPT}.err)
   file(READ ${SCRIPT}.err expected_errors)
 endif()
 
+# Without the Windows raster fonts (fonts-wine) the stand-in says so once on standard error;
+# the scenarios that measure text then do not run (fonts.bitmap_present), the others must
+# show the same without them.
+string(REGEX REPLACE "veskot: no Windows raster fonts in [^\n]*\n" "" errors "${errors}")
+
 set(failed FALSE)
 
 # Shows how text differs from the expected file, with the actual text kept in WORKDIR.

@@ -1,6 +1,7 @@
 // bitmapfonts.h - whether the bitmap fonts the tests measure text in are installed: the
-// system font is then a bitmap strike, not the scalable face that stands in without them.
-// Tests that measure text skip without them; the fonts.bitmap_present test says why, once.
+// Windows raster fonts of fonts-wine, which draw MS Sans Serif and the system font, not the
+// X11 or scalable faces that stand in without them. Tests that measure text skip without
+// them; the fonts.bitmap_present test says why, once.
 #pragma once
 
 #include "font.h"
@@ -21,8 +22,16 @@ inline bool IsBitmapFontFile(const std::string& file) {
     return false;
 }
 
+// A Windows raster font file (FNT strikes in a .fon), not an X11 or scalable stand-in.
+inline bool IsRasterFontFile(const std::string& file) {
+    const std::string suffix = ".fon";
+    return file.size() >= suffix.size() &&
+           file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 inline bool BitmapFontsPresent() {
-    return IsBitmapFontFile(win::font::SystemFace().file());
+    return IsRasterFontFile(win::font::SystemFace().file()) &&
+           IsRasterFontFile(win::font::Realize({-11, 400, false, "MS Sans Serif"}).file());
 }
 
 } // namespace testsupport

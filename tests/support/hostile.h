@@ -1,11 +1,15 @@
 // hostile.h - for tests of hostile files and failed saves: whether a file of many megabytes
 // took linear time, a text repeated to a size, a process file size limit that makes writes fail
-// part way even for root, and the names in a folder, to see that no temporary file stays.
+// part way even for root, the names in a folder, to see that no temporary file stays, and a
+// scratch folder with whole-file reads and writes.
 #pragma once
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -68,5 +72,36 @@ inline std::set<std::string> NamesIn(const std::filesystem::path& folder) {
         names.insert(entry.path().filename().string());
     return names;
 }
+
+inline std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void WriteWhole(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// A new empty folder under the temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "veskot-scratch-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
 
 } // namespace testsupport

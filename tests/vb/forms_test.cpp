@@ -27,13 +27,26 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// A folder of this process's own under the temporary folder, ending in '/', so that test
+// runs of other builds at the same time never share a file; each test removes it again.
+std::string ScratchFolder() {
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / ("veskot-forms-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    return path.string() + "/";
+}
 
 class FormFile : public testing::Test {
 protected:
     void SetUp() override { Restart(); }
-    void TearDown() override { vb::Reset(); }
+    void TearDown() override {
+        vb::Reset();
+        std::filesystem::remove_all(ScratchFolder());
+    }
 
     static void Restart() {
         vb::Reset();
@@ -448,7 +461,7 @@ TEST_F(FormFile, HostileFilesAreRefusedWithTheirLineOrLoadWhole) {
              EXPECT_EQ(Get("D", "Text"), vb::Value(std::string("Sunday"))); // in English
          }},
     };
-    const std::string folder = testing::TempDir();
+    const std::string folder = ScratchFolder();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         Load(Form("   Begin DateEdit Before\n   End\n"));
@@ -518,7 +531,7 @@ TEST_F(FormFile, UnreadableFileNamesItsPath) {
     EXPECT_FALSE(vb::LoadForm(missing, &error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;
 
-    const std::string folder = testing::TempDir();
+    const std::string folder = ScratchFolder();
     EXPECT_FALSE(vb::LoadForm(folder, &error));
     EXPECT_EQ(error, "cannot read " + folder + ": it is a folder");
 
@@ -534,7 +547,7 @@ TEST_F(FormFile, UnreadableFileNamesItsPath) {
 }
 
 TEST_F(FormFile, FilesOnDiskRoundTrip) {
-    const std::string path = testing::TempDir() + "forms_test_roundtrip.frm";
+    const std::string path = ScratchFolder() + "forms_test_roundtrip.frm";
     {
         std::ofstream out(path, std::ios::binary);
         out << kEveryProperty;
@@ -550,7 +563,7 @@ TEST_F(FormFile, FilesOnDiskRoundTrip) {
 
 TEST_F(FormFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(testing::TempDir()) / "forms_test_failed_save";
+    const fs::path folder = fs::path(ScratchFolder()) / "forms_test_failed_save";
     fs::remove_all(folder);
     fs::create_directories(folder / "taken.frm");
     const std::string old = "old content\n";

@@ -6,7 +6,9 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace fake {
 namespace {
@@ -190,6 +192,21 @@ TEST_F(Lifecycle, NamesAreCheckedAndDefaultNamesNumbered) {
     EXPECT_EQ(vb::FindControl("FAKE2"), vb::Controls()[1]);
 }
 
+TEST_F(Lifecycle, ADestroyedControlsHandleNamesNothingOnceItsSlotIsTakenAgain) {
+    Load(false); // the design environment, where a control can be renamed
+    HCTL gone = Create("Gone");
+    vb::DestroyControl(gone);
+    HCTL next = Create("Next");
+    EXPECT_NE(next, gone);
+    EXPECT_EQ(HostDerefControl(gone), nullptr);
+    EXPECT_EQ(vb::ControlName(gone), "");
+    EXPECT_EQ(vb::FindControl("Gone"), 0u);
+    EXPECT_EQ(vb::FindControl("NEXT"), next) << "names are found in any case";
+    ASSERT_EQ(vb::SetProperty(next, "Name", std::string("Gone")), 0) << "the name is free";
+    EXPECT_EQ(vb::FindControl("gone"), next);
+    EXPECT_EQ(vb::FindControl("Next"), 0u);
+}
+
 TEST_F(Lifecycle, EventsAndInvalidationMoveTheRecord) {
     Load();
     HCTL hctl = Create();
@@ -210,6 +227,24 @@ TEST_F(Lifecycle, EventsAndInvalidationMoveTheRecord) {
         EXPECT_TRUE(__asan_address_is_poisoned(before)) << c.name << ": the old block is freed";
 #endif
     }
+}
+
+// A block a record left is taken again only after sixteen more were left, and until then
+// reads as rubbish (or fails under AddressSanitizer), so a stale address cannot pass for the
+// record.
+TEST_F(Lifecycle, ABlockTheRecordLeftComesBackOnlyAfterSixteenMoves) {
+    Load();
+    HCTL hctl = Create();
+    std::vector<const void*> seen{vb::ControlRecord(hctl)};
+    for (int i = 0; i < 16; ++i) {
+        HostInvalidate(hctl, nullptr, TRUE);
+        const void* now = vb::ControlRecord(hctl);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), now), 0) << "move " << i + 1;
+        seen.push_back(now);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(*static_cast<const uint8_t*>(seen.front()), 0xDD) << "the first block, overwritten";
+#endif
 }
 
 // A write just before or just behind the record lands in a guard, and the damage goes along

@@ -1,6 +1,7 @@
 // scriptwords_test.cpp - the words of a script line and the values they write: splitting with
 // quotes, escapes and comments, Basic value notation, and the printed form of values.
 #include "scriptwords.h"
+#include "winhost.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,31 @@ TEST(FormatValue, PrintsAsGetShowsIt) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(veskot::FormatValue(c.value), c.text);
+}
+
+// A long word is cut where a character starts; a host message keeps the user's path and
+// turns the rest from code page 1252 into UTF-8.
+TEST(Messages, CutLongWordsAndSpeakUtf8) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const std::string forty(40, 'x');
+    const Case cases[] = {
+        {forty, forty},
+        {forty + "y", std::string(32, 'x') + "... (41 bytes)"},
+        {std::string(31, 'a') + "\xC3\xA4" + std::string(20, 'b'),
+         std::string(31, 'a') + "... (53 bytes)"},
+        {std::string(30, 'a') + "\xF0\x9F\x98\x80" + std::string(20, 'b'),
+         std::string(30, 'a') + "... (54 bytes)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(win::Excerpt(c.text), c.shown) << c.text;
+    EXPECT_EQ(veskot::HostMessage("d\xC3\xA4/f.frm:3: \"D\xE4t\" is not valid", "d\xC3\xA4/f.frm"),
+              "d\xC3\xA4/f.frm:3: \"D\xC3\xA4t\" is not valid");
+    EXPECT_EQ(veskot::HostMessage("cannot read d\xC3\xA4/f.frm: \xE4", "d\xC3\xA4/f.frm"),
+              "cannot read d\xC3\xA4/f.frm: \xC3\xA4");
+    EXPECT_EQ(veskot::HostMessage("no path: \xE4", "other"), "no path: \xC3\xA4");
 }
 
 } // namespace

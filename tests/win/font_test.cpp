@@ -1,8 +1,10 @@
-// Font realisation: which installed strike stands in for each Windows font and size, the
-// metrics and glyphs it yields, and the fallbacks when the bitmap fonts (or all fonts) are
-// missing, seen in fresh processes with a fontconfig setup of their own.
+// Font realisation: which raster strike or other installed strike draws each Windows font
+// and size, the simulation it needs, the glyphs it yields, and the fallbacks when the raster
+// fonts, the X11 bitmaps or all fonts are missing, seen in fresh processes with a fontconfig
+// setup of their own.
 #include "bitmapfonts.h"
 #include "font.h"
+#include "raster_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -56,87 +58,96 @@ std::string Letters() {
     return out;
 }
 
-TEST(FontTest, HelveticaStrikesStandInForTheWindowsFonts) {
-    if (!testsupport::BitmapFontsPresent())
-        GTEST_SKIP() << testsupport::kNoBitmapFonts;
+// The face, the file and the character height of each request, and the simulation it needs.
+TEST(FontTest, RasterFontsAreMappedAsWindowsMapsThem) {
+    SKIP_WITHOUT_RASTER_FONTS();
     struct Case {
         Request request;
-        const char* family;
         const char* file;
-        int pixels;
+        int charHeight; // MS Sans Serif: 11, 13 and 16 in cells of 13, 16 and 20
+        int weight, overhang;
     };
     const Case cases[] = {
-        {kMsSansSerif8, "Helvetica", "helvR12.pcf.gz", 12},
-        {{0, 400, false, ""}, "Helvetica", "helvR12.pcf.gz", 12},
-        {{0, 700, false, "SYSTEM"}, "Helvetica", "helvB12.pcf.gz", 12},
-        // Em heights: the nearest strike, of two as near the larger.
-        {{-9, 400, false, "Helv"}, "Helvetica", "helvR10.pcf.gz", 10},
-        {{-13, 400, false, "helvetica"}, "Helvetica", "helvR14.pcf.gz", 14},
-        {{-16, 400, false, "Arial"}, "Helvetica", "helvR18.pcf.gz", 18},
-        // Cell heights (8/10/12/14/18 px strikes have cells 10/12/14/16/21).
-        {{13, 400, false, "MS Sans Serif"}, "Helvetica", "helvR12.pcf.gz", 12},
-        {{16, 400, false, "MS Sans Serif"}, "Helvetica", "helvR14.pcf.gz", 14},
-        {{19, 400, false, "MS Sans Serif"}, "Helvetica", "helvR18.pcf.gz", 18},
-        {{9, 400, false, "MS Sans Serif"}, "Helvetica", "helvR08.pcf.gz", 8},
+        {kMsSansSerif8, "sserife.fon", 11, 400, 0},
+        {{0, 400, false, ""}, "sserife.fon", 11, 400, 0},
+        {{-11, 400, false, "helv"}, "sserife.fon", 11, 400, 0},
+        // Character heights: the nearest strike, of two as near the smaller.
+        {{-12, 400, false, "MS Sans Serif"}, "sserife.fon", 11, 400, 0},
+        {{-13, 400, false, "MS Sans Serif"}, "sserife.fon", 13, 400, 0},
+        {{-15, 400, false, "MS Sans Serif"}, "sserife.fon", 16, 400, 0},
+        {{-1, 400, false, "MS Sans Serif"}, "sserife.fon", 11, 400, 0},
+        // Cell heights.
+        {{13, 400, false, "MS Sans Serif"}, "sserife.fon", 11, 400, 0},
+        {{14, 400, false, "MS Sans Serif"}, "sserife.fon", 11, 400, 0},
+        {{15, 400, false, "MS Sans Serif"}, "sserife.fon", 13, 400, 0},
+        {{18, 400, false, "MS Sans Serif"}, "sserife.fon", 13, 400, 0},
+        {{19, 400, false, "MS Sans Serif"}, "sserife.fon", 16, 400, 0},
         // Out-of-range heights take the largest strike.
-        {{INT_MIN, 400, false, ""}, "Helvetica", "helvR24.pcf.gz", 24},
-        {{INT_MAX, 400, false, ""}, "Helvetica", "helvR24.pcf.gz", 24},
-        // Weight and slant; 600 is the first bold weight.
-        {{-11, 599, false, ""}, "Helvetica", "helvR12.pcf.gz", 12},
-        {{-11, 600, false, ""}, "Helvetica", "helvB12.pcf.gz", 12},
-        {{-11, 400, true, "MS Sans Serif"}, "Helvetica", "helvO12.pcf.gz", 12},
-        {{-11, 700, true, "MS Sans Serif"}, "Helvetica", "helvBO12.pcf.gz", 12},
-        // Other families, and an unknown face that gets the default.
-        {{-11, 400, false, "Times New Roman"}, "Times", "timR12.pcf.gz", 12},
-        {{-11, 400, true, "tms rmn"}, "Times", "timI12.pcf.gz", 12},
-        {{-11, 700, false, "Times"}, "Times", "timB12.pcf.gz", 12},
-        {{-11, 400, false, "Courier New"}, "Courier", "courR12.pcf.gz", 12},
-        {{-11, 700, false, "COURIER"}, "Courier", "courB12.pcf.gz", 12},
-        {{-11, 400, false, "Wingdings"}, "Helvetica", "helvR12.pcf.gz", 12},
-        {{-11, 400, false, "MS Sans Serif "}, "Helvetica", "helvR12.pcf.gz", 12},
+        {{INT_MIN, 400, false, ""}, "sserife.fon", 16, 400, 0},
+        {{INT_MAX, 400, false, ""}, "sserife.fon", 16, 400, 0},
+        // Bold from weight 600 and italic are simulated: one pixel, and (13 - 1) / 2.
+        {{-11, 599, false, ""}, "sserife.fon", 11, 400, 0},
+        {{-11, 600, false, ""}, "sserife.fon", 11, 700, 1},
+        {{-11, 400, true, "MS Sans Serif"}, "sserife.fon", 11, 400, 6},
+        {{-11, 700, true, "MS Sans Serif"}, "sserife.fon", 11, 700, 7},
+        // The System font is bold already, and has one strike.
+        {{0, 400, false, "SYSTEM"}, "vgasys.fon", 13, 700, 0},
+        {{-20, 700, false, "System"}, "vgasys.fon", 13, 700, 0},
+        // Other raster families of the folder.
+        {{-11, 400, false, "Courier"}, "coure.fon", 13, 400, 0},
+        {{0, 700, false, "fixedsys"}, "vgafix.fon", 12, 700, 1},
+        {{-9, 400, false, "Small Fonts"}, "smalle.fon", 9, 400, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.request.faceName + "\" height " + std::to_string(c.request.height) +
                      " weight " + std::to_string(c.request.weight) +
                      (c.request.italic ? " italic" : ""));
         Face& face = Realize(c.request);
-        EXPECT_EQ(face.family(), c.family);
         EXPECT_EQ(FileName(face), c.file);
-        EXPECT_EQ(face.pixelSize(), c.pixels);
-        EXPECT_EQ(face.metrics().weight, c.request.weight >= 600 ? 700 : 400);
+        EXPECT_EQ(face.pixelSize(), c.charHeight);
+        EXPECT_EQ(face.metrics().height - face.metrics().internalLeading, c.charHeight);
+        EXPECT_EQ(face.metrics().weight, c.weight);
+        EXPECT_EQ(face.metrics().overhang, c.overhang);
         EXPECT_EQ(face.metrics().italic, c.request.italic);
     }
 }
 
-TEST(FontTest, SystemFaceIsHelveticaBold12) {
-    if (!testsupport::BitmapFontsPresent())
-        GTEST_SKIP() << testsupport::kNoBitmapFonts;
-    Face& face = SystemFace();
-    EXPECT_EQ(face.family(), "Helvetica");
-    EXPECT_EQ(FileName(face), "helvB12.pcf.gz");
-    EXPECT_EQ(face.pixelSize(), 12);
-    EXPECT_EQ(face.metrics().weight, 700);
-    EXPECT_EQ(&face, &Realize({0, 700, false, "System"}));
+// Faces that are no raster font of the folder: the X11 strikes, by em height, of two as near
+// the larger, in the weight and slant asked for.
+TEST(FontTest, OtherFacesFallBackToTheX11Strikes) {
+    if (!testsupport::IsBitmapFontFile(Realize({-11, 400, false, "Arial"}).file()))
+        GTEST_SKIP() << "the X11 bitmap fonts (xfonts-75dpi) are missing";
+    struct Case {
+        Request request;
+        const char* family;
+        const char* file;
+    };
+    const Case cases[] = {
+        {{-11, 400, false, "Arial"}, "Helvetica", "helvR12.pcf.gz"},
+        {{-13, 700, true, "arial"}, "Helvetica", "helvBO14.pcf.gz"},
+        {{-16, 400, false, "Wingdings"}, "Helvetica", "helvR18.pcf.gz"},
+        {{-11, 400, false, "Times New Roman"}, "Times", "timR12.pcf.gz"},
+        {{-11, 400, true, "tms rmn"}, "Times", "timI12.pcf.gz"},
+        {{-9, 700, false, "Courier New"}, "Courier", "courB10.pcf.gz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.request.faceName + "\" height " + std::to_string(c.request.height));
+        Face& face = Realize(c.request);
+        EXPECT_EQ(face.family(), c.family);
+        EXPECT_EQ(FileName(face), c.file);
+        EXPECT_EQ(face.metrics().overhang, 0) << "real bold and slanted strikes";
+    }
 }
 
-TEST(FontTest, MetricsComeFromTheStrikeAndTheAdvances) {
-    if (!testsupport::BitmapFontsPresent())
-        GTEST_SKIP() << testsupport::kNoBitmapFonts;
-    for (Face* face : {&Realize(kMsSansSerif8), &SystemFace()}) {
-        SCOPED_TRACE(face->file());
-        const win::font::Metrics& m = face->metrics();
-        EXPECT_EQ(m.ascent, 11);
-        EXPECT_EQ(m.descent, 3);
-        EXPECT_EQ(m.height, 14);
-        EXPECT_EQ(m.internalLeading, 2);
-        EXPECT_EQ(m.externalLeading, 0);
-        EXPECT_EQ(m.aveCharWidth, face->glyph('x').advance);
-        int widest = 0;
-        for (int ch = 0; ch < 256; ++ch)
-            widest = std::max(widest, face->glyph(static_cast<uint8_t>(ch)).advance);
-        EXPECT_EQ(m.maxCharWidth, widest);
-        EXPECT_GT(m.maxCharWidth, m.aveCharWidth);
-    }
+TEST(FontTest, SystemFaceIsTheVgaSystemFont) {
+    SKIP_WITHOUT_RASTER_FONTS();
+    Face& face = SystemFace();
+    EXPECT_EQ(face.family(), "System");
+    EXPECT_EQ(FileName(face), "vgasys.fon");
+    EXPECT_EQ(face.metrics().height, 16);
+    EXPECT_EQ(face.metrics().weight, 700);
+    EXPECT_EQ(face.metrics().overhang, 0);
+    EXPECT_EQ(&face, &Realize({0, 700, false, "System"}));
 }
 
 TEST(FontTest, EveryLetterHasInkAndAStableAdvance) {
@@ -179,23 +190,39 @@ TEST(FontTest, HighBytesUseTheirWindowsCharacters) {
     }
 }
 
+// The first and the last row of a glyph's ink, from the top of the cell.
+std::pair<int, int> InkRows(const Glyph& glyph) {
+    int first = INT_MAX, last = INT_MIN;
+    for (int y = 0; y < glyph.height; ++y) {
+        for (int x = 0; x < glyph.width; ++x) {
+            if (glyph.bits[static_cast<size_t>(y) * glyph.width + x]) {
+                first = std::min(first, glyph.top + y);
+                last = std::max(last, glyph.top + y);
+            }
+        }
+    }
+    return {first, last};
+}
+
 TEST(FontTest, GlyphsStandOnTheBaseline) {
     Face& face = Realize(kMsSansSerif8);
     const int ascent = face.metrics().ascent;
-    const Glyph& h = face.glyph('H');
-    EXPECT_EQ(h.top + h.height, ascent); // capitals end on the baseline
-    EXPECT_GT(h.top, 0);
-    const Glyph& g = face.glyph('g');
-    EXPECT_GT(g.top + g.height, ascent); // descenders go below it, within the cell
-    EXPECT_LE(g.top + g.height, face.metrics().height);
+    const auto [hTop, hBottom] = InkRows(face.glyph('H'));
+    EXPECT_EQ(hBottom, ascent - 1); // capitals end on the baseline
+    EXPECT_GT(hTop, 0);
+    const auto [gTop, gBottom] = InkRows(face.glyph('g'));
+    EXPECT_GE(gBottom, ascent); // descenders go below it, within the cell
+    EXPECT_LT(gBottom, face.metrics().height);
     const Glyph& space = face.glyph(' ');
     EXPECT_GT(space.advance, 0);
     EXPECT_EQ(Ink(space), 0);
 }
 
 // Runs check in a fresh process whose fontconfig reads the given fonts.conf in place of the
-// system one; check returns what went wrong, or nothing.
-void ExpectInFreshProcess(const std::string& fontsConf, const std::function<std::string()>& check) {
+// system one and whose raster font folder is missing; check returns what went wrong, or
+// nothing, and standard error must be the one note naming the stand-in.
+void ExpectInFreshProcess(const std::string& fontsConf, const std::string& standIn,
+                          const std::function<std::string()>& check) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -206,12 +233,15 @@ void ExpectInFreshProcess(const std::string& fontsConf, const std::function<std:
                                               << (dir / "cache").string() << "</cachedir>\n"
                                               << fontsConf << "</fontconfig>\n";
             setenv("FONTCONFIG_PATH", dir.c_str(), 1);
+            setenv("VESKOT_RASTER_FONTS", (dir / "raster").c_str(), 1);
             const std::string failure = check();
             std::filesystem::remove_all(dir);
             std::fputs(failure.c_str(), stderr);
             std::exit(failure.empty() ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0),
+        "^veskot: no Windows raster fonts in [^\n]*/raster \\(Debian package fonts-wine\\); " +
+            standIn + " stands in for MS Sans Serif and System\n$");
 }
 
 std::string Describe(Face& face) {
@@ -222,47 +252,88 @@ std::string Describe(Face& face) {
 }
 
 TEST(FontDeathTest, WithoutBitmapFontsDejaVuStandsIn) {
-    ExpectInFreshProcess("<dir>/usr/share/fonts/truetype/dejavu</dir>\n", [] {
-        struct Case {
-            Request request;
-            const char* expected;
-        };
-        const Case cases[] = {
-            {kMsSansSerif8, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-            {{0, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-            {{13, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-            {{12, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-            {{16, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 14 px, cell 13+3, weight 400"},
-            {{-16, 400, true, "Arial"},
-             "DejaVu Sans DejaVuSans-Oblique.ttf 16 px, cell 15+4, weight 400 italic"},
-            {{-11, 400, false, "Times New Roman"},
-             "DejaVu Serif DejaVuSerif.ttf 11 px, cell 10+3, weight 400"},
-            {{-11, 700, false, "Courier"},
-             "DejaVu Sans Mono DejaVuSansMono-Bold.ttf 11 px, cell 10+3, weight 700"},
-            {{INT_MAX, 400, false, ""},
-             "DejaVu Sans DejaVuSans.ttf 220 px, cell 204+52, weight 400"},
-        };
-        std::string failures;
-        for (const Case& c : cases) {
-            const std::string got = Describe(Realize(c.request));
-            if (got != c.expected)
-                failures += "expected " + std::string(c.expected) + ", got " + got + "\n";
-        }
-        const std::string system = Describe(SystemFace());
-        if (system != "DejaVu Sans DejaVuSans-Bold.ttf 11 px, cell 10+3, weight 700")
-            failures += "system font: " + system + "\n";
-        Face& face = Realize(kMsSansSerif8);
-        for (const char ch : Letters()) {
-            if (face.glyph(static_cast<uint8_t>(ch)).advance <= 0 ||
-                Ink(face.glyph(static_cast<uint8_t>(ch))) == 0)
-                failures += "no glyph for byte " + std::to_string(static_cast<uint8_t>(ch)) + "\n";
-        }
-        return failures;
-    });
+    ExpectInFreshProcess(
+        "<dir>/usr/share/fonts/truetype/dejavu</dir>\n", "DejaVu Sans \\([^)]*/DejaVuSans\\.ttf\\)",
+        [] {
+            struct Case {
+                Request request;
+                const char* expected;
+            };
+            const Case cases[] = {
+                {kMsSansSerif8, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                {{0, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                {{13, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                {{12, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                {{16, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 14 px, cell 13+3, weight 400"},
+                {{-16, 400, true, "Arial"},
+                 "DejaVu Sans DejaVuSans-Oblique.ttf 16 px, cell 15+4, weight 400 italic"},
+                {{-11, 400, false, "Times New Roman"},
+                 "DejaVu Serif DejaVuSerif.ttf 11 px, cell 10+3, weight 400"},
+                {{-11, 700, false, "Courier"},
+                 "DejaVu Sans Mono DejaVuSansMono-Bold.ttf 11 px, cell 10+3, weight 700"},
+                {{INT_MAX, 400, false, ""},
+                 "DejaVu Sans DejaVuSans.ttf 220 px, cell 204+52, weight 400"},
+            };
+            std::string failures;
+            for (const Case& c : cases) {
+                const std::string got = Describe(Realize(c.request));
+                if (got != c.expected)
+                    failures += "expected " + std::string(c.expected) + ", got " + got + "\n";
+            }
+            const std::string system = Describe(SystemFace());
+            if (system != "DejaVu Sans DejaVuSans-Bold.ttf 11 px, cell 10+3, weight 700")
+                failures += "system font: " + system + "\n";
+            Face& face = Realize(kMsSansSerif8);
+            for (const char ch : Letters()) {
+                if (face.glyph(static_cast<uint8_t>(ch)).advance <= 0 ||
+                    Ink(face.glyph(static_cast<uint8_t>(ch))) == 0)
+                    failures +=
+                        "no glyph for byte " + std::to_string(static_cast<uint8_t>(ch)) + "\n";
+            }
+            return failures;
+        });
+}
+
+TEST(FontDeathTest, WithoutRasterFontsHelveticaStandsIn) {
+    ExpectInFreshProcess(
+        "<dir>/usr/share/fonts/X11/75dpi</dir>\n", "Helvetica \\([^)]*/helvR12\\.pcf\\.gz\\)", [] {
+            struct Case {
+                Request request;
+                const char* expected;
+            };
+            const Case cases[] = {
+                {kMsSansSerif8, "Helvetica helvR12.pcf.gz 12 px, cell 11+3, weight 400"},
+                {{0, 400, false, ""}, "Helvetica helvR12.pcf.gz 12 px, cell 11+3, weight 400"},
+                {{-9, 400, false, "Helv"}, "Helvetica helvR10.pcf.gz 10 px, cell 10+2, weight 400"},
+                {{16, 400, false, "MS Sans Serif"},
+                 "Helvetica helvR14.pcf.gz 14 px, cell 13+3, weight 400"},
+                {{-11, 700, true, "MS Sans Serif"},
+                 "Helvetica helvBO12.pcf.gz 12 px, cell 11+3, weight 700 italic"},
+            };
+            std::string failures;
+            for (const Case& c : cases) {
+                const std::string got = Describe(Realize(c.request));
+                if (got != c.expected)
+                    failures += "expected " + std::string(c.expected) + ", got " + got + "\n";
+            }
+            const std::string system = Describe(SystemFace());
+            if (system != "Helvetica helvB12.pcf.gz 12 px, cell 11+3, weight 700")
+                failures += "system font: " + system + "\n";
+            // Metrics of a strike that is no raster font: the advances give the widths.
+            Face& face = Realize(kMsSansSerif8);
+            const win::font::Metrics& m = face.metrics();
+            int widest = 0;
+            for (int ch = 0; ch < 256; ++ch)
+                widest = std::max(widest, face.glyph(static_cast<uint8_t>(ch)).advance);
+            if (m.internalLeading != 2 || m.aveCharWidth != face.glyph('x').advance ||
+                m.maxCharWidth != widest || m.overhang != 0)
+                failures += "metrics of " + Describe(face) + "\n";
+            return failures;
+        });
 }
 
 TEST(FontDeathTest, WithoutAnyFontTextIsEmptyBoxes) {
-    ExpectInFreshProcess("", [] {
+    ExpectInFreshProcess("", "empty boxes", [] {
         std::string failures;
         for (Face* face : {&Realize(kMsSansSerif8), &SystemFace()}) {
             const win::font::Metrics& m = face->metrics();

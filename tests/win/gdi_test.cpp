@@ -240,6 +240,37 @@ TEST_F(GdiTest, ObjectBookkeepingCatchesLeaksAndDirtyReleases) {
     EXPECT_TRUE(DeleteObject(pen));
 }
 
+// A freed handle is handed out again only after every other one: a stale handle names
+// nothing while new windows, DCs and objects are made, and no handle names two kinds.
+TEST_F(GdiTest, AFreedHandleNamesNothingWhileOthersAreMade) {
+    const win::GdiStats before = win::GetGdiStats();
+    HWND gone = CreateWindow("Recorder", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    DestroyWindow(gone);
+    HBRUSH deleted = CreateSolidBrush(kRed);
+    ASSERT_TRUE(DeleteObject(deleted));
+    HDC released = GetDC(hwnd);
+    ReleaseDC(hwnd, released);
+
+    HWND window = CreateWindow("Recorder", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    HBRUSH brush = CreateSolidBrush(kBlack);
+    HDC dc = GetDC(hwnd);
+    for (HANDLE fresh : {window, brush, dc}) {
+        EXPECT_NE(fresh, gone);
+        EXPECT_NE(fresh, deleted);
+        EXPECT_NE(fresh, released);
+    }
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_FALSE(DeleteObject(deleted)) << "deleted twice";
+    EXPECT_EQ(SetBkMode(released, TRANSPARENT), 0) << "a released DC";
+    EXPECT_FALSE(IsWindow(dc)) << "a DC is no window";
+    EXPECT_EQ(SetBkMode(window, TRANSPARENT), 0) << "a window is no DC";
+    EXPECT_FALSE(DeleteObject(window)) << "a window is no GDI object";
+    EXPECT_EQ(win::GetGdiStats().failedDeletes, before.failedDeletes + 2);
+    ReleaseDC(hwnd, dc);
+    EXPECT_TRUE(DeleteObject(brush));
+    DestroyWindow(window);
+}
+
 TEST_F(GdiTest, DrawingIntoADestroyedWindowsDcDoesNothing) {
     HWND gone = CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr);
     HDC stale = GetDC(gone);

@@ -45,6 +45,38 @@ TEST_F(PngTest, RoundTripKeepsEveryPixel) {
     EXPECT_EQ(back.at(2, 1), 0x123456u);
 }
 
+// A screen is written with a palette (packed four bits to the byte for at most 16 colours)
+// and only a picture of more than 256 colours in true colour: each reads back the same.
+TEST_F(PngTest, EveryWayOfWritingKeepsEveryPixel) {
+    struct Case {
+        const char* what;
+        int width, height;
+        uint32_t colours; // pixel i has colour (i / 3) % colours: runs of three
+    };
+    const Case cases[] = {
+        {"16 colours, an odd width", 9, 6, 16},
+        {"17 colours", 9, 8, 17},
+        {"256 colours", 31, 30, 256},
+        {"257 colours: true colour", 31, 30, 257},
+        {"one pixel", 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win::Image image;
+        image.width = c.width;
+        image.height = c.height;
+        for (uint32_t i = 0; i < static_cast<uint32_t>(c.width * c.height); ++i)
+            image.pixels.push_back(((i / 3) % c.colours) * 0x001001); // distinct, 24 bits
+        const std::string path = Path("depth.png");
+        std::string error;
+        ASSERT_TRUE(win::WritePng(path, image, &error)) << error;
+        win::Image back;
+        ASSERT_TRUE(win::ReadPng(path, &back, &error)) << error;
+        EXPECT_EQ(back.width, c.width);
+        EXPECT_EQ(back.pixels, image.pixels);
+    }
+}
+
 TEST_F(PngTest, OtherColourTypesReadAsRgb) {
     struct Case {
         const char* name;

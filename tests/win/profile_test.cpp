@@ -355,7 +355,9 @@ TEST_F(ProfileTest, UnreadablePathIsRefusedWithItsName) {
         std::string error;
         EXPECT_FALSE(win::UseProfileFile(path, &error));
         EXPECT_NE(error.find(path), std::string::npos) << error;
-        EXPECT_EQ(Get("intl", "sDate"), "/"); // the profile in use stays
+        EXPECT_EQ(Get("intl", "sDate", "def"), "def"); // an empty profile, as for no WIN.INI
+        ASSERT_EQ(WriteProfileString("intl", "sDate", "/"), TRUE);
+        EXPECT_EQ(ReadFile(PathOf("win.ini")), "[intl]\nsDate=.\n"); // held in memory
     }
     std::string error;
     EXPECT_FALSE(win::UseProfileFile("", &error));
@@ -393,6 +395,30 @@ TEST_F(ProfileTest, WriteThroughALinkReplacesTheFileItPointsTo) {
     EXPECT_EQ(testsupport::NamesIn(dir_), (std::set<std::string>{"real.ini", "win.ini"}));
 }
 
+// What is written reads back: a line longer than the reader takes is never written.
+TEST_F(ProfileTest, WriteOfALineTheReaderWouldRefuseIsRefused) {
+    UseIni("[intl]\nsDate=/\n");
+    const std::string longest(win::kMaxProfileLineLength - 2, 'v'); // "k=" and the value
+    EXPECT_EQ(WriteProfileString("intl", "k", (longest + "v").c_str()), FALSE);
+    EXPECT_EQ(
+        WriteProfileString(std::string(win::kMaxProfileLineLength - 1, 's').c_str(), "k", "v"),
+        FALSE);
+    EXPECT_EQ(ReadFile(PathOf("win.ini")), "[intl]\nsDate=/\n");
+    ASSERT_EQ(WriteProfileString("intl", "k", longest.c_str()), TRUE);
+    std::string error;
+    ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
+    EXPECT_EQ(Get("intl", "sDate"), "/");
+
+    // A file two bytes short of the largest size read takes no new line "k=v".
+    std::string full = "[intl]\n";
+    while (full.size() + 100 <= win::kMaxProfileFileSize - 2)
+        full += std::string(99, ';') + "\n";
+    full += std::string(win::kMaxProfileFileSize - 3 - full.size(), ';') + "\n";
+    UseIni(full);
+    EXPECT_EQ(WriteProfileString("intl", "k", "v"), FALSE);
+    EXPECT_EQ(ReadFile(PathOf("win.ini")), full);
+}
+
 TEST_F(ProfileTest, SurvivesBinaryGarbageAndHugeLines) {
     std::mt19937 random(1995);
     std::string content = "[s]\nk=v\n";
@@ -401,7 +427,8 @@ TEST_F(ProfileTest, SurvivesBinaryGarbageAndHugeLines) {
     for (int i = 0; i < 200000; ++i) {
         content += alphabet[random() % (sizeof alphabet)];
     }
-    content += "\n[huge]\n" + std::string(1 << 20, 'x') + "=" + std::string(1 << 20, 'y') + "\n";
+    // The longest line read: a key and a value of 2,047 characters each, and the '='.
+    content += "\n[huge]\n" + std::string(2047, 'x') + "=" + std::string(2048, 'y') + "\n";
     UseIni(content);
 
     EXPECT_EQ(Get("s", "k"), "v");
@@ -410,7 +437,7 @@ TEST_F(ProfileTest, SurvivesBinaryGarbageAndHugeLines) {
     GetProfileString(nullptr, nullptr, "", small, sizeof small);
     GetProfileString("huge", nullptr, "", small, sizeof small);
     EXPECT_EQ(std::string(small, 8), std::string(6, 'x') + std::string(2, '\0'));
-    GetProfileString("huge", std::string(1 << 20, 'X').c_str(), "", small, sizeof small);
+    GetProfileString("huge", std::string(2047, 'X').c_str(), "", small, sizeof small);
     EXPECT_STREQ(small, "yyyyyyy");
 
     ASSERT_EQ(WriteProfileString("s", "k", "w"), TRUE);
@@ -421,12 +448,18 @@ TEST_F(ProfileTest, SurvivesBinaryGarbageAndHugeLines) {
     EXPECT_EQ(ReadFile(PathOf("win.ini")).size(), content.size());
 }
 
-// WIN.INI files no editor meant to write. The reader never fails on its content: a line that
-// is no section header or entry is kept as it stands and matches no name, a line break is LF
-// or CR LF (a lone CR is part of its line), and every write keeps every line it does not
-// change. Reading, writing and deleting stay linear in the size of the file.
+// WIN.INI files no editor meant to write. The reader refuses only a file or a line longer
+// than it takes, and then every key reads as its default; it never fails on the content: a
+// line that is no section header or entry is kept as it stands and matches no name, a line
+// break is LF or CR LF (a lone CR is part of its line), and every write keeps every line it
+// does not change. Reading, writing and deleting stay linear in the size of the file.
 TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
     constexpr size_t kTenMegabytes = 10u << 20;
+    // As large as a file of the kinds below may be and still be read, with room for what the
+    // kinds and the test add.
+    constexpr size_t kNearTheLimit = win::kMaxProfileFileSize - 4096;
+    const std::string longest(win::kMaxProfileLineLength - std::string("sLongDate=").size(), 'd');
+    const std::string longestRead = longest.substr(0, 255); // what Get's buffer holds
     struct Read {
         const char* section;
         const char* key;
@@ -436,6 +469,7 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
         const char* kind;
         std::function<std::string()> make;
         std::vector<Read> reads;
+        const char* refusal = nullptr; // the reason the file is refused, null when it is read
     };
     const Case cases[] = {
         {"cut in a key",
@@ -453,28 +487,40 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
         {"odd lines",
          [] { return std::string("[intl\n=x\n]\n  \t \nnoequals\n[]\n sDate = / \n"); },
          {{"intl", "sDate", "def"}, {"", "sDate", "/"}, {"intl", "noequals", "def"}}},
+        {"the longest line, CR LF",
+         [&] { return "[intl]\r\nsLongDate=" + longest + "\r\nsDate=/\r\n"; },
+         {{"intl", "sDate", "/"}, {"intl", "sLongDate", longestRead.c_str()}}},
+        {"a line one byte longer",
+         [&] { return "[intl]\nsLongDate=" + longest + "d\nsDate=/\n"; },
+         {},
+         "line 2 is longer than 4096 bytes"},
         {"100,000-character line",
          [] { return "[intl]\nsLongDate=" + std::string(100000, 'd') + "\nsDate=/\n"; },
-         {{"intl", "sDate", "/"}}},
+         {},
+         "line 2 is longer than 4096 bytes"},
         {"10 MB of blank lines",
          [&] { return "[intl]\nsDate=/\n" + std::string(kTenMegabytes, '\n') + "iDate=1\n"; },
+         {},
+         "it is larger than 1048576 bytes"},
+        {"1 MB of blank lines",
+         [&] { return "[intl]\nsDate=/\n" + std::string(kNearTheLimit, '\n') + "iDate=1\n"; },
          {{"intl", "sDate", "/"}, {"intl", "iDate", "1"}}},
-        {"10 MB of one key",
-         [&] { return "[intl]\nsDate=/\n" + testsupport::Repeat("iDate=1\n", kTenMegabytes); },
+        {"1 MB of one key",
+         [&] { return "[intl]\nsDate=/\n" + testsupport::Repeat("iDate=1\n", kNearTheLimit); },
          {{"intl", "sDate", "/"}, {"intl", "iDate", "1"}}},
-        {"10 MB of one section",
+        {"1 MB of one section",
          [&] {
-             return testsupport::Repeat("[intl]\niDate=1\n", kTenMegabytes) + "[intl]\nsDate=/\n";
+             return testsupport::Repeat("[intl]\niDate=1\n", kNearTheLimit) + "[intl]\nsDate=/\n";
          },
          {{"intl", "iDate", "1"}, {"intl", "sDate", "def"}}},
-        {"10 MB of sections",
+        {"1 MB of sections",
          [&] {
              std::string text;
-             for (int i = 0; text.size() < kTenMegabytes; ++i)
+             for (int i = 0; text.size() < kNearTheLimit; ++i)
                  text += "[s" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
              return text;
          },
-         {{"s0", "k", "0"}, {"s123456", "k", "123456"}, {"intl", "sDate", "def"}}},
+         {{"s0", "k", "0"}, {"s12345", "k", "12345"}, {"intl", "sDate", "def"}}},
     };
     // The reads, writes and deletions each case makes once its file is loaded, as below.
     const auto change = [](const Case& c) {
@@ -490,7 +536,8 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const std::string content = c.make();
-        const bool big = content.size() > (1u << 20);
+        // The files near the largest size read, whose time must stay linear in their size.
+        const bool big = c.refusal == nullptr && content.size() >= kNearTheLimit;
         double eighthLoad = 0, eighthRest = 0;
         if (big) {
             WriteFile(PathOf("win.ini"), content.substr(0, content.size() / 8));
@@ -502,6 +549,14 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
         WriteFile(PathOf("win.ini"), content);
         const auto start = std::chrono::steady_clock::now();
         std::string error;
+        if (c.refusal != nullptr) {
+            EXPECT_FALSE(win::UseProfileFile(PathOf("win.ini"), &error));
+            EXPECT_EQ(error, "cannot read profile file '" + PathOf("win.ini") + "': " + c.refusal);
+            EXPECT_EQ(Get("intl", "sDate", "def"), "def");
+            EXPECT_EQ(WriteProfileString("intl", "sDate", "."), TRUE);
+            EXPECT_EQ(ReadFile(PathOf("win.ini")), content); // the write went to memory
+            continue;
+        }
         ASSERT_TRUE(win::UseProfileFile(PathOf("win.ini"), &error)) << error;
         const std::chrono::duration<double> load = std::chrono::steady_clock::now() - start;
         for (const Read& r : c.reads)
@@ -510,7 +565,9 @@ TEST_F(ProfileTest, HostileFilesReadAsDocumentedAndStayWhole) {
         EXPECT_EQ(WriteProfileString("veskot", "added", "1"), TRUE);
         EXPECT_EQ(ReadFile(PathOf("win.ini")).size(),
                   content.size() + (content.ends_with('\n') ? 0 : 1) +
-                      std::string("\n[veskot]\nadded=1\n").size());
+                      std::string(content.starts_with("[intl]\r\n") ? "\r\n[veskot]\r\nadded=1\r\n"
+                                                                    : "\n[veskot]\nadded=1\n")
+                          .size());
         EXPECT_EQ(WriteProfileString("intl", "iDate", nullptr), TRUE);
         EXPECT_EQ(Get("intl", "iDate", "def"), "def");
         EXPECT_EQ(WriteProfileString("intl", nullptr, nullptr), TRUE);

@@ -66,6 +66,18 @@ TEST(PolygonRegion, DegeneratePolygonsAreEmpty) {
     EXPECT_TRUE(Region::FromPolygon(nullptr, 3, WINDING).empty());
 }
 
+// Rows with the same columns share one box, also where a row holds several spans; a row
+// that differs starts boxes of its own. The tall shapes are as large as a window gets.
+TEST(PolygonRegion, RowsWithTheSameColumnsShareABox) {
+    POINT columns[] = {{0, 0}, {4, 0},  {4, 32000},  {6, 32000},
+                       {6, 0}, {10, 0}, {10, 32001}, {0, 32001}};
+    const Region comb = Region::FromPolygon(columns, 8, WINDING);
+    EXPECT_EQ(comb.boxes().size(), 3u); // two teeth, then the row below them
+    EXPECT_EQ(PixelsOf(comb, Box{-1, 31998, 12, 32003}).size(), 2u * 8 + 10);
+    POINT arrow[] = {{0, 0}, {32767, 32767}, {0, 32767}};
+    EXPECT_EQ(Region::FromPolygon(arrow, 3, ALTERNATE).boxes().size(), 32766u); // one a row
+}
+
 TEST(RegionOps, UniteSubtractIntersectKeepExactPixels) {
     Region r(Box{0, 0, 10, 10});
     r.subtract(Region(Box{3, 3, 6, 6}));

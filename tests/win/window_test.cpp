@@ -118,6 +118,31 @@ TEST_F(WindowTest, UnpaintedWindowIsValidatedAfterItsPaintMessage) {
     EXPECT_EQ(Messages(top), std::vector<UINT>{WM_PAINT});
 }
 
+// Windows are painted in the order their areas became invalid, a parent before its
+// children; one invalidated again keeps its place, and one that went is passed over.
+TEST_F(WindowTest, PaintsComeParentFirstThenInTheOrderOfInvalidation) {
+    HWND sibling =
+        CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 30, 5, 20, 10, top, 8, 0, nullptr);
+    HWND gone =
+        CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 0, 20, 20, 10, top, 9, 0, nullptr);
+    win::PumpMessages();
+    Log().clear();
+    InvalidateRect(sibling, nullptr, FALSE);
+    InvalidateRect(gone, nullptr, FALSE);
+    InvalidateRect(child, nullptr, FALSE);
+    InvalidateRect(top, nullptr, FALSE);
+    InvalidateRect(sibling, nullptr, FALSE);
+    DestroyWindow(gone);
+    Log().clear();
+    win::PumpMessages();
+    std::vector<HWND> painted;
+    for (const wintest::Logged& l : Log()) {
+        if (l.message == WM_PAINT)
+            painted.push_back(l.hwnd);
+    }
+    EXPECT_EQ(painted, (std::vector<HWND>{top, sibling, child}));
+}
+
 TEST_F(WindowTest, HiddenWindowsGetNoPaint) {
     ShowWindow(top, SW_HIDE);
     InvalidateRect(top, nullptr, TRUE);

@@ -2,7 +2,8 @@
 # The demo form run in a real window under Xvfb (veskot run FORM --ini WIN.INI), driven by
 # xdotool: the window opens showing at once the four values its Form_Load gives, as the
 # headless screen shows them for the same form and WIN.INI; a click on the first control's
-# day and a held spin button change its value on screen and the status line under the form.
+# day and a held spin button change its value on screen and the status line under the form;
+# at rest the window shows no new frame, and a step shows one.
 #   window_test.sh VESKOT PNG_REGION_EQUAL DEMO_FORM
 set -euo pipefail
 veskot=$1
@@ -48,11 +49,14 @@ INI
 } > "$work/reference.vsk"
 "$veskot" script "$work/reference.vsk"
 
-run_in_window() { # SECONDS-TO-LIVE SHOT [xdotool actions after the window appears...]
-    local life=$1 shot=$2
-    shift 2
+# Runs the form in a window with the options (a string of words), its output in out.txt,
+# and once the window appears ($wid) the actions, with $out naming that file.
+run_in_window() { # "OPTIONS" [xdotool actions after the window appears...]
+    local options=$1
+    shift
     xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
-        "$0" run "$4" --ini "$5" --scale 1 --exit-after "$1" --shot "$2" > "$3" 2>&1 &
+        out=$2
+        "$0" run "$3" --ini "$4" $1 > "$out" 2>&1 &
         pid=$!
         for _ in $(seq 200); do
             xdotool search --name "VESKOT" > /dev/null 2>&1 && break
@@ -60,13 +64,13 @@ run_in_window() { # SECONDS-TO-LIVE SHOT [xdotool actions after the window appea
         done
         wid=$(xdotool search --name "VESKOT" | head -n 1)
         sleep 0.2
-        shift 5
+        shift 4
         [ $# -gt 0 ] && eval "$@"
-        wait $pid' "$veskot" "$life" "$shot" "$work/out.txt" "$form" "$work/win.ini" "$@"
+        wait $pid' "$veskot" "$options" "$work/out.txt" "$form" "$work/win.ini" "$@"
 }
 
 echo "== the window opens with the four values of Form_Load, as the headless screen shows them"
-run_in_window 1500 "$work/opened.png"
+run_in_window "--scale 1 --exit-after 1500 --shot $work/opened.png"
 grep -q "window open" "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
 grep "window open" "$work/out.txt"
 "$equal" "$work/opened.png" "$work/reference.png" $x0 $y0 $client_w $client_h
@@ -76,7 +80,7 @@ day_x=$(( x0 + left + 1 + 40 ))          # the day field of "Mon 25/12/95 ..."
 spin_x=$(( x0 + left + width - 8 ))      # the upper spin button
 field_y=$(( y0 + top + 6 ))
 spin_y=$(( y0 + top + 4 ))
-run_in_window 6000 "$work/changed.png" \
+run_in_window "--scale 1 --exit-after 6000 --shot $work/changed.png" \
     "xdotool mousemove --window \$wid $day_x $field_y click 1; sleep 0.3;" \
     "xdotool mousemove --window \$wid $spin_x $spin_y mousedown 1; sleep 1; xdotool mouseup 1"
 cat "$work/out.txt"
@@ -91,4 +95,25 @@ if "$equal" "$work/changed.png" "$work/opened.png" $x0 $status_y $client_w 16 > 
     echo "the status line looks the same after the clicks"
     exit 1
 fi
+
+echo "== at rest the window shows no frame; a step shows one"
+# Frames are counted once the window has settled, over 5 idle seconds, after a click on the
+# day (a paint, maybe more) and after Up (one paint: one frame).
+run_in_window "--scale 2 --print-frames --exit-after 12000" '
+    frames() { grep -c "^frame " "$out" || true; }
+    sleep 0.5
+    settled=$(frames)
+    sleep 5
+    rested=$(frames)
+    xdotool mousemove --window $wid '"$(( 2 * day_x )) $(( 2 * field_y ))"' click 1
+    sleep 0.5
+    clicked=$(frames)
+    xdotool key Up
+    sleep 0.5
+    stepped=$(frames)
+    echo "frames: $settled once shown, $rested after 5 idle seconds," \
+         "$clicked after a click, $stepped after a step" >&2
+    [ "$settled" -ge 1 ] && [ "$rested" -eq "$settled" ] && [ "$clicked" -gt "$rested" ] &&
+        [ "$stepped" -eq $(( clicked + 1 )) ] || { kill $pid; exit 1; }'
+grep -q '^Date1: Text' "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
 echo "window test passed"

@@ -120,7 +120,6 @@ public:
     void offset(int dx, int dy);
 
 private:
-    void add(const Box& box);
     BoxList boxes_; // disjoint, none empty
 };
 

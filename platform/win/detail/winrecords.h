@@ -1,8 +1,9 @@
-// window.h - the stand-in's window records, handle allocation and device contexts, shared
+// winrecords.h - the stand-in's window records and the hooks of device contexts, shared
 // by window.cpp (windows, messages, timers, painting), gdi.cpp (drawing) and screen.cpp
 // (composition). Not seen outside platform/win.
 #pragma once
 
+#include "handles.h"
 #include "region.h"
 #include "win16.h"
 
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace win::detail {
-
-// ---- Handles --------------------------------------------------------------------------
-
-// One 16-bit handle space for windows, DCs and GDI objects, so that a handle of one kind
-// is never valid as another. Values 1 to 0xFF stay free: they are the system-colour
-// brushes (COLOR_x + 1) that FillRect and class backgrounds accept.
-HANDLE AllocHandle();
-void FreeHandle(HANDLE handle);
 
 // ---- Windows --------------------------------------------------------------------------
 
@@ -55,27 +48,14 @@ struct Window {
     Surface surface;                         // the whole window, frame included
     Region update;                           // client coordinates
     bool erasePending = false;
+    bool listedForPaint = false; // in the list of windows to paint (window.cpp)
     bool destroying = false;
     bool modalFrame = false; // a dialog's thick frame (DS_MODALFRAME)
 };
 
-// The windows found last, by the low bits of their handles: a paint or an invalidation
-// looks up the same few windows again and again. A window's slot is cleared when it goes.
-struct FoundWindow {
-    HWND hwnd = 0;
-    Window* window = nullptr;
-};
-inline std::array<FoundWindow, 16> g_foundWindows{};
-
-inline FoundWindow& FoundWindowSlot(HWND hwnd) {
-    return g_foundWindows[hwnd % g_foundWindows.size()];
-}
-
-Window* FindWindowUncached(HWND hwnd); // looks the handle up and keeps what it found
-
+// The window of a handle, null when it names none.
 inline Window* FindWindow(HWND hwnd) {
-    const FoundWindow& slot = FoundWindowSlot(hwnd);
-    return hwnd != 0 && slot.hwnd == hwnd ? slot.window : FindWindowUncached(hwnd);
+    return HandleRecord<Window>(hwnd, HandleKind::Window);
 }
 Insets WindowInsets(const Window& w);
 // The control-menu box of a window with WS_SYSMENU and a title bar (a point in its client
@@ -87,6 +67,9 @@ Box ClientBox(const Window& w); // the client area in surface coordinates
 const std::vector<HWND>& TopLevelWindows();
 // The screen position of a window's surface (0, 0).
 POINT SurfaceOrigin(const Window& w);
+// Tells the screen that a window drew into this box of its surface (a paint ended, a DC
+// was given back): the presenter shows those pixels again, nothing else.
+void NoteDrawn(const Window& w, Box surfaceBox);
 // Forgets the window classes a module registered, when the module is freed.
 void ForgetModuleClasses(HINSTANCE instance);
 // The window classes of the system: BUTTON, STATIC and the dialog class (dialog.cpp).

@@ -1,4 +1,4 @@
-// internal.h - what the stand-in's own files share and nobody else sees: the tick clock
+// wininternal.h - what the stand-in's own files share and nobody else sees: the tick clock
 // and the reset of each module's state.
 #pragma once
 

@@ -1,4 +1,4 @@
-// internal.h - what the host's own files share and nobody else sees: the host state (loaded
+// vbinternal.h - what the host's own files share and nobody else sees: the host state (loaded
 // libraries, registered models, the form, controls with their moving records and standard
 // property values), the control-use guard, and the helpers of creation, strings, values,
 // record fields, standard properties and the host's own Label, CommandButton and TextBox.
@@ -10,10 +10,10 @@
 #include <array>
 #include <bitset>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vb::detail {
@@ -85,6 +85,79 @@ constexpr int32_t kDefaultBackColor = kSysColorFlag | COLOR_WINDOW;
 constexpr int32_t kDefaultForeColor = kSysColorFlag | COLOR_WINDOWTEXT;
 constexpr int32_t kDefaultFormBackColor = kSysColorFlag | COLOR_BTNFACE;
 
+// ---- Handle tables --------------------------------------------------------------------
+
+// Records keyed by 32-bit handles: the low 16 bits are the record's slot, the high 16 a
+// generation count that changes each time the slot is taken again, so a stale handle
+// names nothing. The slots are one fixed array (static storage: its pages are touched as
+// they are used), so a look-up is one index and one comparison; freed slots are taken
+// again last freed first. Slot 0 is never used, so no handle is 0; the first is
+// 1 + win::HandleOffset(). A freed slot keeps its record (a string's storage) for the next
+// one; Clear frees them all and numbers the handles from the start again.
+template <typename Record> class SlotTable {
+public:
+    static constexpr uint32_t kSlots = 0x10000;
+
+    // A handle and its record (as the slot's last one left it); 0 when all are in use.
+    std::pair<uint32_t, Record*> Take() {
+        uint32_t index;
+        if (fresh_ == 0)
+            fresh_ = 1 + win::HandleOffset();
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+        } else if (fresh_ < kSlots) {
+            index = fresh_++;
+        } else {
+            return {0, nullptr};
+        }
+        Slot& slot = slots_[index];
+        slot.handle = (uint32_t{slot.generation} << 16) | index;
+        ++count_;
+        return {slot.handle, &slot.record};
+    }
+    Record* Find(uint32_t handle) {
+        Slot& slot = slots_[handle & 0xFFFF];
+        return slot.handle == handle && handle != 0 ? &slot.record : nullptr;
+    }
+    bool Free(uint32_t handle) {
+        if (Find(handle) == nullptr)
+            return false;
+        Slot& slot = slots_[handle & 0xFFFF];
+        slot.handle = 0;
+        ++slot.generation;
+        --count_;
+        free_.push_back(static_cast<uint16_t>(handle & 0xFFFF));
+        return true;
+    }
+    size_t size() const { return count_; }
+    // visit(handle, record) for every record in use, in slot order.
+    template <typename Visit> void ForEach(Visit&& visit) {
+        for (uint32_t i = 1; i < fresh_; ++i) {
+            if (slots_[i].handle != 0)
+                visit(slots_[i].handle, slots_[i].record);
+        }
+    }
+    void Clear() {
+        for (uint32_t i = 1; i < fresh_; ++i)
+            slots_[i] = Slot{};
+        fresh_ = 0;
+        free_.clear();
+        count_ = 0;
+    }
+
+private:
+    struct Slot {
+        uint32_t handle = 0; // of the record in it, 0 while free
+        uint16_t generation = 0;
+        Record record{};
+    };
+    std::array<Slot, kSlots> slots_{};
+    uint32_t fresh_ = 0; // slots from here on were not taken since Clear; 0 before the first
+    std::vector<uint16_t> free_;
+    size_t count_ = 0;
+};
+
 // ---- State ----------------------------------------------------------------------------
 
 // The arguments of an event, in place: raising an event takes nothing from the heap.
@@ -106,18 +179,23 @@ struct ModelEntry {
 
 // An instance record in a block of its own with guard bytes on both sides, so that a write
 // beside the record shows in the guards even where no sanitizer watches. Zeroed when made;
-// a copy takes the guards as they are, so damage stays visible until it is checked.
+// a move takes the guards as they are, so damage stays visible until it is checked.
 class RecordBlock {
 public:
     RecordBlock() = default;
     explicit RecordBlock(size_t size);
     uint8_t* get() const { return block_ ? block_.get() + kGuardSize : nullptr; }
-    RecordBlock Copy() const;
+    // Moves the record, guards and all, to another block. The block left waits behind the
+    // last blocks left of its size before it is taken again, overwritten (and poisoned
+    // under AddressSanitizer), so a stale address reads rubbish or fails at once; once
+    // enough blocks wait, a move allocates nothing.
+    void Move();
     bool GuardsIntact() const;
 
-private:
     static constexpr size_t kGuardSize = 16;
     static constexpr uint8_t kGuardByte = 0xA5;
+
+private:
     std::unique_ptr<uint8_t[]> block_;
     size_t size_ = 0;
 };
@@ -158,6 +236,8 @@ struct Control {
     bool eventsListed = false;
     std::vector<const char*> eventNames;
     std::bitset<256> stdEvents;
+
+    uint64_t serial = 0; // the order of creation
 
     // Destruction waits while the host or the control is working on it.
     int busy = 0;
@@ -208,17 +288,23 @@ struct HostState {
     ModelEntry label{&LabelModel(), 0, false};
     ModelEntry button{&ButtonModel(), 0, false};
     ModelEntry textBox{&TextBoxModel(), 0, false};
-    std::map<HCTL, std::unique_ptr<Control>> controls;
+    // The controls of each name, by the name in lower case (names are ASCII): also those
+    // on their way out, which no longer hold it. Kept by CreatePrepared, RenameControl and
+    // DestroyNow.
+    std::unordered_multimap<std::string, HCTL> byName;
+    // The control of each window, by the window's handle; checked against the control's
+    // own window, so an entry left by a window that went names nothing.
+    std::vector<HCTL> byWindow;
+    uint64_t nextSerial = 1;
     std::vector<HCTL> creationOrder;
     std::vector<HCTL> tabOrder; // position = TabIndex
-    HCTL nextControl = 1 + win::HandleOffset();
     WORD nextWindowId = 1;
     HWND form = 0;
     FormProps formProps;
     HBRUSH formBrush = 0;
     COLORREF formBrushColor = 0;
-    EventSink sink;
-    EventArgs* eventArgs = nullptr; // of the event the sink handles now
+    std::shared_ptr<const EventSink> sink; // shared, so that raising an event copies no function
+    EventArgs* eventArgs = nullptr;        // of the event the sink handles now
     bool helpWentToDefault = false;
     bool unloadPending = false; // the form window goes once its last control is destroyed
     int inUse = 0;              // ControlUse guards alive, of any control
@@ -234,17 +320,19 @@ inline HostState& State() {
     return g_state != nullptr ? *g_state : MakeState();
 }
 
-// The control Find found last: the control dereferences its handle at nearly every step.
-// Forgotten when that control goes and at Reset.
-inline HCTL g_foundHandle = 0;
-inline Control* g_found = nullptr;
-Control* FindUncached(HCTL hctl); // looks the handle up and keeps what it found
+// The controls, by handle; emptied by Reset.
+inline SlotTable<std::unique_ptr<Control>> g_controls;
 
 // The control of a handle or of a window, while it exists (also while it is being destroyed).
 inline Control* Find(HCTL hctl) {
-    return hctl != 0 && hctl == g_foundHandle ? g_found : FindUncached(hctl);
+    std::unique_ptr<Control>* c = g_controls.Find(hctl);
+    return c != nullptr ? c->get() : nullptr;
 }
-Control* FindByWindow(HWND hwnd);
+inline Control* FindByWindow(HWND hwnd) {
+    const std::vector<HCTL>& byWindow = State().byWindow;
+    Control* c = hwnd < byWindow.size() ? Find(byWindow[hwnd]) : nullptr;
+    return c != nullptr && c->hwnd == hwnd && hwnd != 0 ? c : nullptr;
+}
 // Neither destroyed nor waiting to be.
 inline bool IsAlive(const Control& c) {
     return !c.destroying && !c.destroyPending;
