@@ -2,9 +2,11 @@
 // WIN.INI "intl" settings, then a value, a paint and the Text read back. The first byte holds
 // the switches (design mode, TimeResolution, the language, "now"); the rest are texts split
 // at NUL bytes: the format, then sShortDate, sLongDate, sTime, iTime, iTlzero, s1159, s2359,
-// iDate, then the value's text.
+// iDate, then the value's text. Last, the value must read back (readback.h) under the
+// consistent settings and FormatOption the switches pick.
 #include "driver.h"
 #include "invariants.h"
+#include "readback.h"
 #include "vbhost.h"
 #include "winhost.h"
 
@@ -40,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> parts = SplitAtNul(data + 1, size - 1);
 
     vb::SetMode(vb::MODE_RUN);
-    WriteProfileString("intl", nullptr, nullptr); // the section starts empty
+    vb::SetProperty(hctl, "FormatOption", static_cast<int32_t>(0)); // as the read-back left it
+    WriteProfileString("intl", nullptr, nullptr);                   // the section starts empty
     for (size_t i = 0; i < kIntlKeys.size() && i + 1 < parts.size(); ++i)
         WriteProfileString("intl", kIntlKeys[i], parts[i + 1].c_str());
     SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("intl"));
@@ -64,5 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SendMessage(vb::ControlWindow(hctl), WM_GETTEXT, sizeof window,
                 reinterpret_cast<LPARAM>(window));
     invariants::CheckAllControls();
+
+    static const std::vector<readback::IntlSettings> settings = readback::ConsistentSettings();
+    const readback::IntlSettings& use = settings[(flags * 7u + size) % settings.size()];
+    vb::SetMode(vb::MODE_RUN);
+    if (const std::string fault = readback::ReadBackFaultUnder(hctl, use, (flags >> 5) % 3);
+        !fault.empty())
+        invariants::Violation("Text = Text " + fault);
+    invariants::PumpChecked();
     return 0;
 }

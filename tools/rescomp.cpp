@@ -252,12 +252,14 @@ void Write(std::ostream& out, const std::string& symbol, const std::string& modu
     for (const auto& [id, text] : res.strings)
         out << "    {" << id << ", " << CLiteral(text) << "},\n";
     out << "};\n\n"
-        << "const COLORREF kPalette16[16] = {\n"
+        << "// A module whose bitmaps all have one depth uses one of the two palettes.\n"
+        << "[[maybe_unused]] const COLORREF kPalette16[16] = {\n"
         << "    RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),\n"
         << "    RGB(0, 0, 128),   RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),\n"
         << "    RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),   RGB(255, 255, 0),\n"
         << "    RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255),\n"
-        << "};\nconst COLORREF kPalette2[2] = {RGB(0, 0, 0), RGB(255, 255, 255)};\n\n";
+        << "};\n[[maybe_unused]] const COLORREF kPalette2[2] = {RGB(0, 0, 0), RGB(255, 255, "
+           "255)};\n\n";
     auto pixels = [&](const char* prefix, const Bitmap& b) {
         out << "const BYTE " << prefix << b.id << "[] = {";
         for (size_t i = 0; i < b.pixels.size(); ++i)

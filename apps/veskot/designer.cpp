@@ -1,7 +1,8 @@
-// designer.cpp - the design environment's windows: a toolbox whose button arms the drawing of
-// a new control on the form, the selection of a control with a frame of black handles (Delete
-// removes it), and the property window that lists, edits and explains the selected control's
-// properties.
+// designer.cpp - the design environment's windows: a toolbox whose buttons arm the drawing of
+// a new control on the form (the host's Label, TextBox and CommandButton, and DateEdit), the
+// selection of a control with a frame of black handles (dragged to move or size it on the
+// grid; Delete removes it) or of the form itself, and the property window that lists, edits
+// and explains the selected object's properties, with drop-down lists of values.
 #include "designer.h"
 
 #include "environment.h"
@@ -11,6 +12,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+
+extern const MODULERESOURCES ToolboxResources; // the pictures of the host's own classes
 
 namespace veskot {
 namespace {
@@ -18,31 +22,53 @@ namespace {
 constexpr char kToolboxClass[] = "VeskotToolbox";
 constexpr char kPropertiesClass[] = "VeskotProperties";
 constexpr char kMarkClass[] = "VeskotMark";
-constexpr char kClassName[] = "DateEdit";
-constexpr UINT kToolBitmap = 8000;        // the model's toolbox bitmap
-constexpr UINT kToolBitmapPressed = 8001; // the same on a pressed button
-constexpr int kToolSize = 28, kToolMargin = 4;
-constexpr int kGap = 8; // between the windows on the screen
-constexpr int kHandle = 6;
+constexpr char kListClass[] = "VeskotPropertyList";
+constexpr int kToolSize = 28, kToolMargin = 4, kToolColumns = 2;
+constexpr int kGap = 8;                                 // between the windows on the screen
 constexpr int kDefaultWidth = 160, kDefaultHeight = 24; // a control made by a plain click
 constexpr int kMinDrag = 4;                             // a smaller drag counts as a plain click
 constexpr int kPropWidth = 230, kNameWidth = 100, kRowHeight = 14, kEditHeight = 20;
 constexpr int kDotsWidth = 16;
+constexpr int kSwatch = 14; // a colour of the palette
+
+// A button of the toolbox: the class it draws and its pictures, up and pressed.
+struct Tool {
+    std::string className;
+    HINSTANCE instance;
+    UINT bitmap, pressed;
+};
+
+// An entry of the drop-down list: a text, or a colour (shown as a swatch, with its name for
+// a system colour).
+struct ListItem {
+    std::string text;
+    vb::Value value;
+    bool swatch = false;
+    int32_t color = 0;
+};
+
+enum class Drag { None, Draw, Move, Size, Frame };
 
 struct DesignerState {
     HWND toolbox = 0;
     HWND properties = 0;
-    bool armed = false;    // the toolbox button is down: the next press on the form draws
-    bool dragging = false; // drawing a new control
+    HWND list = 0;
+    std::vector<Tool> tools;
+    int armed = -1; // the toolbox button that is down: the next press on the form draws
+    Drag drag = Drag::None;
+    int handle = -1; // the handle being dragged, or the frame's side (HTRIGHT ...)
+    RECT start{};    // the selected control's rectangle when the drag began
     POINT anchor{}, corner{};
-    HCTL selected = 0;
+    HCTL selected = 0;         // 0: the form
     std::vector<HWND> handles; // the selection frame
-    std::vector<HWND> band;    // the outline of the control being drawn
+    std::vector<HWND> band;    // the outline of the control being drawn, moved or sized
     std::vector<vb::PropertyDesc> rows;
     int row = -1;         // the selected row
     std::string rowName;  // kept when another control is selected
     bool editing = false; // the value text has been typed over
     std::string editText;
+    std::vector<ListItem> items; // of the open list
+    size_t pick = 0;             // its highlighted item
 };
 
 DesignerState& D() {
@@ -120,13 +146,9 @@ void ShowHandles() {
     if (d.selected == 0)
         return;
     RECT r = ControlRect(d.selected);
-    int xs[3] = {r.left - kHandle / 2, (r.left + r.right - kHandle) / 2, r.right - kHandle / 2};
-    int ys[3] = {r.top - kHandle / 2, (r.top + r.bottom - kHandle) / 2, r.bottom - kHandle / 2};
-    for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-            if (i != 1 || j != 1)
-                d.handles.push_back(NewMark(xs[i], ys[j], kHandle, kHandle));
-        }
+    for (int h = 0; h < 8; ++h) {
+        RECT mark = HandleRect(r, h);
+        d.handles.push_back(NewMark(mark.left, mark.top, kHandleSize, kHandleSize));
     }
 }
 
@@ -136,10 +158,19 @@ RECT DragRect() {
                     std::max(d.anchor.x, d.corner.x), std::max(d.anchor.y, d.corner.y));
 }
 
+// The rectangle a drag would give now: the drawn one, or the selected control moved or sized.
+RECT BandRect() {
+    const auto& d = D();
+    if (d.drag == Drag::Draw)
+        return DragRect();
+    return DraggedRect(d.start, d.drag == Drag::Size ? d.handle : -1, d.corner.x - d.anchor.x,
+                       d.corner.y - d.anchor.y);
+}
+
 void ShowBand() {
     auto& d = D();
     DestroyAll(&d.band);
-    RECT r = DragRect();
+    RECT r = BandRect();
     int w = r.right - r.left, h = r.bottom - r.top;
     d.band.push_back(NewMark(r.left, r.top, w, 1));
     d.band.push_back(NewMark(r.left, r.bottom, w + 1, 1));
@@ -153,9 +184,22 @@ bool IsColor(const vb::PropertyDesc& p) {
     return p.standard && (p.name == "BackColor" || p.name == "ForeColor");
 }
 
+bool IsFontName(const vb::PropertyDesc& p) {
+    return p.standard && p.name == "FontName";
+}
+
+// Control 0 is the form.
+ERR GetValue(HCTL hctl, const std::string& name, vb::Value* value) {
+    return hctl == 0 ? vb::GetFormProperty(name, value) : vb::GetProperty(hctl, name, value);
+}
+
+ERR SetValue(HCTL hctl, const std::string& name, const vb::Value& value) {
+    return hctl == 0 ? vb::SetFormProperty(name, value) : vb::SetProperty(hctl, name, value);
+}
+
 std::string ValueText(HCTL hctl, const vb::PropertyDesc& p) {
     vb::Value value;
-    if (vb::GetProperty(hctl, p.name, &value) != 0)
+    if (GetValue(hctl, p.name, &value) != 0)
         return "";
     if (const auto* text = std::get_if<std::string>(&value))
         return *text; // shown as it stands, in code page 1252
@@ -188,17 +232,25 @@ bool HasPopup(const vb::PropertyDesc& p) {
     return !p.standard && (p.flags & PTYPE_MASK) == PTYPE_HSZ;
 }
 
+// A row that opens a drop-down list: an enumeration, a Boolean, a colour, the font's face.
+bool HasList(const vb::PropertyDesc& p) {
+    return !p.valueTexts.empty() || IsColor(p) || IsFontName(p);
+}
+
 void UpdateCaption() {
     const auto& d = D();
-    std::string caption = "Properties";
-    if (d.selected != 0)
-        caption += " - " + vb::ControlName(d.selected);
+    std::string caption = "Properties - ";
+    caption += d.selected != 0 ? vb::ControlName(d.selected) : vb::FormName();
     SetWindowText(d.properties, caption.c_str());
     InvalidateRect(d.properties, nullptr, TRUE);
 }
 
+void CommitTyped();
+
+// Selecting another row sets what was typed into the row left.
 void SelectRow(int row) {
     auto& d = D();
+    CommitTyped();
     d.row = row >= 0 && row < static_cast<int>(d.rows.size()) ? row : -1;
     d.rowName = d.row >= 0 ? d.rows[static_cast<size_t>(d.row)].name : d.rowName;
     d.editing = false;
@@ -209,10 +261,11 @@ void SelectRow(int row) {
 // Sets the selected row's property; an error shows Basic's message and leaves the value.
 void SetRowValue(const vb::Value& value) {
     auto& d = D();
-    if (d.selected == 0 || d.row < 0)
+    if (d.row < 0)
         return;
     const vb::PropertyDesc p = d.rows[static_cast<size_t>(d.row)];
-    if (ERR err = vb::SetProperty(d.selected, p.name, value)) {
+    d.editing = false;
+    if (ERR err = SetValue(d.selected, p.name, value)) {
         MessageBox(d.properties, vb::ErrorMessage(err).c_str(), "Visual Basic",
                    MB_OK | MB_ICONEXCLAMATION);
     } else {
@@ -225,14 +278,22 @@ void SetRowValue(const vb::Value& value) {
     }
 }
 
+// What was typed into the row is set (Enter, Tab, leaving the row or the window).
+void CommitTyped() {
+    auto& d = D();
+    if (d.editing && d.row >= 0)
+        SetRowValue(TypedValue(d.rows[static_cast<size_t>(d.row)], d.editText));
+    d.editing = false;
+}
+
 // Enter: a typed text is set; without one, an enumeration steps to its next value.
 void CommitRow() {
     auto& d = D();
-    if (d.selected == 0 || d.row < 0)
+    if (d.row < 0)
         return;
     const vb::PropertyDesc& p = d.rows[static_cast<size_t>(d.row)];
     if (d.editing) {
-        SetRowValue(TypedValue(p, d.editText));
+        CommitTyped();
         return;
     }
     if (p.valueTexts.empty())
@@ -272,18 +333,201 @@ RECT DotsRect(int row) {
     return MakeRect(kPropWidth - kDotsWidth, top, kPropWidth, top + kRowHeight);
 }
 
+// ---- The drop-down list -----------------------------------------------------------------
+
+// The names of the system colours, by number.
+constexpr const char* kSystemColors[] = {"Scroll Bars",
+                                         "Desktop",
+                                         "Active Title Bar",
+                                         "Inactive Title Bar",
+                                         "Menu Bar",
+                                         "Window Background",
+                                         "Window Frame",
+                                         "Menu Text",
+                                         "Window Text",
+                                         "Title Bar Text",
+                                         "Active Border",
+                                         "Inactive Border",
+                                         "Application Workspace",
+                                         "Highlight",
+                                         "Highlight Text",
+                                         "Button Face",
+                                         "Button Shadow",
+                                         "Disabled Text",
+                                         "Button Text",
+                                         "Inactive Title Bar Text",
+                                         "Button Highlight"};
+static_assert(std::size(kSystemColors) == COLOR_BTNHIGHLIGHT + 1);
+
+// The 16 standard colours as Basic writes them (&H00BBGGRR&), in QBColor's order.
+constexpr int32_t kStandardColors[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                         0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                         0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+std::vector<ListItem> ListItems(const vb::PropertyDesc& p) {
+    std::vector<ListItem> items;
+    if (IsColor(p)) {
+        for (int32_t color : kStandardColors)
+            items.push_back({"", color, true, color});
+        for (int n = 0; n <= COLOR_BTNHIGHLIGHT; ++n) {
+            int32_t color = static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(n));
+            items.push_back({kSystemColors[n], color, true, color});
+        }
+    } else if (IsFontName(p)) {
+        for (const std::string& face : win::FontFaces())
+            items.push_back({face, face});
+    } else {
+        for (const std::string& text : p.valueTexts)
+            items.push_back({text, TypedValue(p, text)});
+    }
+    return items;
+}
+
+// The palette's standard colours fill rows of eight swatches; every other item has a row.
+RECT ItemRect(size_t i) {
+    const auto& items = D().items;
+    size_t swatches = 0;
+    while (swatches < items.size() && items[swatches].swatch && items[swatches].text.empty())
+        ++swatches;
+    if (i < swatches) {
+        int x = static_cast<int>(i % 8) * kSwatch, y = static_cast<int>(i / 8) * kSwatch;
+        return MakeRect(x, y, x + kSwatch, y + kSwatch);
+    }
+    int top = static_cast<int>((swatches + 7) / 8) * kSwatch +
+              static_cast<int>(i - swatches) * kRowHeight;
+    return MakeRect(0, top, kPropWidth - kNameWidth, top + kRowHeight);
+}
+
+void CloseList() {
+    auto& d = D();
+    if (IsWindow(d.list) && IsWindowVisible(d.list))
+        ShowWindow(d.list, SW_HIDE);
+}
+
+// Opens the selected row's list under its value.
+void OpenList() {
+    auto& d = D();
+    if (d.row < 0 || !HasList(d.rows[static_cast<size_t>(d.row)]))
+        return;
+    d.editing = false;
+    d.items = ListItems(d.rows[static_cast<size_t>(d.row)]);
+    if (d.items.empty())
+        return;
+    vb::Value current;
+    GetValue(d.selected, d.rows[static_cast<size_t>(d.row)].name, &current);
+    d.pick = 0;
+    for (size_t i = 0; i < d.items.size(); ++i) {
+        if (d.items[i].value == current)
+            d.pick = i;
+    }
+    RECT last = ItemRect(d.items.size() - 1);
+    POINT at{kNameWidth, static_cast<int16_t>(kEditHeight + (d.row + 1) * kRowHeight)};
+    ClientToScreen(d.properties, &at);
+    SetClientSize(d.list, at.x, at.y, kPropWidth - kNameWidth, last.bottom);
+    ShowWindow(d.list, SW_SHOW);
+    SetFocus(d.list);
+    InvalidateRect(d.list, nullptr, TRUE);
+}
+
+// A paint of the property window or its list: the window's colour under the small font, text
+// drawn transparent.
+struct WindowPaint {
+    HWND hwnd;
+    PAINTSTRUCT ps{};
+    HDC hdc;
+    RECT client{};
+    HFONT font = SmallFont();
+    HGDIOBJ oldFont;
+
+    explicit WindowPaint(HWND window) : hwnd(window), hdc(BeginPaint(window, &ps)) {
+        GetClientRect(hwnd, &client);
+        FillRect(hdc, &client, static_cast<HBRUSH>(COLOR_WINDOW + 1));
+        oldFont = SelectObject(hdc, font);
+        SetBkMode(hdc, TRANSPARENT);
+    }
+    ~WindowPaint() {
+        SelectObject(hdc, oldFont);
+        DeleteObject(font);
+        EndPaint(hwnd, &ps);
+    }
+    WindowPaint(const WindowPaint&) = delete;
+    WindowPaint& operator=(const WindowPaint&) = delete;
+};
+
+void PaintList(HWND hwnd) {
+    const auto& d = D();
+    WindowPaint paint(hwnd);
+    HDC hdc = paint.hdc;
+    for (size_t i = 0; i < d.items.size(); ++i) {
+        const ListItem& item = d.items[i];
+        RECT r = ItemRect(i);
+        RECT text = r;
+        text.left += 3;
+        bool picked = i == d.pick;
+        if (picked)
+            FillRect(hdc, &r, static_cast<HBRUSH>(COLOR_HIGHLIGHT + 1));
+        SetTextColor(hdc, GetSysColor(picked ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        if (item.swatch) {
+            RECT box = MakeRect(r.left + 2, r.top + 2, r.left + kSwatch - 2, r.bottom - 2);
+            uint32_t bits = static_cast<uint32_t>(item.color);
+            COLORREF rgb = (bits & 0x80000000u) ? GetSysColor(static_cast<int>(bits & 0xFF))
+                                                : bits & 0x00FFFFFF;
+            HBRUSH brush = CreateSolidBrush(rgb);
+            FillRect(hdc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            InflateRect(&box, -1, -1);
+            FillRect(hdc, &box, brush);
+            DeleteObject(brush);
+            text.left = r.left + kSwatch + 2;
+        }
+        DrawText(hdc, item.text.c_str(), -1, &text,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+}
+
+LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto& d = D();
+    switch (msg) {
+    case WM_PAINT: PaintList(hwnd); return 0;
+    case WM_LBUTTONDOWN: {
+        POINT pt{LoX(lp), HiY(lp)};
+        for (size_t i = 0; i < d.items.size(); ++i) {
+            RECT r = ItemRect(i);
+            if (PtInRect(&r, pt)) {
+                vb::Value value = d.items[i].value;
+                CloseList();
+                SetFocus(d.properties);
+                SetRowValue(value);
+                return 0;
+            }
+        }
+        return 0;
+    }
+    case WM_KEYDOWN: // Up and Down pick, Enter sets the value picked, Escape closes
+        if (wp == VK_UP || wp == VK_LEFT || wp == VK_DOWN || wp == VK_RIGHT) {
+            bool back = wp == VK_UP || wp == VK_LEFT;
+            d.pick =
+                back ? (d.pick == 0 ? 0 : d.pick - 1) : std::min(d.pick + 1, d.items.size() - 1);
+            InvalidateRect(hwnd, nullptr, TRUE);
+        } else if (wp == VK_RETURN || wp == VK_ESCAPE) {
+            vb::Value value = d.items[d.pick].value;
+            CloseList();
+            SetFocus(d.properties);
+            if (wp == VK_RETURN)
+                SetRowValue(value);
+        }
+        return 0;
+    case WM_KILLFOCUS: CloseList(); return 0;
+    default: return DefWindowProc(hwnd, msg, wp, lp);
+    }
+}
+
 // ---- Window procedures ------------------------------------------------------------------
 
 void PaintProperties(HWND hwnd) {
     const auto& d = D();
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
-    FillRect(hdc, &client, static_cast<HBRUSH>(COLOR_WINDOW + 1));
-    HFONT font = SmallFont();
-    HGDIOBJ oldFont = SelectObject(hdc, font);
-    SetBkMode(hdc, TRANSPARENT);
+    WindowPaint paint(hwnd);
+    HDC hdc = paint.hdc;
+    const RECT& client = paint.client;
     HPEN grey = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     HGDIOBJ oldPen = SelectObject(hdc, grey);
 
@@ -316,10 +560,14 @@ void PaintProperties(HWND hwnd) {
         std::string valueText = current ? d.editText : ValueText(d.selected, d.rows[i]);
         DrawText(hdc, valueText.c_str(), -1, &value,
                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        if (HasPopup(d.rows[i])) {
+        // "..." opens the control's dialog; on the selected row, an arrow opens the list
+        const char* button = HasPopup(d.rows[i])             ? "..."
+                             : current && HasList(d.rows[i]) ? "v"
+                                                             : nullptr;
+        if (button != nullptr) {
             RECT dots = DotsRect(static_cast<int>(i));
             FillRect(hdc, &dots, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
-            DrawText(hdc, "...", -1, &dots, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            DrawText(hdc, button, -1, &dots, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
         MoveTo(hdc, 0, top + kRowHeight - 1);
         LineTo(hdc, client.right, top + kRowHeight - 1);
@@ -328,19 +576,21 @@ void PaintProperties(HWND hwnd) {
     }
     SelectObject(hdc, oldPen);
     DeleteObject(grey);
-    SelectObject(hdc, oldFont);
-    DeleteObject(font);
-    EndPaint(hwnd, &ps);
 }
 
 void PropertiesKey(int vk) {
     auto& d = D();
     switch (vk) {
     case VK_RETURN: CommitRow(); break;
-    case VK_ESCAPE: SelectRow(d.row); break;
+    case VK_TAB: CommitTyped(); break;
+    case VK_ESCAPE: // what was typed goes: the row shows its value again
+        d.editing = false;
+        SelectRow(d.row);
+        break;
     case VK_UP: SelectRow(d.row <= 0 ? 0 : d.row - 1); break;
     case VK_DOWN: SelectRow(std::min(d.row + 1, static_cast<int>(d.rows.size()) - 1)); break;
     case VK_F1: AskHelp(true); break;
+    case VK_F4: OpenList(); break;
     case VK_BACK:
         if (d.editing && !d.editText.empty()) {
             d.editText.pop_back();
@@ -376,25 +626,31 @@ LRESULT PropertiesProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         int row = (y - kEditHeight) / kRowHeight;
         if (row >= static_cast<int>(d.rows.size()))
             return 0;
-        if (row != d.row)
+        bool wasSelected = row == d.row;
+        if (!wasSelected)
             SelectRow(row);
         const vb::PropertyDesc& p = d.rows[static_cast<size_t>(row)];
         POINT pt{static_cast<int16_t>(x), static_cast<int16_t>(y)};
         RECT dots = DotsRect(row);
         if (HasPopup(p) && PtInRect(&dots, pt))
             OpenPopup();
+        else if (wasSelected && HasList(p) && PtInRect(&dots, pt))
+            OpenList();
         else if (msg == WM_LBUTTONDBLCLK && x >= kNameWidth && !d.editing)
             CommitRow(); // a double click steps an enumeration
         return 0;
     }
+    case WM_KILLFOCUS: CommitTyped(); return 0;
     case WM_KEYDOWN: PropertiesKey(wp); return 0;
     case WM_CHAR: PropertiesChar(static_cast<char>(wp)); return 0;
     default: return DefWindowProc(hwnd, msg, wp, lp);
     }
 }
 
-RECT ToolRect() {
-    return MakeRect(kToolMargin, kToolMargin, kToolMargin + kToolSize, kToolMargin + kToolSize);
+RECT ToolRect(size_t i) {
+    int x = kToolMargin + static_cast<int>(i % kToolColumns) * kToolSize;
+    int y = kToolMargin + static_cast<int>(i / kToolColumns) * kToolSize;
+    return MakeRect(x, y, x + kToolSize, y + kToolSize);
 }
 
 LRESULT ToolboxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -406,19 +662,23 @@ LRESULT ToolboxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         RECT rc;
         GetClientRect(hwnd, &rc);
         FillRect(hdc, &rc, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
-        const MODEL* model = vb::RegisteredModel(kClassName);
-        if (model != nullptr)
-            win::DrawResourceBitmap(hdc, kToolMargin, kToolMargin, vb::ModelInstance(model),
-                                    d.armed ? kToolBitmapPressed : kToolBitmap);
+        for (size_t i = 0; i < d.tools.size(); ++i) {
+            const Tool& tool = d.tools[i];
+            RECT r = ToolRect(i);
+            win::DrawResourceBitmap(hdc, r.left, r.top, tool.instance,
+                                    d.armed == static_cast<int>(i) ? tool.pressed : tool.bitmap);
+        }
         EndPaint(hwnd, &ps);
         return 0;
     }
     case WM_LBUTTONDOWN: {
         POINT pt{LoX(lp), HiY(lp)};
-        RECT tool = ToolRect();
-        if (PtInRect(&tool, pt)) {
-            d.armed = !d.armed;
-            InvalidateRect(hwnd, nullptr, FALSE);
+        for (size_t i = 0; i < d.tools.size(); ++i) {
+            RECT r = ToolRect(i);
+            if (PtInRect(&r, pt)) {
+                d.armed = d.armed == static_cast<int>(i) ? -1 : static_cast<int>(i);
+                InvalidateRect(hwnd, nullptr, FALSE);
+            }
         }
         return 0;
     }
@@ -444,6 +704,21 @@ size_t ShownRows(const MODEL* model) {
         list.begin(), list.end(), [](const auto& p) { return (p.flags & PF_NOSHOW) == 0; }));
 }
 
+// The toolbox's buttons: the host's own classes, then the library's.
+std::vector<Tool> MakeTools() {
+    HINSTANCE own = win::LoadModule(&ToolboxResources);
+    std::vector<Tool> tools;
+    for (UINT id : {100, 104, 102}) { // Label, TextBox, CommandButton
+        char name[32] = "";
+        LoadString(own, id, name, sizeof name);
+        tools.push_back({name, own, id, static_cast<UINT>(id + 1)});
+    }
+    if (const MODEL* model = vb::RegisteredModel("DateEdit"))
+        tools.push_back({model->pszClassName, vb::ModelInstance(model), model->idBmpToolbox,
+                         static_cast<UINT>(model->idBmpToolbox + 1)});
+    return tools;
+}
+
 // ---- The form in design mode ------------------------------------------------------------
 
 // The first free name of the class's default name and a number: Date1, Date2 ...
@@ -455,30 +730,68 @@ std::string FreeName(const MODEL& model) {
     }
 }
 
-void DrawNewControl() {
+// Whether the mouse went far enough from where it was pressed to move or size a control.
+bool Moved() {
+    const auto& d = D();
+    return std::abs(d.corner.x - d.anchor.x) + std::abs(d.corner.y - d.anchor.y) >= kMinDrag;
+}
+
+void EndDrag() {
     auto& d = D();
     DestroyAll(&d.band);
-    d.dragging = false;
-    d.armed = false;
-    InvalidateRect(d.toolbox, nullptr, FALSE);
+    d.drag = Drag::None;
     ReleaseCapture();
-    const MODEL* model = vb::RegisteredModel(kClassName);
+}
+
+void DrawNewControl() {
+    auto& d = D();
+    const std::string className = d.tools[static_cast<size_t>(d.armed)].className;
+    RECT r = DragRect();
+    EndDrag();
+    d.armed = -1;
+    InvalidateRect(d.toolbox, nullptr, FALSE);
+    const MODEL* model = vb::RegisteredModel(className);
     if (model == nullptr)
         return;
-    RECT r = DragRect();
     if (r.right - r.left < kMinDrag && r.bottom - r.top < kMinDrag)
-        r = MakeRect(d.anchor.x, d.anchor.y, d.anchor.x + kDefaultWidth,
-                     d.anchor.y + kDefaultHeight);
+        r = MakeRect(r.left, r.top, r.left + kDefaultWidth, r.top + kDefaultHeight);
+    // On the grid, at least a step each way
+    r = MakeRect(SnapToGrid(r.left), SnapToGrid(r.top), SnapToGrid(r.right), SnapToGrid(r.bottom));
+    r.right = std::max<int>(r.right, r.left + kGridPixels);
+    r.bottom = std::max<int>(r.bottom, r.top + kGridPixels);
     std::string error;
-    HCTL hctl = vb::CreateControl(kClassName, FreeName(*model), r.left, r.top,
-                                  std::max<int>(r.right - r.left, 1),
-                                  std::max<int>(r.bottom - r.top, 1), &error);
+    HCTL hctl = vb::CreateControl(className, FreeName(*model), r.left, r.top, r.right - r.left,
+                                  r.bottom - r.top, &error);
     if (hctl == 0) {
         MessageBox(vb::FormWindow(), error.c_str(), "Visual Basic", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     MarkDesignChanged();
     SelectControl(hctl);
+}
+
+// The end of a move or a size: the control takes the rectangle, in twips.
+void PlaceSelected() {
+    auto& d = D();
+    RECT r = BandRect();
+    bool moved = Moved();
+    EndDrag();
+    if (d.selected == 0 || !moved || EqualRect(&r, &d.start))
+        return; // a click selects and leaves the control where it is
+    const std::pair<const char*, int> values[] = {{"Left", r.left * 15},
+                                                  {"Top", r.top * 15},
+                                                  {"Width", (r.right - r.left) * 15},
+                                                  {"Height", (r.bottom - r.top) * 15}};
+    for (const auto& [name, twips] : values) {
+        if (ERR err = vb::SetProperty(d.selected, name, twips)) {
+            MessageBox(vb::FormWindow(), vb::ErrorMessage(err).c_str(), "Visual Basic",
+                       MB_OK | MB_ICONEXCLAMATION);
+            break;
+        }
+    }
+    MarkDesignChanged();
+    ShowHandles();
+    SelectRow(d.row); // the row shows the new value
 }
 
 // A point of a message on the form or one of its children, in the form's client area.
@@ -491,27 +804,87 @@ POINT FormPoint(const MSG& msg) {
     return pt;
 }
 
+void StartDrag(Drag drag, int handle, POINT at) {
+    auto& d = D();
+    d.drag = drag;
+    d.handle = handle;
+    d.anchor = d.corner = at;
+    d.start = d.selected != 0 ? ControlRect(d.selected) : RECT{};
+    SetCapture(vb::FormWindow());
+}
+
+// The form's frame dragged by its right or bottom side or their corner: the client area
+// follows the mouse, and ClientWidth and ClientHeight are set when the button is released.
+void SizeForm(bool done) {
+    auto& d = D();
+    int width = d.start.right, height = d.start.bottom;
+    if (d.handle != static_cast<int>(HTBOTTOM))
+        width = std::max(width + d.corner.x - d.anchor.x, 1);
+    if (d.handle != static_cast<int>(HTRIGHT))
+        height = std::max(height + d.corner.y - d.anchor.y, 1);
+    vb::SetFormProperty("ClientWidth", width * 15);
+    vb::SetFormProperty("ClientHeight", height * 15);
+    if (!done)
+        return;
+    EndDrag();
+    if (width != d.start.right || height != d.start.bottom)
+        MarkDesignChanged();
+    SelectRow(d.row); // the row shows the new value
+}
+
+bool TakeFrame(const MSG& msg) {
+    auto& d = D();
+    if (msg.wParam != HTRIGHT && msg.wParam != HTBOTTOM && msg.wParam != HTBOTTOMRIGHT)
+        return false;
+    POINT at{LoX(msg.lParam), HiY(msg.lParam)};
+    ScreenToClient(vb::FormWindow(), &at);
+    d.drag = Drag::Frame;
+    d.handle = static_cast<int>(msg.wParam);
+    d.anchor = d.corner = at;
+    GetClientRect(vb::FormWindow(), &d.start);
+    SetCapture(vb::FormWindow());
+    return true;
+}
+
 bool TakeMouse(const MSG& msg, HCTL onControl) {
     auto& d = D();
-    if (d.dragging) {
+    if (d.drag == Drag::Frame) {
         d.corner = FormPoint(msg);
-        if (msg.message == WM_LBUTTONUP)
-            DrawNewControl();
-        else if (msg.message == WM_MOUSEMOVE)
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_MOUSEMOVE)
+            SizeForm(msg.message == WM_LBUTTONUP);
+        return true;
+    }
+    if (d.drag != Drag::None) {
+        d.corner = FormPoint(msg);
+        if (msg.message == WM_LBUTTONUP) {
+            if (d.drag == Drag::Draw)
+                DrawNewControl();
+            else
+                PlaceSelected();
+        } else if (msg.message == WM_MOUSEMOVE && (d.drag == Drag::Draw || Moved())) {
             ShowBand();
+        }
         return true;
     }
     if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN)
         return true;
     SetFocus(vb::FormWindow()); // no control takes the focus in design mode
-    if (d.armed && msg.message == WM_LBUTTONDOWN) {
-        d.dragging = true;
-        d.anchor = d.corner = FormPoint(msg);
-        SetCapture(vb::FormWindow());
+    POINT at = FormPoint(msg);
+    bool left = msg.message == WM_LBUTTONDOWN;
+    if (d.armed >= 0 && left) {
+        StartDrag(Drag::Draw, -1, at);
+        return true;
+    }
+    auto handle = std::find(d.handles.begin(), d.handles.end(), msg.hwnd);
+    if (handle != d.handles.end()) {
+        if (left)
+            StartDrag(Drag::Size, static_cast<int>(handle - d.handles.begin()), at);
         return true;
     }
     if (!IsMark(msg.hwnd))
         SelectControl(onControl);
+    if (left && onControl != 0)
+        StartDrag(Drag::Move, -1, at);
     return true;
 }
 
@@ -524,8 +897,7 @@ bool TakeKey(const MSG& msg) {
         MarkDesignChanged();
     } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1) {
         AskHelp(false);
-    } else if (msg.message == WM_CHAR && d.selected != 0 && d.row >= 0 &&
-               static_cast<uint8_t>(msg.wParam) >= 0x20) {
+    } else if (msg.message == WM_CHAR && d.row >= 0 && static_cast<uint8_t>(msg.wParam) >= 0x20) {
         // Typing on the form goes to the selected property, as in the property window
         SetFocus(d.properties);
         PropertiesChar(static_cast<char>(msg.wParam));
@@ -536,6 +908,63 @@ bool TakeKey(const MSG& msg) {
 }
 
 } // namespace
+
+int SnapToGrid(int pixels) {
+    int down = pixels >= 0 ? pixels / kGridPixels : -((-pixels + kGridPixels - 1) / kGridPixels);
+    int rest = pixels - down * kGridPixels;
+    return (down + (2 * rest >= kGridPixels ? 1 : 0)) * kGridPixels;
+}
+
+RECT HandleRect(const RECT& r, int handle) {
+    int i = handle < 3 ? handle : handle < 5 ? (handle == 3 ? 0 : 2) : handle - 5;
+    int j = handle < 3 ? 0 : handle < 5 ? 1 : 2;
+    int xs[3] = {r.left - kHandleSize / 2, (r.left + r.right - kHandleSize) / 2,
+                 r.right - kHandleSize / 2};
+    int ys[3] = {r.top - kHandleSize / 2, (r.top + r.bottom - kHandleSize) / 2,
+                 r.bottom - kHandleSize / 2};
+    return MakeRect(xs[i], ys[j], xs[i] + kHandleSize, ys[j] + kHandleSize);
+}
+
+int HandleAt(const RECT& control, POINT pt) {
+    for (int h = 0; h < 8; ++h) {
+        RECT r = HandleRect(control, h);
+        if (PtInRect(&r, pt))
+            return h;
+    }
+    return -1;
+}
+
+RECT DraggedRect(const RECT& start, int handle, int dx, int dy) {
+    if (handle < 0) {
+        int left = SnapToGrid(start.left + dx), top = SnapToGrid(start.top + dy);
+        return MakeRect(left, top, left + start.right - start.left, top + start.bottom - start.top);
+    }
+    RECT r = start;
+    bool moveLeft = handle == 0 || handle == 3 || handle == 5;
+    bool moveRight = handle == 2 || handle == 4 || handle == 7;
+    bool moveTop = handle <= 2, moveBottom = handle >= 5;
+    if (moveLeft)
+        r.left = static_cast<int16_t>(std::min(SnapToGrid(start.left + dx), r.right - kGridPixels));
+    if (moveRight)
+        r.right =
+            static_cast<int16_t>(std::max(SnapToGrid(start.right + dx), r.left + kGridPixels));
+    if (moveTop)
+        r.top = static_cast<int16_t>(std::min(SnapToGrid(start.top + dy), r.bottom - kGridPixels));
+    if (moveBottom)
+        r.bottom =
+            static_cast<int16_t>(std::max(SnapToGrid(start.bottom + dy), r.top + kGridPixels));
+    return r;
+}
+
+std::vector<vb::PropertyDesc> PropertyWindowOrder(std::vector<vb::PropertyDesc> list) {
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        bool pa = !a.name.empty() && a.name[0] == '(', pb = !b.name.empty() && b.name[0] == '(';
+        if (pa != pb)
+            return pa;
+        return lstrcmpi(a.name.c_str(), b.name.c_str()) < 0;
+    });
+    return list;
+}
 
 bool OpenDesigner(std::string* error) {
     auto& d = D();
@@ -555,6 +984,9 @@ bool OpenDesigner(std::string* error) {
     wc.lpfnWndProc = MarkProc;
     wc.lpszClassName = kMarkClass;
     RegisterClass(&wc);
+    wc.lpfnWndProc = ListProc;
+    wc.lpszClassName = kListClass;
+    RegisterClass(&wc);
 
     RECT rc;
     GetWindowRect(form, &rc);
@@ -562,27 +994,32 @@ bool OpenDesigner(std::string* error) {
     d.toolbox = CreateWindow(kToolboxClass, "Toolbox", style, 0, 0, 80, 80, 0, 0, 0, nullptr);
     d.properties =
         CreateWindow(kPropertiesClass, "Properties", style, 0, 0, 80, 80, 0, 0, 0, nullptr);
-    if (d.toolbox == 0 || d.properties == 0) {
+    d.list = CreateWindow(kListClass, "", WS_POPUP | WS_BORDER, 0, 0, 80, 80, 0, 0, 0, nullptr);
+    if (d.toolbox == 0 || d.properties == 0 || d.list == 0) {
         *error = "the designer's windows cannot be made";
         CloseDesigner();
         return false;
     }
-    int side = kToolSize + 2 * kToolMargin;
-    SetClientSize(d.toolbox, kGap, rc.top, std::max(side, 56), side);
+    d.tools = MakeTools();
+    int toolRows = static_cast<int>(d.tools.size() + kToolColumns - 1) / kToolColumns;
+    SetClientSize(d.toolbox, kGap, rc.top, kToolColumns * kToolSize + 2 * kToolMargin,
+                  toolRows * kToolSize + 2 * kToolMargin);
     RECT tool;
     GetWindowRect(d.toolbox, &tool);
     int formX = std::max<int>(rc.left, tool.right + kGap);
     MoveWindow(form, formX, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
     // Tall enough for every row of the toolbox's class (and of the form's other controls)
-    size_t rows = ShownRows(vb::RegisteredModel(kClassName));
+    size_t rows = vb::FormProperties().size();
+    for (const Tool& tool : d.tools)
+        rows = std::max(rows, ShownRows(vb::RegisteredModel(tool.className)));
     for (HCTL hctl : vb::Controls())
         rows = std::max(rows, ShownRows(vb::ControlModel(hctl)));
     SetClientSize(d.properties, formX + (rc.right - rc.left) + kGap, rc.top, kPropWidth,
                   kEditHeight + static_cast<int>(rows) * kRowHeight);
-    // The first control of the toolbox's class starts selected, else the first of any.
+    // The first DateEdit starts selected, else the first control of any class, else the form.
     std::vector<HCTL> controls = vb::Controls();
     auto first = std::find_if(controls.begin(), controls.end(), [](HCTL hctl) {
-        return vb::ControlModel(hctl) == vb::RegisteredModel(kClassName);
+        return vb::ControlModel(hctl) == vb::RegisteredModel("DateEdit");
     });
     SelectControl(first != controls.end() ? *first : controls.empty() ? 0 : controls.front());
     return true;
@@ -592,11 +1029,11 @@ void CloseDesigner() {
     auto& d = D();
     DestroyAll(&d.handles);
     DestroyAll(&d.band);
-    for (HWND hwnd : {d.toolbox, d.properties}) {
+    for (HWND hwnd : {d.toolbox, d.properties, d.list}) {
         if (IsWindow(hwnd))
             DestroyWindow(hwnd);
     }
-    if (d.dragging)
+    if (d.drag != Drag::None)
         ReleaseCapture();
     d = DesignerState{};
 }
@@ -625,6 +1062,8 @@ bool DesignerTakesMessage(const MSG& msg) {
         return false;
     if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONDBLCLK)
         return TakeMouse(msg, onControl);
+    if (msg.message == WM_NCLBUTTONDOWN && msg.hwnd == form)
+        return TakeFrame(msg);
     if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR)
         return TakeKey(msg);
     return false;
@@ -653,21 +1092,34 @@ HWND PropertyWindow() {
     return D().properties;
 }
 
+HWND PropertyListWindow() {
+    return D().list;
+}
+
 HCTL SelectedControl() {
     return D().selected;
 }
 
 void SelectControl(HCTL hctl) {
     auto& d = D();
+    CommitTyped(); // into the object selected until now
+    CloseList();
     d.selected = vb::ControlWindow(hctl) != 0 ? hctl : 0;
-    d.rows.clear();
+    std::vector<vb::PropertyDesc> shown;
+    if (d.selected == 0) {
+        shown = vb::FormProperties();
+    } else {
+        for (const vb::PropertyDesc& p : vb::ModelProperties(vb::ControlModel(d.selected))) {
+            if ((p.flags & PF_NOSHOW) == 0)
+                shown.push_back(p);
+        }
+    }
+    d.rows = PropertyWindowOrder(std::move(shown));
+    d.row = -1;
     int keep = -1;
-    for (const vb::PropertyDesc& p : vb::ModelProperties(vb::ControlModel(d.selected))) {
-        if (p.flags & PF_NOSHOW)
-            continue;
-        if (p.name == d.rowName)
-            keep = static_cast<int>(d.rows.size());
-        d.rows.push_back(p);
+    for (size_t i = 0; i < d.rows.size(); ++i) {
+        if (d.rows[i].name == d.rowName)
+            keep = static_cast<int>(i);
     }
     ShowHandles();
     if (IsWindow(d.properties))

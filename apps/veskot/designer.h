@@ -27,9 +27,31 @@ void PumpDesignerMessages();
 
 HWND ToolboxWindow();
 HWND PropertyWindow();
-HCTL SelectedControl();
-void SelectControl(HCTL hctl); // 0: nothing selected
+// The drop-down list of the property window (an enumeration's values, the colours, the font
+// faces); hidden while closed.
+HWND PropertyListWindow();
+HCTL SelectedControl();        // 0: the form is selected
+void SelectControl(HCTL hctl); // 0: the form
 // The names of the property window's rows, top to bottom.
 std::vector<std::string> PropertyRowNames();
+
+// ---- The geometry of placing controls, in the form's client pixels --------------------
+
+// Visual Basic's grid: 120 twips, 8 pixels at 15 twips a pixel.
+constexpr int kGridPixels = 8;
+// The nearest grid line.
+int SnapToGrid(int pixels);
+// The eight handles of a selected control's rectangle, left to right and top to bottom: 0 top
+// left, 1 top, 2 top right, 3 left, 4 right, 5 bottom left, 6 bottom, 7 bottom right.
+constexpr int kHandleSize = 6;
+RECT HandleRect(const RECT& control, int handle);
+// The handle at a point, -1 for none.
+int HandleAt(const RECT& control, POINT pt);
+// Where a drag by dx, dy leaves the rectangle: handle -1 moves it (its top left corner on the
+// grid), a handle moves its edges (each on the grid), never narrower or lower than a step.
+RECT DraggedRect(const RECT& start, int handle, int dx, int dy);
+// The property window's order of a list: parenthesised entries ((About)) first, then by name
+// without regard to case.
+std::vector<vb::PropertyDesc> PropertyWindowOrder(std::vector<vb::PropertyDesc> list);
 
 } // namespace veskot

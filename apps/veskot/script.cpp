@@ -896,6 +896,10 @@ void Runner::Pixel(Args args) {
 void Runner::Shot(Args args) {
     win::Image image =
         args.size() == 2 ? win::CaptureWindow(Window(args[1])) : win::ComposeScreen();
+    // A window keeps only its pixels that can be seen: one wholly out of view has none.
+    if (image.pixels.empty())
+        throw ScriptError(win::Excerpt(args[1].text) +
+                          " cannot be seen: no part of it lies on the screen");
     std::string error;
     if (!win::WritePng(args[0].text, image, &error))
         throw ScriptError(HostMessage(error, args[0].text));

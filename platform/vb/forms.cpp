@@ -137,6 +137,36 @@ bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
            (line.size() == keyword.size() || IsBlank(line[keyword.size()]));
 }
 
+const NamedFormProp* FindFormProp(std::string_view name) {
+    for (const NamedFormProp& p : kFormProps) {
+        if (SameText(name, p.name))
+            return &p;
+    }
+    return nullptr;
+}
+
+// Stores a form property's value, converted with Basic's rules; positions and sizes in twips.
+ERR StoreFormValue(FormProps* props, FormProp prop, const Value& value) {
+    switch (prop) {
+    case FP_CAPTION: props->caption = ToText(value); return 0;
+    case FP_CLIENTLEFT: return ToTwipsPixels(value, true, &props->x);
+    case FP_CLIENTTOP: return ToTwipsPixels(value, true, &props->y);
+    case FP_CLIENTWIDTH: return ToTwipsPixels(value, false, &props->clientWidth);
+    case FP_CLIENTHEIGHT: return ToTwipsPixels(value, false, &props->clientHeight);
+    case FP_BACKCOLOR:
+    case FP_FORECOLOR: {
+        int32_t color = 0;
+        if (ERR err = ToInt32(value, &color))
+            return err;
+        if (!IsValidColor(color))
+            return ERR_INVPROPVAL;
+        (prop == FP_BACKCOLOR ? props->backColor : props->foreColor) = color;
+        return 0;
+    }
+    }
+    return ERR_NOPROPERTY;
+}
+
 // The value of a property line: a quoted text, or a word.
 struct Token {
     std::string text;
@@ -450,11 +480,7 @@ private:
     std::optional<LineError> FormProperty(const std::string& name, const Token& token) {
         if (!parsed_->controls.empty())
             return Error("the form's properties come before its controls");
-        const NamedFormProp* prop = nullptr;
-        for (const NamedFormProp& p : kFormProps) {
-            if (SameText(name, p.name))
-                prop = &p;
-        }
+        const NamedFormProp* prop = FindFormProp(name);
         if (prop == nullptr)
             return Error("a form has no property " + win::Excerpt(name));
         if (auto error = GivenOnce(&formGiven_, prop->name))
@@ -463,25 +489,7 @@ private:
         std::string why;
         if (!ValueOf(prop->kind, token, &value, &why))
             return BadValue(token, prop->name, why);
-        FormProps& props = parsed_->props;
-        ERR err = 0;
-        switch (prop->prop) {
-        case FP_CAPTION: props.caption = std::get<std::string>(value); break;
-        case FP_CLIENTLEFT: err = ToTwipsPixels(value, true, &props.x); break;
-        case FP_CLIENTTOP: err = ToTwipsPixels(value, true, &props.y); break;
-        case FP_CLIENTWIDTH: err = ToTwipsPixels(value, false, &props.clientWidth); break;
-        case FP_CLIENTHEIGHT: err = ToTwipsPixels(value, false, &props.clientHeight); break;
-        case FP_BACKCOLOR:
-        case FP_FORECOLOR: {
-            int32_t color = std::get<int32_t>(value);
-            if (!IsValidColor(color))
-                err = ERR_INVPROPVAL;
-            else
-                (prop->prop == FP_BACKCOLOR ? props.backColor : props.foreColor) = color;
-            break;
-        }
-        }
-        if (err != 0)
+        if (ERR err = StoreFormValue(&parsed_->props, prop->prop, value))
             return BadValue(token, prop->name, ErrorMessage(err));
         return std::nullopt;
     }
@@ -809,21 +817,24 @@ bool WriteValue(Writer& w, int depth, const std::string& name, Kind kind, const 
     return false;
 }
 
+Value FormValue(const FormProps& props, FormProp prop) {
+    switch (prop) {
+    case FP_CAPTION: return props.caption;
+    case FP_CLIENTHEIGHT: return props.clientHeight * kTwipsPerPixel;
+    case FP_CLIENTLEFT: return props.x * kTwipsPerPixel;
+    case FP_CLIENTTOP: return props.y * kTwipsPerPixel;
+    case FP_CLIENTWIDTH: return props.clientWidth * kTwipsPerPixel;
+    case FP_BACKCOLOR: return props.backColor;
+    case FP_FORECOLOR: return props.foreColor;
+    }
+    return 0;
+}
+
 bool WriteFormProps(Writer& w) {
     const FormProps& props = State().formProps;
     const std::string& owner = props.name;
     for (const NamedFormProp& p : kFormProps) {
-        Value value;
-        switch (p.prop) {
-        case FP_CAPTION: value = props.caption; break;
-        case FP_CLIENTHEIGHT: value = props.clientHeight * kTwipsPerPixel; break;
-        case FP_CLIENTLEFT: value = props.x * kTwipsPerPixel; break;
-        case FP_CLIENTTOP: value = props.y * kTwipsPerPixel; break;
-        case FP_CLIENTWIDTH: value = props.clientWidth * kTwipsPerPixel; break;
-        case FP_BACKCOLOR: value = props.backColor; break;
-        case FP_FORECOLOR: value = props.foreColor; break;
-        }
-        if (!WriteValue(w, 1, p.name, p.kind, value, owner))
+        if (!WriteValue(w, 1, p.name, p.kind, FormValue(props, p.prop), owner))
             return false;
     }
     return true;
@@ -968,6 +979,37 @@ FormCode FormCodeSection() {
 
 std::string FormName() {
     return State().formProps.name;
+}
+
+std::vector<PropertyDesc> FormProperties() {
+    std::vector<PropertyDesc> list;
+    for (const NamedFormProp& p : kFormProps) {
+        DWORD type = p.kind == Kind::Text ? PTYPE_HSZ : PTYPE_LONG;
+        list.push_back({static_cast<WORD>(list.size()), p.name, type, {}, true});
+    }
+    return list;
+}
+
+ERR GetFormProperty(const std::string& name, Value* value) {
+    const NamedFormProp* prop = FindFormProp(name);
+    if (prop == nullptr)
+        return ERR_NOPROPERTY;
+    *value = FormValue(State().formProps, prop->prop);
+    return 0;
+}
+
+ERR SetFormProperty(const std::string& name, const Value& value) {
+    const NamedFormProp* prop = FindFormProp(name);
+    if (prop == nullptr)
+        return ERR_NOPROPERTY;
+    FormProps props = State().formProps;
+    if (ERR err = StoreFormValue(&props, prop->prop, value))
+        return err;
+    State().formProps = props;
+    // Where the window stands is the design environment's to choose, unless the position
+    // itself was set.
+    ApplyFormProps(prop->prop != FP_CLIENTLEFT && prop->prop != FP_CLIENTTOP);
+    return 0;
 }
 
 bool SaveForm(const std::string& path, std::string* error) {

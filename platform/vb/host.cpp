@@ -193,12 +193,12 @@ HBRUSH FormBrush() {
 
 // Moves the form window to its position and sizes it so that the client area has the form's
 // client size: the frame and the caption come on top.
-void PlaceForm(HWND form) {
+void PlaceForm(HWND form, bool keepPosition = false) {
     const FormProps& props = State().formProps;
     RECT window, client;
     GetWindowRect(form, &window);
     GetClientRect(form, &client);
-    MoveWindow(form, props.x, props.y,
+    MoveWindow(form, keepPosition ? window.left : props.x, keepPosition ? window.top : props.y,
                props.clientWidth + (window.right - window.left) - client.right,
                props.clientHeight + (window.bottom - window.top) - client.bottom, TRUE);
 }
@@ -208,7 +208,14 @@ LRESULT FormWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(hwnd, &client);
-        FillRect(static_cast<HDC>(wp), &client, FormBrush());
+        HDC hdc = static_cast<HDC>(wp);
+        FillRect(hdc, &client, FormBrush());
+        if (State().mode == MODE_DESIGN) { // the grid: a dot every 120 twips
+            for (int y = 0; y < client.bottom; y += kGridTwips / kTwipsPerPixel) {
+                for (int x = 0; x < client.right; x += kGridTwips / kTwipsPerPixel)
+                    SetPixel(hdc, x, y, RGB(0, 0, 0));
+            }
+        }
         return 1;
     }
     case WM_CTLCOLOR:
@@ -342,12 +349,12 @@ bool EnsureForm() {
     return true;
 }
 
-void ApplyFormProps() {
+void ApplyFormProps(bool keepPosition) {
     HWND form = State().form;
     if (form == 0)
         return;
     SetWindowText(form, State().formProps.caption.c_str());
-    PlaceForm(form);
+    PlaceForm(form, keepPosition);
     InvalidateRect(form, nullptr, TRUE);
 }
 

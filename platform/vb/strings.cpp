@@ -113,6 +113,10 @@ void ResetStrings() {
 
 namespace vb {
 
+int LiveStringCount() {
+    return static_cast<int>(detail::g_stringTable.size() + detail::g_hszTable.size());
+}
+
 void FailNextStringCreation() {
     detail::Strings().failNextCreation = true;
 }

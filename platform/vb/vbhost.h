@@ -156,6 +156,12 @@ struct FormCode {
 FormCode FormCodeSection();
 // The form's Name ("Form1" until a form file names it).
 std::string FormName();
+// The form's own properties (Caption, ClientHeight, ClientLeft, ClientTop, ClientWidth,
+// BackColor, ForeColor), read and set as Basic code would: positions and sizes in twips, the
+// window follows at once. Errors as SetProperty's (438 for a name the form has not).
+std::vector<PropertyDesc> FormProperties();
+ERR GetFormProperty(const std::string& name, Value* value);
+ERR SetFormProperty(const std::string& name, const Value& value);
 
 // The instance record as it stands now (for state dumps in tests and scripts).
 const void* ControlRecord(HCTL hctl);
@@ -166,6 +172,9 @@ bool RecordGuardsIntact(HCTL hctl);
 // The GDI objects the host keeps for the form and its controls (brushes, fonts), made when
 // first needed: what a paint may leave alive.
 int OwnedGdiObjects();
+
+// Host strings (HSTR) and display strings (HSZ) alive now.
+int LiveStringCount();
 
 // The next HostCreateString fails (returns 0), to test the out-of-memory path.
 void FailNextStringCreation();

@@ -87,16 +87,20 @@ bool EqualsIgnoreCase(const std::string& text, const char* name) {
     return i == text.size() && name[i] == '\0';
 }
 
+// The faces the mapper knows by name, in alphabetical order; any other falls back to Helvetica.
+constexpr std::pair<const char*, Family> kFaceNames[] = {
+    {"Arial", Family::Helvetica},         {"Courier", Family::Courier},
+    {"Courier New", Family::Courier},     {"Helv", Family::Helvetica},
+    {"MS Sans Serif", Family::Helvetica}, {"System", Family::Helvetica},
+    {"Times New Roman", Family::Times},   {"Tms Rmn", Family::Times},
+};
+
 Family FamilyOf(const std::string& faceName) {
-    static constexpr std::pair<const char*, Family> kNames[] = {
-        {"Times New Roman", Family::Times}, {"Tms Rmn", Family::Times},   {"Times", Family::Times},
-        {"Courier New", Family::Courier},   {"Courier", Family::Courier},
-    };
-    for (const auto& [name, family] : kNames) {
+    for (const auto& [name, family] : kFaceNames) {
         if (EqualsIgnoreCase(faceName, name))
             return family;
     }
-    return Family::Helvetica; // MS Sans Serif, Helv, Arial, System, "" and anything unknown
+    return EqualsIgnoreCase(faceName, "Times") ? Family::Times : Family::Helvetica;
 }
 
 std::string Lowercase(std::string text) {
@@ -439,6 +443,13 @@ public:
         ft_ = nullptr;
     }
 
+    // The raster families the folder holds, by lower-case name, as their files name them.
+    const std::map<std::string, std::string>& RasterFamilies() {
+        if (ft_ != nullptr && config_ != nullptr && cp1252_ != nullptr && !rasterListed_)
+            ListRasterStrikes();
+        return rasterNames_;
+    }
+
     Face& Realize(const Request& request) {
         const bool ready = ft_ != nullptr && config_ != nullptr && cp1252_ != nullptr;
         if (ready && !rasterListed_)
@@ -518,8 +529,9 @@ private:
                 continue;
             strike.cell = header.pixel_height;
             strike.charHeight = header.pixel_height - header.internal_leading;
-            rasterStrikes_[Lowercase(StringOf(fonts->fonts[i], FC_FAMILY))].push_back(
-                std::move(strike));
+            const std::string family = StringOf(fonts->fonts[i], FC_FAMILY);
+            rasterNames_.emplace(Lowercase(family), family);
+            rasterStrikes_[Lowercase(family)].push_back(std::move(strike));
         }
         for (auto& [family, strikes] : rasterStrikes_) {
             std::sort(strikes.begin(), strikes.end(), [](const auto& a, const auto& b) {
@@ -686,6 +698,7 @@ private:
     std::map<std::tuple<std::string, int, int>, std::unique_ptr<StoredFace>> faces_;
     bool rasterListed_ = false;
     std::map<std::string, std::vector<RasterStrike>> rasterStrikes_; // by lower-case family
+    std::map<std::string, std::string> rasterNames_; // each family as its files name it
     std::map<std::tuple<std::string, int, Simulation>, std::unique_ptr<StoredFace>> rasterFaces_;
     std::map<Key, Face*> requests_;
     std::unique_ptr<StoredFace> box_;
@@ -724,3 +737,17 @@ Face& SystemFace() {
 }
 
 } // namespace win::font
+
+namespace win {
+
+std::vector<std::string> FontFaces() {
+    std::map<std::string, std::string> faces = font::TheLibrary().RasterFamilies();
+    for (const auto& entry : font::kFaceNames)
+        faces.emplace(font::Lowercase(entry.first), entry.first);
+    std::vector<std::string> names;
+    for (const auto& [lower, name] : faces)
+        names.push_back(name);
+    return names;
+}
+
+} // namespace win

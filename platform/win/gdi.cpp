@@ -157,23 +157,25 @@ void FillBox(Dc& dc, const Box& box, COLORREF color) {
     if (s == nullptr)
         return;
     uint32_t pixel = ToPixel(color);
-    Box limit = Intersect(box, Box{0, 0, s->width, s->height});
+    Box limit = Intersect(box, s->box());
     if (limit.empty())
         return;
     for (const Box& c : dc.clip.boxes()) {
         Box b = Intersect(limit, c);
         if (b.empty())
             continue;
-        for (int y = b.top; y < b.bottom; ++y)
-            FillRow(s->pixels.data() + static_cast<ptrdiff_t>(y) * s->width + b.left,
-                    b.right - b.left, pixel);
+        // Read once: the rows written below could alias the surface's fields.
+        uint32_t* first = s->at(b.left, b.top);
+        const ptrdiff_t stride = s->width;
+        for (ptrdiff_t row = 0; row < b.bottom - b.top; ++row)
+            FillRow(first + row * stride, b.right - b.left, pixel);
     }
 }
 
 void Plot(Dc& dc, Surface& s, int x, int y, uint32_t pixel) {
-    if (x < 0 || y < 0 || x >= s.width || y >= s.height || !dc.clip.contains(x, y))
+    if (!s.box().contains(x, y) || !dc.clip.contains(x, y))
         return;
-    s.pixels[static_cast<size_t>(y) * s.width + x] = pixel;
+    *s.at(x, y) = pixel;
 }
 
 Box DeviceBox(const Dc& dc, int left, int top, int right, int bottom) {
@@ -209,7 +211,11 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
     bool strikeOut = fontObj && fontObj->kind == Kind::Font && fontObj->logFont.lfStrikeOut;
     // A glyph's ink is set where its box meets the surface and a clip box (the boxes are
     // disjoint); glyphs outside the clip's bounds cost one test.
-    const Box visible = Intersect(Box{0, 0, s->width, s->height}, dc.clip.bounds());
+    const Box visible = Intersect(s->box(), dc.clip.bounds());
+    // Read once: the rows written below could alias them.
+    const Box kept = s->box();
+    const ptrdiff_t stride = s->width;
+    uint32_t* const pixels = s->pixels.data();
     int pen = dx;
     for (size_t i = 0; i < text.size(); ++i) {
         const font::Glyph& g = face.glyph(static_cast<uint8_t>(text[i]));
@@ -223,10 +229,10 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
                 for (int y = b.top; y < b.bottom; ++y) {
                     const uint8_t* bits =
                         g.bits.data() + static_cast<size_t>(y - cell.top) * g.width;
-                    uint32_t* row = s->pixels.data() + static_cast<size_t>(y) * s->width;
+                    uint32_t* row = pixels + (y - kept.top) * stride + (b.left - kept.left);
                     for (int x = b.left; x < b.right; ++x) {
                         if (bits[x - cell.left])
-                            row[x] = ink;
+                            row[x - b.left] = ink;
                     }
                 }
             }
@@ -744,10 +750,9 @@ namespace {
 uint32_t* PixelAt(Dc& dc, int x, int y) {
     Surface* s = TargetOf(dc);
     int dx = x + dc.originX, dy = y + dc.originY;
-    if (s == nullptr || dx < 0 || dy < 0 || dx >= s->width || dy >= s->height ||
-        !dc.clip.contains(dx, dy))
+    if (s == nullptr || !s->box().contains(dx, dy) || !dc.clip.contains(dx, dy))
         return nullptr;
-    return &s->pixels[static_cast<size_t>(dy) * s->width + dx];
+    return s->at(dx, dy);
 }
 } // namespace
 

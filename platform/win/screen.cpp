@@ -92,13 +92,14 @@ void Blit(Image& image, HWND hwnd, int x, int y, Box clip) {
         return;
     const detail::Surface& s = w->surface;
     clip = detail::Intersect(clip, Box{x, y, x + w->width, y + w->height});
-    Box drawn = detail::Intersect(clip, Box{x, y, x + s.width, y + s.height});
+    Box kept = s.box();
+    Box drawn =
+        detail::Intersect(clip, Box{x + kept.left, y + kept.top, x + kept.right, y + kept.bottom});
     if (!drawn.empty()) {
         for (int row = drawn.top; row < drawn.bottom; ++row)
-            std::copy_n(
-                s.pixels.data() + static_cast<ptrdiff_t>(row - y) * s.width + (drawn.left - x),
-                drawn.right - drawn.left,
-                image.pixels.data() + static_cast<ptrdiff_t>(row) * image.width + drawn.left);
+            std::copy_n(s.at(drawn.left - x, row - y), drawn.right - drawn.left,
+                        image.pixels.data() + static_cast<ptrdiff_t>(row) * image.width +
+                            drawn.left);
     }
     Box client = detail::ClientBox(*w);
     Box childClip = detail::Intersect(
@@ -270,13 +271,15 @@ Image CaptureWindow(HWND hwnd) {
     Window* w = FindWindow(hwnd);
     if (w == nullptr)
         return image;
-    image.width = w->surface.width;
-    image.height = w->surface.height;
+    // The part of the window that can be seen: no other pixels are kept.
+    const Box kept = w->surface.box();
+    image.width = kept.right - kept.left;
+    image.height = kept.bottom - kept.top;
     image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
     bool visible = (w->style & WS_VISIBLE) != 0;
     w->style |= WS_VISIBLE;
     PaintFrames(hwnd, true);
-    Blit(image, hwnd, 0, 0, Box{0, 0, image.width, image.height});
+    Blit(image, hwnd, -kept.left, -kept.top, Box{0, 0, image.width, image.height});
     if (!visible)
         w->style &= ~WS_VISIBLE;
     return image;

@@ -361,17 +361,22 @@ void FreeHandle(HANDLE handle) {
 
 // ---- Window records -------------------------------------------------------------------
 
-void Surface::resize(int w, int h, uint32_t fill) {
-    w = std::clamp(w, 0, kMaxSide);
-    h = std::clamp(h, 0, kMaxSide);
-    std::vector<uint32_t> next(static_cast<size_t>(w) * h, fill);
-    for (int y = 0; y < std::min(h, height); ++y) {
-        for (int x = 0; x < std::min(w, width); ++x)
-            next[static_cast<size_t>(y) * w + x] = pixels[static_cast<size_t>(y) * width + x];
-    }
+void Surface::keep(Box part, uint32_t fill) {
+    if (part.empty())
+        part = Box{};
+    const Box old = box();
+    std::vector<uint32_t> next(
+        static_cast<size_t>(part.right - part.left) * (part.bottom - part.top), fill);
+    const Box shared = Intersect(old, part);
+    for (int y = shared.top; !shared.empty() && y < shared.bottom; ++y)
+        std::copy(at(shared.left, y), at(shared.right, y),
+                  next.data() + static_cast<ptrdiff_t>(y - part.top) * (part.right - part.left) +
+                      (shared.left - part.left));
     pixels.swap(next);
-    width = w;
-    height = h;
+    left = part.left;
+    top = part.top;
+    width = part.right - part.left;
+    height = part.bottom - part.top;
 }
 
 Insets WindowInsets(const Window& w) {
@@ -419,6 +424,52 @@ POINT SurfaceOrigin(const Window& w) {
     }
     return POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
+
+namespace {
+
+// The part of a window that can be seen, in window coordinates: its box within the screen
+// and within the client area of each of its parents; empty when none of it can.
+Box VisiblePart(const Window& w) {
+    const POINT o = SurfaceOrigin(w);
+    Box part = Intersect(Box{o.x, o.y, o.x + w.width, o.y + w.height},
+                         Box{0, 0, User().screenWidth, User().screenHeight});
+    for (const Window* p = IsTopLevel(w) ? nullptr : FindWindow(w.parent); p != nullptr;
+         p = IsTopLevel(*p) ? nullptr : FindWindow(p->parent)) {
+        const POINT po = SurfaceOrigin(*p);
+        const Box c = ClientBox(*p);
+        part = Intersect(part, Box{po.x + c.left, po.y + c.top, po.x + c.right, po.y + c.bottom});
+    }
+    if (part.empty())
+        return Box{};
+    return Box{part.left - o.x, part.top - o.y, part.right - o.x, part.bottom - o.y};
+}
+
+// Fits the surfaces of a window and its children to their visible parts, after a move, a
+// new size or a new screen. A shown window is to paint the client pixels that came into
+// view: they were not kept.
+void FitSurfaces(HWND root) {
+    ForEachInTree(root, [](Window& w) {
+        const Box part = VisiblePart(w);
+        const Box old = w.surface.box();
+        if (part.left == old.left && part.top == old.top && part.right == old.right &&
+            part.bottom == old.bottom)
+            return;
+        w.surface.keep(part, ToPixel(GetSysColor(COLOR_WINDOW)));
+        if (!IsShown(&w))
+            return;
+        const Box client = ClientBox(w);
+        Region exposed(Intersect(part, client));
+        exposed.subtract(Region(old));
+        if (exposed.empty())
+            return;
+        exposed.offset(-client.left, -client.top);
+        w.update.unite(exposed);
+        w.erasePending = true;
+        ListForPaint(w);
+    });
+}
+
+} // namespace
 
 void ResetWindows() {
     UserState& u = User();
@@ -488,10 +539,23 @@ void InjectMouse(UINT message, POINT screenPoint, WPARAM keys) {
     if (u.capture == 0) {
         Box box = ClientBox(*w);
         if (!Box{0, 0, box.right - box.left, box.bottom - box.top}.contains(client.x, client.y)) {
-            // Of the frame only the control-menu box takes a press; the rest takes none.
+            // A press on the frame: where on it, in screen coordinates; the control-menu box
+            // takes a second press of a double click too.
+            LPARAM at =
+                MAKELPARAM(static_cast<WORD>(screenPoint.x), static_cast<WORD>(screenPoint.y));
             if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) &&
-                InSystemMenuBox(*w, client))
-                Post(target, WM_NCLBUTTONDOWN, HTSYSMENU, 0);
+                InSystemMenuBox(*w, client)) {
+                Post(target, WM_NCLBUTTONDOWN, HTSYSMENU, at);
+            } else if (message == WM_LBUTTONDOWN) {
+                bool right = client.x >= box.right - box.left,
+                     bottom = client.y >= box.bottom - box.top;
+                WPARAM hit = right && bottom                                         ? HTBOTTOMRIGHT
+                             : right                                                 ? HTRIGHT
+                             : bottom                                                ? HTBOTTOM
+                             : client.y < 0 && client.y >= -WindowInsets(*w).caption ? HTCAPTION
+                                                                                     : HTBORDER;
+                Post(target, WM_NCLBUTTONDOWN, hit, at);
+            }
             return;
         }
     }
@@ -521,6 +585,8 @@ void InjectChar(char ch) {
 void SetScreenSize(int width, int height) {
     User().screenWidth = std::clamp(width, 1, 4096);
     User().screenHeight = std::clamp(height, 1, 4096);
+    for (HWND top : User().topLevels)
+        FitSurfaces(top);
 }
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
@@ -647,7 +713,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     w->width = std::max(width, 0);
     w->height = std::max(height, 0);
     w->extra.assign(static_cast<size_t>(std::max(cls->second.wc.cbWndExtra, 0)), 0);
-    w->surface.resize(w->width, w->height, ToPixel(GetSysColor(COLOR_WINDOW)));
+    w->surface.keep(VisiblePart(*w), ToPixel(GetSysColor(COLOR_WINDOW)));
     // The handle is taken once nothing more can fail: a surface that cannot be had leaves
     // no slot naming a record that is gone.
     HWND hwnd = AllocHandle(HandleKind::Window, w.get());
@@ -766,11 +832,12 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (sized) {
         w->width = width;
         w->height = height;
-        w->surface.resize(width, height, ToPixel(GetSysColor(COLOR_WINDOW)));
         Box client = ClientBox(*w);
         w->update.intersect(
             Region(Box{0, 0, client.right - client.left, client.bottom - client.top}));
     }
+    if (moved || sized)
+        FitSurfaces(hwnd);
     if (repaint && IsWindowVisible(hwnd))
         InvalidateWhole(*w, true);
     Box client = ClientBox(*w);
@@ -949,6 +1016,14 @@ HWND GetCapture() {
     return User().capture;
 }
 
+int win::LiveWindowCount() {
+    return static_cast<int>(g_handles.live[static_cast<size_t>(HandleKind::Window)]);
+}
+
+int win::LiveTimerCount() {
+    return static_cast<int>(User().timers.size());
+}
+
 // ---- Text and window words ------------------------------------------------------------
 
 void SetWindowText(HWND hwnd, LPCSTR text) {
@@ -1019,6 +1094,7 @@ LONG SetWindowLong(HWND hwnd, int offset, LONG value) {
         // Visibility and enabling change only through ShowWindow and EnableWindow.
         const DWORD kept = WS_VISIBLE | WS_DISABLED | WS_CHILD;
         w->style = (w->style & kept) | (static_cast<DWORD>(value) & ~kept);
+        FitSurfaces(hwnd); // a new frame moves the client area, and the children in it
     } else if (offset >= 0 && static_cast<size_t>(offset) + 4 <= w->extra.size()) {
         std::memcpy(w->extra.data() + offset, &value, 4);
     }

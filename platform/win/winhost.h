@@ -40,6 +40,11 @@ const MODULERESOURCES* ModuleResources(HINSTANCE instance);
 // Returns false when the module has no such bitmap.
 bool DrawResourceBitmap(HDC hdc, int x, int y, HINSTANCE instance, UINT id);
 
+// The face names the font mapper knows, in alphabetical order (what a font list offers): the
+// raster families of the font folder and the usual TrueType names, each drawn by the nearest
+// face installed.
+std::vector<std::string> FontFaces();
+
 // ---- Clock ----------------------------------------------------------------------------
 
 // The tick clock drives GetTickCount, message times and timers. It is real (milliseconds
@@ -158,8 +163,9 @@ struct ScreenRows {
     int top = 0, bottom = 0;
 };
 bool UpdateScreen(ScreenRows* rows);
-// One window with its frame and children, as it stands on the screen (a window keeps the
-// pixels of its top left 4096 x 4096 at most: no screen is larger).
+// One window with its frame and children, as it stands on the screen: only its part that
+// can be seen (inside the screen and its parents' client areas), the only pixels a window
+// keeps; an empty image when none of it can be seen.
 Image CaptureWindow(HWND hwnd);
 // Writes an 8-bit RGB PNG through ReplaceFile; false with "cannot write PATH: reason".
 bool WritePng(const std::string& path, const Image& image, std::string* error);
@@ -226,6 +232,9 @@ struct GdiStats {
     int failedDeletes = 0; // DeleteObject calls refused (selected object, bad handle)
 };
 GdiStats GetGdiStats();
+// Windows and timers alive now (the invariant checks count them).
+int LiveWindowCount();
+int LiveTimerCount();
 
 // ---- Code page 1252 -------------------------------------------------------------------
 

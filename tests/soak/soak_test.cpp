@@ -1,7 +1,7 @@
 // soak_test.cpp - a long run of random messages over sixteen controls with random formats
-// and languages, every invariant checked after every message. The seed is fixed, so a
-// failure (which names the seed and the message) can be run again; VESKOT_SOAK_SEED gives
-// another seed.
+// (or the settings' own), languages and WrapAround, every invariant and oracle checked after every
+// message. The seed is fixed, so a failure (which names the seed and the message) can be run again;
+// VESKOT_SOAK_SEED gives another seed.
 #include "driver.h"
 #include "invariants.h"
 #include "vbhost.h"
@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -36,20 +35,20 @@ TEST(Soak, RandomMessagesKeepEveryInvariant) {
     static constexpr std::array<const char*, 14> kLanguages = {
         "Danish",    "Dutch",   "English",   "Finnish",    "French",  "French Canadian", "German",
         "Icelandic", "Italian", "Norwegian", "Portuguese", "Spanish", "Swedish",         "default"};
-    std::vector<HCTL> controls;
     for (int i = 0; i < kControls; ++i) {
         HCTL hctl = driver::AddControl("Date" + std::to_string(i + 1), (i % 2) * 240, (i / 2) * 40,
                                        220, 26);
         ASSERT_NE(hctl, 0u);
-        vb::SetProperty(hctl, "Format", driver::MakeText(next));
+        // Half of them with the format of the settings, as most forms have it.
+        vb::SetProperty(hctl, "Format", next() & 1 ? driver::MakeText(next) : std::string());
         vb::SetProperty(hctl, "Language", kLanguages[next() % kLanguages.size()]);
         vb::SetProperty(hctl, "Text", next() & 1 ? "now" : "29/2/1996 23:59:59");
-        controls.push_back(hctl);
+        vb::SetProperty(hctl, "WrapAround", (next() & 1) != 0);
     }
     vb::SetMode(vb::MODE_RUN);
     win::PumpMessages(); // the first paints make the brushes the host keeps
 
-    driver::Driver messages(controls, next, true, false);
+    driver::Driver messages(next, true, false);
     const auto start = std::chrono::steady_clock::now();
     std::string context;
     for (int n = 0; n < SOAK_MESSAGES; ++n) {
@@ -59,9 +58,8 @@ TEST(Soak, RandomMessagesKeepEveryInvariant) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soak: %d messages over %d controls in %.1f s (seed %u)\n", SOAK_MESSAGES,
-                kControls, seconds, seed);
-    EXPECT_EQ(vb::Controls().size(), static_cast<size_t>(kControls));
+    std::printf("soak: %d messages from %d controls (%zu at the end) in %.1f s (seed %u)\n",
+                SOAK_MESSAGES, kControls, vb::Controls().size(), seconds, seed);
     vb::Reset();
 }
 

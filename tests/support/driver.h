@@ -31,15 +31,30 @@ HCTL OneControl(bool designEnvironment);
 // separators) and a few raw bytes, as many pieces as the byte source gives (at most 12).
 std::string MakeText(const std::function<uint8_t()>& next);
 
-// Decodes one message at a time from next() and sends it to the controls. While it lives it
+// The step oracle: the key (VK_UP or VK_DOWN) and then the opposite one to the control's
+// window; returns "" when the value came back, or did not change, or a clamp or
+// a rounding may have come between (see Driver), else what went wrong.
+std::string OppositeStepFault(HCTL hctl, int vk);
+
+// Decodes one message at a time from next() and sends it to the form's controls (the ones
+// there when it starts, then those it makes and the form reloads). While it lives it
 // is the host's event sink: a Change event may run Basic code of its own, one level deep,
 // that sets Text, Format or Language, clears the value or moves the focus. Positions and
 // sizes stay within a few hundred pixels unless anySize: then every value the host takes,
-// up to windows of 32767 pixels, which make every paint slow.
+// up to windows of 32767 pixels, which make every paint slow. Besides messages it creates
+// and destroys controls, saves the form and loads it again, holds Shift and the right
+// button, and sets the clock anywhere in 1980-2099 (the years the DOS clock shows).
+//
+// Two oracles run beside the invariants. Every text the parser reads is shown on a control
+// of its own, hidden, under consistent settings (readback.h), and its display text must
+// read back. Before every key up or down and every press (which may step by a spin button)
+// the driver tries a step and the opposite one on the control, and
+// the value must come back (OppositeStepFault), unless a clamp or a rounding came between
+// (an end of the calendar, a day beyond 28 under a month or year step, a TimeStep that is
+// not a whole number of the field's units).
 class Driver {
 public:
-    Driver(std::vector<HCTL> controls, std::function<uint8_t()> next, bool designEnvironment,
-           bool anySize);
+    Driver(std::function<uint8_t()> next, bool designEnvironment, bool anySize);
     ~Driver();
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
@@ -57,12 +72,24 @@ private:
     void ChangeIntl();
     void WindowText();
     void ChangeHandler(HCTL hctl);
+    void Rare(uint8_t op);
+    void Lifecycle();
+    void Hold();
+    void SetClock();
+    void FindControls();
+    void CheckReadBack(HCTL hctl);
+    void CheckOppositeStep(HCTL hctl, int vk);
 
     std::vector<HCTL> controls_;
     std::function<uint8_t()> next_;
     bool designEnvironment_;
     bool anySize_;
     bool inHandler_ = false;
+    bool shiftHeld_ = false;
+    bool rightHeld_ = false;
+    HCTL oracle_ = 0;      // the hidden control that reads every parsed value back
+    size_t readBacks_ = 0; // picks the settings of the next read-back
+    int created_ = 0;      // names the controls made here
 };
 
 } // namespace driver

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace invariants {
 namespace {
@@ -39,8 +40,21 @@ void CheckRange(HCTL hctl, const char* name, int value, int low, int high) {
                        std::to_string(low) + "-" + std::to_string(high));
 }
 
-// What the fields show: second, minute, hour, day of its month, month, year 1900-2099 and
-// the weekday that goes with the date.
+// Days from 1 March of year 0 of the civil calendar to a date (month 1-12), by eras of 400
+// years: a calendar of its own, apart from the control's, to check the control's by.
+int32_t DaysFromCivil(int nYear, int nMonth, int nDay) {
+    nYear -= nMonth <= 2 ? 1 : 0;
+    const int nEra = nYear / 400;              // years >= 0 here
+    const int nYearOfEra = nYear - nEra * 400; // [0, 399]
+    const int nDayOfYear = (153 * (nMonth + (nMonth > 2 ? -3 : 9)) + 2) / 5 + nDay - 1; // [0, 365]
+    const int nDayOfEra = nYearOfEra * 365 + nYearOfEra / 4 - nYearOfEra / 100 + nDayOfYear;
+    return nEra * 146097 + nDayOfEra;
+}
+
+// What the fields show: second, minute, hour, day of its month, month, year 1900-2099; and,
+// by the civil calendar, the weekday and the DateSerial of the date (Basic's day 0 is 30
+// December 1899). The day of the year is left out: "now" leaves it alone, and the calendar
+// computes it when it is needed.
 void CheckValue(HCTL hctl, const DATEEDITDATA& data) {
     const DATETIMEREC& dt = data.dtValue;
     CheckRange(hctl, "nSecond", dt.nSecond, 0, 59);
@@ -49,11 +63,16 @@ void CheckValue(HCTL hctl, const DATEEDITDATA& data) {
     CheckRange(hctl, "nMonth", dt.nMonth, 0, 11);
     CheckRange(hctl, "nYear", dt.nYear, 0, 199);
     CheckRange(hctl, "nDay", dt.nDay, 1, DaysInMonth(dt.nMonth, dt.nYear));
-    DATETIMEREC normal = dt;
-    NormaliseDateTime(&normal);
-    if (normal.nWeekday != dt.nWeekday)
+    static const int32_t lSerialZero = DaysFromCivil(1899, 12, 30);
+    const int32_t lDays = DaysFromCivil(dt.nYear + 1900, dt.nMonth + 1, dt.nDay);
+    const int nWeekday = (lDays + 3) % 7; // day 0, 1 March of year 0, is a Wednesday
+    if (dt.nWeekday != nWeekday)
         Fail(hctl, "nWeekday " + std::to_string(dt.nWeekday) + " is not the date's " +
-                       std::to_string(normal.nWeekday));
+                       std::to_string(nWeekday));
+    vb::Value serial;
+    if (vb::GetProperty(hctl, "DateSerial", &serial) != 0 ||
+        serial != vb::Value(lDays - lSerialZero))
+        Fail(hctl, "DateSerial is not " + std::to_string(lDays - lSerialZero));
 }
 
 void CheckDateEdit(HCTL hctl, const DATEEDITDATA& data) {
@@ -76,6 +95,52 @@ void CheckDateEdit(HCTL hctl, const DATEEDITDATA& data) {
     CheckRange(hctl, "fHasValue", data.fHasValue, 0, 1);
     if (data.fHasValue)
         CheckValue(hctl, data);
+}
+
+// The host strings a record holds: its custom string properties stored in the record.
+int HeldStrings(HCTL hctl) {
+    const MODEL* model = vb::ControlModel(hctl);
+    const auto* record = static_cast<const uint8_t*>(vb::ControlRecord(hctl));
+    int count = 0;
+    for (const PROPENTRY* p = model->pPropList; p != nullptr && *p != nullptr; ++p) {
+        if (StdNumber(*p) >= 0 || (*p)->offData == 0)
+            continue;
+        const DWORD type = (*p)->fl & PTYPE_MASK;
+        uint32_t handle;
+        std::memcpy(&handle, record + (*p)->offData, sizeof handle);
+        if ((type == PTYPE_HSTR || type == PTYPE_HSZ) && handle != 0)
+            ++count;
+    }
+    return count;
+}
+
+// What lives in the host and the stand-in between messages: the strings the records hold
+// and no other; the form, the controls' windows and the help window and no other; at most
+// the two spin timers of a control, running only while the pointer is captured (a press
+// starts them, its release stops them); a capture only by a window that exists.
+void CheckHostCounts(const std::vector<HCTL>& controls) {
+    int strings = 0, windows = 0;
+    for (HCTL hctl : controls) {
+        strings += HeldStrings(hctl);
+        windows += vb::ControlWindow(hctl) != 0 ? 1 : 0;
+    }
+    if (vb::LiveStringCount() != strings)
+        Violation(std::to_string(vb::LiveStringCount()) + " host strings alive, " +
+                  std::to_string(strings) + " held by the records");
+    windows += (vb::FormWindow() != 0 ? 1 : 0) + (win::HelpWindow() != 0 ? 1 : 0);
+    if (win::LiveWindowCount() != windows)
+        Violation(std::to_string(win::LiveWindowCount()) + " windows alive for " +
+                  std::to_string(windows) + " the form, its controls and help have");
+    const int timers = win::LiveTimerCount();
+    if (timers > 2 * static_cast<int>(controls.size()))
+        Violation(std::to_string(timers) + " timers alive for " + std::to_string(controls.size()) +
+                  " controls");
+    const HWND capture = GetCapture();
+    if (timers != 0 && capture == 0)
+        Violation(std::to_string(timers) + " timers alive with no capture held");
+    if (capture != 0 && !IsWindow(capture))
+        Violation("the capture is held by window " + std::to_string(capture) +
+                  ", which does not exist");
 }
 
 } // namespace
@@ -103,8 +168,10 @@ void CheckControl(HCTL hctl) {
 }
 
 void CheckAllControls() {
-    for (HCTL hctl : vb::Controls())
+    const std::vector<HCTL> controls = vb::Controls();
+    for (HCTL hctl : controls)
         CheckControl(hctl);
+    CheckHostCounts(controls);
 }
 
 void PumpChecked() {

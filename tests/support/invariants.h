@@ -18,7 +18,8 @@ void SetContext(const std::string& context);
 // The record of one control: guard bytes intact and, for a DateEdit control, the field list,
 // the selection, the texts, the value flag and the value's ranges.
 void CheckControl(HCTL hctl);
-// CheckControl for every control of the form.
+// CheckControl for every control of the form, then what the host and the stand-in keep
+// alive: host strings, windows, timers and the capture.
 void CheckAllControls();
 
 // Empties the message queue (paints included) and checks that neither the paints nor the

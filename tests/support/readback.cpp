@@ -171,4 +171,15 @@ std::string ReadBackFault(HCTL hctl) {
     return "";
 }
 
+std::string ReadBackFaultUnder(HCTL hctl, const IntlSettings& settings, int nFormatOption) {
+    Apply(hctl, settings);
+    vb::SetProperty(hctl, "Format", std::string());
+    vb::SetProperty(hctl, "FormatOption", static_cast<int32_t>(nFormatOption));
+    const std::string fault = ReadBackFault(hctl);
+    if (fault.empty())
+        return fault;
+    return "under " + Describe(settings) + ", FormatOption " + std::to_string(nFormatOption) +
+           ": " + fault;
+}
+
 } // namespace readback

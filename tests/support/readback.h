@@ -49,4 +49,9 @@ std::string Describe(const IntlSettings& settings);
 // control keeps the value read back.
 std::string ReadBackFault(HCTL hctl);
 
+// ReadBackFault under the settings (Apply) and the format of FormatOption nFormatOption
+// (Format empty); what went wrong names both. The fuzz targets and the message driver check
+// every value the parser gives with it.
+std::string ReadBackFaultUnder(HCTL hctl, const IntlSettings& settings, int nFormatOption);
+
 } // namespace readback

@@ -18,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -112,21 +113,24 @@ std::function<int()> Profile(const std::string& path) {
     };
 }
 
-// A message sequence of the messages fuzz target: three controls in the design environment,
+// A message sequence as the message driver decodes it: three controls in the design environment,
 // every message decoded from the bytes, every invariant checked after each.
 std::function<int()> Messages(std::string bytes) {
     return [bytes] {
         if (!driver::StartHost(true))
             return 5;
-        std::vector<HCTL> controls = {driver::AddControl("Date1", 0, 0, 220, 26),
-                                      driver::AddControl("Date2", 0, 40, 120, 20),
-                                      driver::AddControl("Date3", 230, 0, 90, 60)};
+        for (const auto& [name, x, y, width, height] :
+             {std::tuple{"Date1", 0, 0, 220, 26}, std::tuple{"Date2", 0, 40, 120, 20},
+              std::tuple{"Date3", 230, 0, 90, 60}}) {
+            if (driver::AddControl(name, x, y, width, height) == 0)
+                return 5;
+        }
         win::PumpMessages();
         size_t i = 0;
         auto next = [&] {
             return i < bytes.size() ? static_cast<uint8_t>(bytes[i++]) : uint8_t{0};
         };
-        driver::Driver messages(controls, next, true, true);
+        driver::Driver messages(next, true, true);
         while (i < bytes.size())
             messages.Step();
         return 0;
@@ -200,8 +204,7 @@ TEST(HostileInputs, EachStopsAtItsLimitWithItsMessage) {
         std::function<void()> make; // the files the row needs
         std::function<int()> body;
         int status;
-        std::string message;           // a part of standard error, empty when it must be empty
-        bool needsMemoryLimit = false; // without it the row would take gigabytes
+        std::string message; // a part of standard error, empty when it must be empty
         rlim_t fileSizeLimit = RLIM_INFINITY;
         bool ignoreFileSizeSignal = true;
     };
@@ -226,9 +229,9 @@ TEST(HostileInputs, EachStopsAtItsLimitWithItsMessage) {
         {"handlers typing 4 digits into each other", [&] { WriteWhole(storm, HandlerStorm(4)); },
          Script(storm), 0, ""},
         {"shot past a file size limit of 1 KB", shotOverOld, Script(script), 1,
-         "script.vsk:3: cannot write " + shot + ": File too large", false, 1024},
+         "script.vsk:3: cannot write " + shot + ": File too large", 1024},
         {"shot past a file size limit, the signal not ignored", shotOverOld, Script(script),
-         128 + SIGXFSZ, "", false, 1024, false},
+         128 + SIGXFSZ, "", 1024, false},
         {"WIN.INI: a 2 GB sparse file", [&] { Sparse(ini, off_t{2} << 30); }, Profile(ini), 1,
          "it is larger than 1048576 bytes"},
         {"WIN.INI: a 500 MB line", [&] { Sparse(ini, off_t{500} << 20); }, Profile(ini), 1,
@@ -285,7 +288,7 @@ TEST(HostileInputs, EachStopsAtItsLimitWithItsMessage) {
          },
          Script(script), 0, ""},
         {"script: 40 controls of 32767 x 32767 pixels", writeScript(Controls(40, 32767)),
-         Script(script), 3, ": out of memory", true},
+         Script(script), 0, ""},
         {"form: 255 controls of 491505 twips",
          [&] {
              std::string text = "VERSION 2.00\nBegin Form Form1\n";
@@ -295,15 +298,13 @@ TEST(HostileInputs, EachStopsAtItsLimitWithItsMessage) {
              WriteWhole(form, text + "End\n");
              WriteWhole(script, "load " + form + "\n");
          },
-         Script(script), 3, "script.vsk:1: out of memory", true},
+         Script(script), 0, ""},
         {"messages: the 246-byte sequence of slow regions", [] {}, Messages(Base64(kSlowRegions)),
          0, ""},
     };
     std::cout << "[ hostile  ] input | status | peak MB | seconds | message\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsMemoryLimit && kSanitized)
-            continue;
         c.make();
         const Outcome o = RunLimited(folder, c.body, c.fileSizeLimit, c.ignoreFileSizeSignal);
         std::cout << "[ hostile  ] " << c.what << " | " << o.status << " | " << o.peakKiB / 1024

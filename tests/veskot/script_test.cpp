@@ -78,6 +78,8 @@ TEST(RunScript, StopsAtAWrongLineAndNamesIt) {
         {"wait 3600001", "t.vsk:1: MS must be an integer from 0 to 3600000, not 3600001\n"},
         {"events maybe", "t.vsk:1: wrong arguments; usage: events on|off\n"},
         {"ini intl sDate \"/", "t.vsk:1: unterminated quoted word\n"},
+        {"load\nnew D 2000 0 40 20\nshot /nonexistent-folder/x.png D",
+         "t.vsk:3: D cannot be seen: no part of it lies on the screen\n"},
         {"shot /nonexistent-folder/x.png", nullptr},
     };
     for (const Case& c : cases) {

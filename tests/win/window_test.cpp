@@ -293,27 +293,84 @@ TEST_F(WindowTest, GeometryOfChildAndBorder) {
 
 // A window may be 32767 pixels each way, as the host's largest sizes make it; it keeps the
 // pixels of its top left 4096 x 4096 (no screen is larger) and draws and shows those alone.
-TEST_F(WindowTest, HugeWindowKeepsPixelsUpToTheLargestScreen) {
+TEST_F(WindowTest, AWindowKeepsOnlyThePixelsThatCanBeSeen) {
+    // The top window is 60 x 40 at (100, 50) on a screen of 800 x 600: a child keeps what
+    // lies in its parent's client area, a top window what lies on the screen.
     struct Case {
-        int width, height;
-        POINT last, beyond; // the last pixel kept and the first one not
+        HWND hwnd;
+        int x, y, width, height;
+        POINT last, beyond; // in the client area: the last pixel kept and the first one not
+        int shotWidth, shotHeight;
     };
-    for (Case c : {Case{32767, 8, {4095, 0}, {4096, 0}}, Case{8, 32767, {0, 4095}, {0, 4096}}}) {
-        MoveWindow(child, 0, 0, c.width, c.height, TRUE);
+    for (Case c : {Case{child, 0, 0, 32767, 8, {59, 0}, {60, 0}, 60, 8},
+                   Case{child, 0, 0, 8, 32767, {0, 39}, {0, 40}, 8, 40},
+                   Case{child, -5, -3, 20, 10, {5, 3}, {4, 3}, 15, 7},
+                   Case{top, 790, 595, 60, 40, {9, 4}, {10, 4}, 10, 5},
+                   Case{top, 100, 50, 32767, 32767, {699, 549}, {700, 549}, 700, 550}}) {
+        MoveWindow(c.hwnd, c.x, c.y, c.width, c.height, TRUE);
         RECT client;
-        GetClientRect(child, &client);
+        GetClientRect(c.hwnd, &client);
         EXPECT_EQ(client.right, c.width) << "the window keeps its size";
         EXPECT_EQ(client.bottom, c.height);
-        HDC hdc = GetDC(child);
+        HDC hdc = GetDC(c.hwnd);
         FillRect(hdc, &client, GetStockObject(BLACK_BRUSH));
         EXPECT_EQ(GetPixel(hdc, c.last.x, c.last.y), RGB(0, 0, 0));
         EXPECT_EQ(GetPixel(hdc, c.beyond.x, c.beyond.y), CLR_INVALID);
-        ReleaseDC(child, hdc);
-        win::Image image = win::CaptureWindow(child);
-        EXPECT_EQ(image.width, std::min(c.width, 4096));
-        EXPECT_EQ(image.height, std::min(c.height, 4096));
-        EXPECT_EQ(win::ComposeScreen().at(100, 50), 0u) << "the parent shows the child";
+        ReleaseDC(c.hwnd, hdc);
+        win::Image image = win::CaptureWindow(c.hwnd);
+        EXPECT_EQ(image.width, c.shotWidth) << "a picture holds the part on the screen";
+        EXPECT_EQ(image.height, c.shotHeight);
+        POINT shown = c.last;
+        ClientToScreen(c.hwnd, &shown);
+        EXPECT_EQ(win::ComposeScreen().at(shown.x, shown.y), 0u) << "the screen shows it";
+        MoveWindow(c.hwnd, c.hwnd == top ? 100 : 10, c.hwnd == top ? 50 : 5,
+                   c.hwnd == top ? 60 : 20, c.hwnd == top ? 40 : 10, TRUE);
     }
+    MoveWindow(child, 0, 0, 20, 10, FALSE);
+    MoveWindow(top, -100, 0, 60, 40, FALSE);
+    EXPECT_TRUE(win::CaptureWindow(top).pixels.empty()) << "none of it can be seen";
+}
+
+TEST_F(WindowTest, ANewFrameRefitsTheChildren) {
+    MoveWindow(child, 0, 0, 60, 40, FALSE);
+    SetWindowLong(top, GWL_STYLE, WS_POPUP | WS_BORDER);
+    EXPECT_EQ(win::CaptureWindow(child).width, 58) << "the border takes a pixel each side";
+    win::PumpMessages();
+    Log().clear();
+    SetWindowLong(top, GWL_STYLE, WS_POPUP);
+    EXPECT_EQ(win::CaptureWindow(child).width, 60);
+    win::PumpMessages();
+    EXPECT_EQ(Messages(child), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}))
+        << "the pixels the border gave back are painted";
+}
+
+TEST_F(WindowTest, PixelsThatComeIntoViewArePainted) {
+    std::vector<std::pair<HWND, RECT>> painted;
+    wintest::Answer() = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        if (msg != WM_PAINT)
+            return false;
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(h, &ps);
+        painted.emplace_back(h, ps.rcPaint);
+        FillRect(hdc, &ps.rcPaint, GetStockObject(h == top ? GRAY_BRUSH : BLACK_BRUSH));
+        EndPaint(h, &ps);
+        *result = 0;
+        return true;
+    };
+    // 20 of the top window's 60 columns stay on the screen, and 10 of the child's 20.
+    MoveWindow(top, 780, 50, 60, 40, FALSE);
+    win::PumpMessages();
+    EXPECT_TRUE(painted.empty()) << "moving out of view paints nothing";
+    MoveWindow(top, 100, 50, 60, 40, FALSE);
+    win::PumpMessages();
+    ASSERT_EQ(painted.size(), 2u);
+    EXPECT_EQ(painted[0].first, top) << "the parent first";
+    EXPECT_EQ(wintest::Corners(painted[0].second), (std::array<int, 4>{20, 0, 60, 40}));
+    EXPECT_EQ(painted[1].first, child);
+    EXPECT_EQ(wintest::Corners(painted[1].second), (std::array<int, 4>{10, 0, 20, 10}));
+    win::Image screen = win::ComposeScreen();
+    EXPECT_EQ(screen.at(100 + 10 + 15, 50 + 5), 0u) << "the child's new part is drawn";
+    EXPECT_EQ(screen.at(100 + 50, 50 + 30), 0x808080u) << "and the parent's";
 }
 
 TEST_F(WindowTest, WindowTextGoesThroughMessagesAndIsCutToTheBuffer) {

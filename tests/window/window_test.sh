@@ -4,16 +4,13 @@
 # headless screen shows them for the same form and WIN.INI; a click on the first control's
 # day and a held spin button change its value on screen and the status line under the form;
 # at rest the window shows no new frame, and a step shows one.
-#   window_test.sh VESKOT PNG_REGION_EQUAL DEMO_FORM
+#   window_test.sh VESKOT PNG_REGION_EQUAL DEMO_FORM   (run by xvfb-run)
 set -euo pipefail
 veskot=$1
 equal=$2
 form=$3
-# The window's system libraries (X11, D-Bus, loaded by SDL) keep memory to the end of the
-# process; the leak check belongs to the rest of the suite, not to them.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=window_env.sh
+source "$(dirname "$0")/window_env.sh"
 
 # The form's client area on the screen (the host places the form at 20,20: one pixel of
 # border and a 19-pixel title bar) and Date1's place in it, from the form file's twips.
@@ -49,24 +46,18 @@ INI
 } > "$work/reference.vsk"
 "$veskot" script "$work/reference.vsk"
 
-# Runs the form in a window with the options (a string of words), its output in out.txt,
-# and once the window appears ($wid) the actions, with $out naming that file.
+# Runs the form in a window with the options (a string of words), its output in $out, and
+# once the window appears ($wid, its process $pid) the actions.
 run_in_window() { # "OPTIONS" [xdotool actions after the window appears...]
     local options=$1
     shift
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
-        out=$2
-        "$0" run "$3" --ini "$4" $1 > "$out" 2>&1 &
-        pid=$!
-        for _ in $(seq 200); do
-            xdotool search --name "VESKOT" > /dev/null 2>&1 && break
-            sleep 0.05
-        done
-        wid=$(xdotool search --name "VESKOT" | head -n 1)
-        sleep 0.2
-        shift 4
-        [ $# -gt 0 ] && eval "$@"
-        wait $pid' "$veskot" "$options" "$work/out.txt" "$form" "$work/win.ini" "$@"
+    out=$work/out.txt
+    # shellcheck disable=SC2086
+    "$veskot" run "$form" --ini "$work/win.ini" $options > "$out" 2>&1 &
+    pid=$!
+    wait_for_window
+    for action in "$@"; do eval "$action"; done
+    wait $pid
 }
 
 echo "== the window opens with the four values of Form_Load, as the headless screen shows them"

@@ -80,6 +80,7 @@ constexpr ERR ERR_UNLOADED = 364;
 constexpr ERR ERR_WRITEONLY = 394;
 
 constexpr int kTwipsPerPixel = 15;
+constexpr int kGridTwips = 120; // the design grid's step
 constexpr int32_t kSysColorFlag = static_cast<int32_t>(0x80000000u);
 constexpr int32_t kDefaultBackColor = kSysColorFlag | COLOR_WINDOW;
 constexpr int32_t kDefaultForeColor = kSysColorFlag | COLOR_WINDOWTEXT;
@@ -393,7 +394,8 @@ HCTL CreatePrepared(std::unique_ptr<Control> prepared, const CreationStep& store
 void DestroyAllControls();
 // Creates the form window from the form's properties, or brings the existing one up to date.
 bool EnsureForm();
-void ApplyFormProps();
+// The form window takes the form's caption and client size, and its position unless kept.
+void ApplyFormProps(bool keepPosition = false);
 // A new name in design mode: 380 when it is no valid name or another control has it.
 ERR RenameControl(Control& c, const std::string& name);
 

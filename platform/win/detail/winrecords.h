@@ -8,6 +8,7 @@
 #include "win16.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,27 @@ namespace win::detail {
 
 // ---- Windows --------------------------------------------------------------------------
 
-// The pixels of a window from its top left corner, at most kMaxSide each way: no screen is
-// larger, and a window of 32767 x 32767 pixels would want four gigabytes. What lies beyond
-// is neither drawn nor shown.
+// The pixels of the part of a window that can be seen: the part of its box inside the
+// screen and inside the client area of each of its parents, so that a window never keeps
+// more than the screen holds. (left, top) is where the kept part begins in the window;
+// what lies outside it is neither drawn nor shown, and is painted when it comes into view.
 struct Surface {
-    static constexpr int kMaxSide = 4096;
+    int left = 0;
+    int top = 0;
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels; // 0x00RRGGBB
-    void resize(int w, int h, uint32_t fill);
+    Box box() const { return Box{left, top, left + width, top + height}; }
+    // The pixel at (x, y) in window coordinates, which must lie in box().
+    uint32_t* at(int x, int y) {
+        return pixels.data() + static_cast<ptrdiff_t>(y - top) * width + (x - left);
+    }
+    const uint32_t* at(int x, int y) const {
+        return pixels.data() + static_cast<ptrdiff_t>(y - top) * width + (x - left);
+    }
+    // Keeps the pixels of `part` (window coordinates): those it shares with the old part
+    // stay, the others take the fill.
+    void keep(Box part, uint32_t fill);
 };
 
 struct Insets {
@@ -45,7 +58,7 @@ struct Window {
     int x = 0, y = 0, width = 0, height = 0; // in the parent's client area, or on the screen
     std::vector<uint8_t> extra;              // cbWndExtra bytes
     std::vector<HWND> children;              // bottom to top
-    Surface surface;                         // the whole window, frame included
+    Surface surface;                         // its visible part, frame included
     Region update;                           // client coordinates
     bool erasePending = false;
     bool listedForPaint = false; // in the list of windows to paint (window.cpp)
