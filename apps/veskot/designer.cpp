@@ -5,6 +5,7 @@
 // and explains the selected object's properties, with drop-down lists of values.
 #include "designer.h"
 
+#include "environment.h"
 #include "scriptwords.h"
 
 #include "winhost.h"
@@ -68,7 +69,6 @@ struct DesignerState {
     std::string editText;
     std::vector<ListItem> items; // of the open list
     size_t pick = 0;             // its highlighted item
-    bool changed = false;
 };
 
 DesignerState& D() {
@@ -964,14 +964,6 @@ std::vector<vb::PropertyDesc> PropertyWindowOrder(std::vector<vb::PropertyDesc> 
         return lstrcmpi(a.name.c_str(), b.name.c_str()) < 0;
     });
     return list;
-}
-
-void MarkDesignChanged() {
-    D().changed = true;
-}
-
-bool DesignChanged() {
-    return D().changed;
 }
 
 bool OpenDesigner(std::string* error) {

@@ -35,11 +35,6 @@ void SelectControl(HCTL hctl); // 0: the form
 // The names of the property window's rows, top to bottom.
 std::vector<std::string> PropertyRowNames();
 
-// Every property edit, new control, move, size or deletion calls this: the design differs
-// from what was loaded or saved.
-void MarkDesignChanged();
-bool DesignChanged();
-
 // ---- The geometry of placing controls, in the form's client pixels --------------------
 
 // Visual Basic's grid: 120 twips, 8 pixels at 15 twips a pixel.

@@ -60,6 +60,9 @@ Exit status: 0; 1 when the script is wrong (FILE:LINE: message on standard
 error); 2 when the script file cannot be read (or is a folder); 3 when memory
 runs out.)";
 
+constexpr const char* kScaleHelp = "every screen pixel N x N in the window (default: 2, or 1 when "
+                                   "the screen at 2 does not fit the display)";
+
 int RunScriptFile(const std::string& file) {
     if (file == "-")
         return veskot::RunScript(std::cin, "<stdin>", std::cout, std::cerr);
@@ -111,9 +114,7 @@ static int Main(int argc, char** argv) {
                 "that prints what a user would see and writes demo.png");
     demo->add_flag("--headless", headless, "the tour even when there is a display");
     demo->add_option("--png", png, "where the tour writes the screen")->capture_default_str();
-    demo->add_option("--scale", demoWindow.scale, "every screen pixel N x N in the window")
-        ->check(CLI::Range(1, 8))
-        ->capture_default_str();
+    demo->add_option("--scale", demoWindow.scale, kScaleHelp)->check(CLI::Range(1, 8));
     demo->add_option("--exit-after", demoWindow.exitAfterMs, "close the window after MS ms")
         ->check(CLI::Range(0, 60000));
     demo->add_option("--shot", demoWindow.shotPath, "write what the window shows when it closes");
@@ -129,9 +130,7 @@ static int Main(int argc, char** argv) {
                            "the WIN.INI file whose [intl] section the control reads (default: "
                            "the one below)");
     runCommand->add_flag("--design", run.design, "open it in the design environment");
-    runCommand->add_option("--scale", run.scale, "every screen pixel N x N")
-        ->check(CLI::Range(1, 8))
-        ->capture_default_str();
+    runCommand->add_option("--scale", run.scale, kScaleHelp)->check(CLI::Range(1, 8));
     runCommand->add_option("--exit-after", run.exitAfterMs, "close by itself after MS ms")
         ->check(CLI::Range(0, 60000));
     runCommand->add_option("--shot", run.shotPath, "write what the window shows when it closes");

@@ -4,6 +4,7 @@
 #include "window.h"
 
 #include "designer.h"
+#include "environment.h"
 #include "formcode.h"
 #include "library.h"
 #include "scriptwords.h"
@@ -80,6 +81,12 @@ bool IsDateEdit(HCTL hctl) {
 // Loads the form and compiles its code (warnings on err).
 bool LoadTheForm(const WindowOptions& options, FormCode& code, std::ostream& err) {
     std::string error;
+    if (options.design && !options.formPath.empty()) {
+        if (BeginDesign(options.formPath, &code, err, &error))
+            return true;
+        err << "veskot: " << error << '\n';
+        return false;
+    }
     bool ok = options.formPath.empty()
                   ? vb::LoadFormText(options.formText, options.formName, &error)
                   : vb::LoadForm(options.formPath, &error);
@@ -139,6 +146,7 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     win::SetMessageBoxPresenter(win::ShowMessageBoxDialog);
     auto fail = [] {
         CloseDesigner();
+        EndDesign();
         win::SetMessageBoxPresenter(nullptr);
         vb::SetEventSink(nullptr); // it runs this call's form code
         vb::Reset();
@@ -195,17 +203,28 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     out << "window open (video driver " << win::PresenterDriver() << ")" << std::endl;
     if (options.printFrames)
         win::OnPresentedFrame([&out](long frame) { out << "frame " << frame << std::endl; });
+    static bool timeUp;
+    timeUp = false;
     if (options.exitAfterMs >= 0)
         SetTimer(0, 0, static_cast<UINT>(std::min(options.exitAfterMs, 60000)),
-                 [](HWND, UINT, UINT, DWORD) { PostQuitMessage(0); });
+                 [](HWND, UINT, UINT, DWORD) {
+                     timeUp = true; // closes without asking, even with unsaved changes
+                     PostQuitMessage(0);
+                 });
 
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        if (options.design ? DesignerTakesMessage(msg) : vb::FormKeyMessage(msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    // In the design environment a closed window may stay open: the running form returns to
+    // design mode, and unsaved changes ask first.
+    do {
+        MSG msg;
+        while (GetMessage(&msg, 0, 0, 0)) {
+            if (EnvironmentTakesMessage(msg))
+                continue;
+            if (vb::GetMode() == MODE_DESIGN ? DesignerTakesMessage(msg) : vb::FormKeyMessage(msg))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    } while (options.design && !timeUp && !DesignMayClose());
     int status = 0;
     if (!options.shotPath.empty()) {
         win::Image shown;
@@ -220,6 +239,7 @@ int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err
     win::OnPresentedFrame(nullptr);
     win::ClosePresenter();
     CloseDesigner();
+    EndDesign();
     win::SetMessageBoxPresenter(nullptr);
     vb::SetEventSink(nullptr);
     vb::Reset();

@@ -18,7 +18,28 @@ namespace {
 struct Topic {
     std::string title;
     std::string text;
+    bool inParagraph = false; // the text ends in a line of prose that the next one continues
 };
+
+// Adds a line of the file to a topic's text. The lines of a paragraph become one line that
+// the help window wraps at its own width; a blank line ends the paragraph, and an indented
+// line (an example's code) keeps its own line.
+void AddLine(Topic& topic, const std::string& line) {
+    bool blank = line.find_first_not_of(" \t") == std::string::npos;
+    bool indented = !blank && (line[0] == ' ' || line[0] == '\t');
+    if (blank) {
+        topic.text += '\n';
+        topic.inParagraph = false;
+        return;
+    }
+    if (topic.inParagraph && !indented) {
+        topic.text.back() = ' ';
+        topic.text += line + '\n';
+        return;
+    }
+    topic.text += line + '\n';
+    topic.inParagraph = !indented;
+}
 
 struct HelpState {
     std::map<std::string, std::map<DWORD, Topic>> files; // by upper-case file name
@@ -141,14 +162,10 @@ bool RegisterHelpFile(const std::string& name, const std::string& source, std::s
                 continue;
             return fail("text before the first topic");
         }
-        // Most lines are ASCII, the same in code page 1252: appended as they are.
+        // Most lines are ASCII, the same in code page 1252: added as they are.
         const bool ascii = std::all_of(line.begin(), line.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii)
-            current->text += line;
-        else
-            current->text += Utf8ToCp1252(line);
-        current->text += '\n';
+        AddLine(*current, ascii ? line : Utf8ToCp1252(line));
     }
     if (topics.empty())
         return fail("no topic");

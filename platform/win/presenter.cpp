@@ -44,6 +44,8 @@ struct SdlTable {
     decltype(&::SDL_WaitEvent) WaitEvent = nullptr;
     decltype(&::SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
     decltype(&::SDL_PollEvent) PollEvent = nullptr;
+    decltype(&::SDL_GetModState) GetModState = nullptr;
+    decltype(&::SDL_GetDisplayBounds) GetDisplayBounds = nullptr;
 };
 
 SdlTable& Sdl() {
@@ -87,6 +89,8 @@ bool LoadSdl(std::string* error) {
     take(t.WaitEvent, "SDL_WaitEvent");
     take(t.WaitEventTimeout, "SDL_WaitEventTimeout");
     take(t.PollEvent, "SDL_PollEvent");
+    take(t.GetModState, "SDL_GetModState");
+    take(t.GetDisplayBounds, "SDL_GetDisplayBounds");
     if (!complete) {
         if (error)
             *error = "no window can be opened: " VESKOT_SDL_LIBRARY " lacks a function";
@@ -144,6 +148,8 @@ int VirtualKey(SDL_Keycode key) {
     case SDLK_DOWN: return VK_DOWN;
     case SDLK_INSERT: return VK_INSERT;
     case SDLK_DELETE: return VK_DELETE;
+    case SDLK_PAUSE: // Ctrl+Break
+        return (Sdl().GetModState() & KMOD_CTRL) != 0 ? VK_CANCEL : 0;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL:
@@ -294,9 +300,15 @@ bool OpenPresenter(const std::string& title, int scale, std::string* error) {
         ClosePresenter();
         return false;
     }
-    p.scale = std::clamp(scale, 1, 8);
     p.width = GetSystemMetrics(SM_CXSCREEN);
     p.height = GetSystemMetrics(SM_CYSCREEN);
+    SDL_Rect display{};
+    if (scale > 0)
+        p.scale = std::clamp(scale, 1, 8);
+    else if (Sdl().GetDisplayBounds(0, &display) == 0)
+        p.scale = FittingScale(p.width, p.height, display.w, display.h);
+    else
+        p.scale = 1;
     p.window = Sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   p.width * p.scale, p.height * p.scale, 0);
     if (p.window)
@@ -360,6 +372,13 @@ void ClosePresenter() {
     if (p.initialised)
         Sdl().Quit();
     p = Presenter{};
+}
+
+int FittingScale(int width, int height, int displayWidth, int displayHeight) {
+    int scale = 2;
+    while (scale > 1 && (width * scale > displayWidth || height * scale > displayHeight))
+        --scale;
+    return scale;
 }
 
 } // namespace win

@@ -539,8 +539,14 @@ void InjectMouse(UINT message, POINT screenPoint, WPARAM keys) {
     if (u.capture == 0) {
         Box box = ClientBox(*w);
         if (!Box{0, 0, box.right - box.left, box.bottom - box.top}.contains(client.x, client.y)) {
-            // A press on the frame: where on it, in screen coordinates
-            if (message == WM_LBUTTONDOWN) {
+            // A press on the frame: where on it, in screen coordinates; the control-menu box
+            // takes a second press of a double click too.
+            LPARAM at =
+                MAKELPARAM(static_cast<WORD>(screenPoint.x), static_cast<WORD>(screenPoint.y));
+            if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) &&
+                InSystemMenuBox(*w, client)) {
+                Post(target, WM_NCLBUTTONDOWN, HTSYSMENU, at);
+            } else if (message == WM_LBUTTONDOWN) {
                 bool right = client.x >= box.right - box.left,
                      bottom = client.y >= box.bottom - box.top;
                 WPARAM hit = right && bottom                                         ? HTBOTTOMRIGHT
@@ -548,9 +554,7 @@ void InjectMouse(UINT message, POINT screenPoint, WPARAM keys) {
                              : bottom                                                ? HTBOTTOM
                              : client.y < 0 && client.y >= -WindowInsets(*w).caption ? HTCAPTION
                                                                                      : HTBORDER;
-                Post(
-                    target, WM_NCLBUTTONDOWN, hit,
-                    MAKELPARAM(static_cast<WORD>(screenPoint.x), static_cast<WORD>(screenPoint.y)));
+                Post(target, WM_NCLBUTTONDOWN, hit, at);
             }
             return;
         }
@@ -593,6 +597,7 @@ void Reset() {
     detail::ResetWindows();
     detail::ResetDialogs();
     detail::ResetHelp();
+    detail::ResetSystemMenu();
     detail::ResetGdi();
     detail::ResetProfile();
     detail::ResetDateTime();
@@ -1109,6 +1114,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_SETTEXT: w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : ""; return TRUE;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTSYSMENU)
+            OpenSystemMenu(hwnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        if (wParam == SC_CLOSE)
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
     case WM_GETTEXT: {
         if (wParam == 0 || lParam == 0)
             return 0;

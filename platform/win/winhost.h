@@ -174,10 +174,14 @@ bool ReadPng(const std::string& path, Image* image, std::string* error);
 
 // ---- Presenter ------------------------------------------------------------------------
 
-// Shows the screen in a real window, every pixel scale x scale, and makes GetMessage take
-// the real keyboard and mouse (an idle hook); closing the window ends GetMessage's loop.
-// Returns false with a message when no window can be opened.
+// Shows the screen in a real window, every pixel scale x scale (0: FittingScale for the
+// first display), and makes GetMessage take the real keyboard and mouse (an idle hook);
+// closing the window ends GetMessage's loop. Returns false with a message when no window can
+// be opened.
 bool OpenPresenter(const std::string& title, int scale, std::string* error);
+// The largest whole scale up to 2 at which a screen of width x height fits a display of
+// displayWidth x displayHeight; 1 when even that does not fit.
+int FittingScale(int width, int height, int displayWidth, int displayHeight);
 void ClosePresenter();
 // The video driver in use ("x11", "offscreen", "dummy" ...), empty before OpenPresenter.
 std::string PresenterDriver();

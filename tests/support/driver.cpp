@@ -7,6 +7,7 @@
 #include "vbhost.h"
 #include "winhost.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -310,6 +311,13 @@ void Driver::Mouse() {
     GetWindowRect(hwnd, &rc);
     POINT pt = {static_cast<int16_t>(rc.left - 4 + next_() % (rc.right - rc.left + 8)),
                 static_cast<int16_t>(rc.top - 4 + next_() % (rc.bottom - rc.top + 8))};
+    // Within the form's client area: a press on its control-menu box would close the form.
+    RECT client;
+    GetClientRect(vb::FormWindow(), &client);
+    POINT origin{0, 0};
+    ClientToScreen(vb::FormWindow(), &origin);
+    pt.x = static_cast<int16_t>(std::clamp<int>(pt.x, origin.x, origin.x + client.right - 1));
+    pt.y = static_cast<int16_t>(std::clamp<int>(pt.y, origin.y, origin.y + client.bottom - 1));
     UINT msg = kMessages[b % 5];
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)
         CheckOppositeStep(hctl, (b & 0x40) ? VK_DOWN : VK_UP); // a press may step

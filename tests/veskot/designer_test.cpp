@@ -4,6 +4,7 @@
 // drop-down list), errors, help and the About popup; the geometry of the grid and the
 // handles; and the answers of the on-screen message box.
 #include "designer.h"
+#include "environment.h"
 #include "library.h"
 #include "winhost.h"
 
@@ -71,6 +72,7 @@ protected:
     }
     void TearDown() override {
         veskot::CloseDesigner();
+        veskot::EndDesign(); // forgets that the design changed
         win::SetMessageBoxPresenter(nullptr);
         win::SetHelpObserver(nullptr);
         win::SetDialogObserver(nullptr);

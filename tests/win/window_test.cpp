@@ -411,4 +411,39 @@ TEST_F(WindowTest, GetMessageEndsWhenNothingCanArrive) {
     EXPECT_EQ(calls, 2);
 }
 
+// The window's default scale: 2 while the doubled screen fits the display, else 1 (the design
+// screen of 816 x 571 doubled is taller than 1080).
+TEST(FittingScale, TwoWhileTheDoubledScreenFitsElseOne) {
+    struct Case {
+        int width, height, displayWidth, displayHeight, scale;
+    };
+    for (Case c : {Case{640, 480, 1920, 1080, 2}, Case{960, 540, 1920, 1080, 2},
+                   Case{816, 571, 1920, 1080, 1}, Case{961, 400, 1920, 1080, 1},
+                   Case{2000, 1200, 1920, 1080, 1}})
+        EXPECT_EQ(win::FittingScale(c.width, c.height, c.displayWidth, c.displayHeight), c.scale)
+            << c.width << "x" << c.height << " on " << c.displayWidth << "x" << c.displayHeight;
+}
+
+// A help topic's lines of prose join into paragraphs that the help window wraps at its width;
+// blank lines part them and indented lines (an example's code) stay lines of their own.
+TEST(HelpFile, ProseJoinsIntoParagraphsAndIndentedLinesStay) {
+    const char* source = "topic 7 \"Title\"\n"
+                         "The first paragraph runs\n"
+                         "over two lines.\n"
+                         "\n"
+                         "Example:\n"
+                         "    Date1.Text = \"now\"\n"
+                         "    Beep\n"
+                         "After the code, prose\n"
+                         "again.  \n"
+                         "\n";
+    std::string error;
+    ASSERT_TRUE(win::RegisterHelpFile("T.HLP", source, &error)) << error;
+    EXPECT_EQ(win::HelpTopicText("T.HLP", 7), "The first paragraph runs over two lines.\n\n"
+                                              "Example:\n"
+                                              "    Date1.Text = \"now\"\n"
+                                              "    Beep\n"
+                                              "After the code, prose again.");
+}
+
 } // namespace

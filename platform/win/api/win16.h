@@ -236,6 +236,7 @@ constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 // WM_NCLBUTTONDOWN: where on the frame the press is (screen coordinates in lParam)
 constexpr WPARAM HTBORDER = 18;
 constexpr WPARAM HTCAPTION = 2;
+constexpr WPARAM HTSYSMENU = 3; // the control-menu box
 constexpr WPARAM HTRIGHT = 11;
 constexpr WPARAM HTBOTTOM = 15;
 constexpr WPARAM HTBOTTOMRIGHT = 17;
@@ -248,6 +249,7 @@ constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr WPARAM SC_CLOSE = 0xF060; // WM_SYSCOMMAND
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -269,6 +271,7 @@ constexpr WPARAM MK_CONTROL = 0x0008;
 
 // Virtual keys
 constexpr int VK_LBUTTON = 0x01;
+constexpr int VK_CANCEL = 0x03; // Ctrl+Break
 constexpr int VK_BACK = 0x08;
 constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;

@@ -20,5 +20,6 @@ void ResetWindows();
 void ResetGdi();
 void ResetDialogs();
 void ResetHelp();
+void ResetSystemMenu();
 
 } // namespace win::detail

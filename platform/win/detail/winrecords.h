@@ -71,6 +71,10 @@ inline Window* FindWindow(HWND hwnd) {
     return HandleRecord<Window>(hwnd, HandleKind::Window);
 }
 Insets WindowInsets(const Window& w);
+// The control-menu box of a window with WS_SYSMENU and a title bar (a point in its client
+// coordinates), and the system menu it opens (sysmenu.cpp).
+bool InSystemMenuBox(const Window& w, POINT client);
+void OpenSystemMenu(HWND owner);
 Box ClientBox(const Window& w); // the client area in surface coordinates
 // Top-level windows bottom to top.
 const std::vector<HWND>& TopLevelWindows();
