@@ -2,7 +2,8 @@
 # Placing controls in the design environment under Xvfb, driven by xdotool's mouse: a drag of
 # the selected control by one grid step and of its bottom right handle leaves the handles on
 # grid dots (multiples of 120 twips); an enumeration chosen from its drop-down list changes
-# the control and its row; a refused value shows the message box and keeps the old value.
+# the control and its row; a refused value shows the message box and keeps the old value; Ctrl+S
+# after the drags writes the snapped Left, Top, Width and Height into the form file.
 #   placing_test.sh VESKOT PNG_REGION_EQUAL PNG_PIXELS DEMO_FORM   (run by xvfb-run)
 set -euo pipefail
 veskot=$1
@@ -23,7 +24,7 @@ alignment_y=$(( y0 + 20 + 1 * 14 + 7 )) # the second row: (About), Alignment ...
 design() { # SHOT [xdotool actions...]: the design environment on the demo form
     local shot=$1
     shift
-    "$veskot" run "$form" --design --scale 1 --exit-after 6000 --shot "$shot" \
+    "$veskot" run "${design_form:-$form}" --design --scale 1 --exit-after 6000 --shot "$shot" \
         > "$work/out.txt" 2>&1 &
     local pid=$!
     wait_for_window
@@ -91,4 +92,14 @@ design "$work/refused.png" "${moves[@]}" \
 "$equal" "$work/refused.png" "$work/placed.png" $control
 # shellcheck disable=SC2086
 "$equal" "$work/refused.png" "$work/placed.png" $row
+echo "== Ctrl+S after the drags: the form file holds the snapped place and size"
+cp "$form" "$work/placed.frm"
+design_form="$work/placed.frm" design "$work/saved.png" "${moves[@]}" \
+    "xdotool key --window \$wid ctrl+s"
+date1=$(sed -n '/Begin DateEdit Date1/,/End/p' "$work/placed.frm")
+for expected in "Left = 3000" "Top = 240" "Width = 3720" "Height = 480"; do
+    name=${expected%% =*}
+    value=$(echo "$date1" | grep -m1 -E "^\s*$name\s*=" | sed -E 's/.*=\s*//; s/[^0-9-].*//')
+    [ "$name = $value" = "$expected" ] || { echo "saved $name = $value, not ${expected#*= }"; exit 1; }
+done
 echo "placing test passed"
