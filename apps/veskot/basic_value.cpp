@@ -354,33 +354,7 @@ std::string NumberText(double n, Kind k) {
     // digits fit, else E notation; no zero before the point.
     if (!std::isfinite(n))
         Throw(kErrOverflow); // Basic has no infinite values: one is an overflow
-    int precision = k == Kind::Single ? 7 : 15;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, std::fabs(n));
-    std::string digits;
-    digits += buffer[0];
-    digits.append(buffer + 2, static_cast<size_t>(precision - 1));
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
-    int count = static_cast<int>(digits.size());
-    std::string text = n < 0 ? "-" : "";
-    if (exponent >= 0 && exponent < precision) {
-        text += digits.substr(0, static_cast<size_t>(std::min(count, exponent + 1)));
-        text.append(static_cast<size_t>(std::max(0, exponent + 1 - count)), '0');
-        if (count > exponent + 1)
-            text += "." + digits.substr(static_cast<size_t>(exponent + 1));
-    } else if (exponent < 0 && -exponent - 1 + count <= precision) {
-        text += "." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-    } else {
-        text += digits.substr(0, 1);
-        if (count > 1)
-            text += "." + digits.substr(1);
-        char e[16];
-        std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        text += e;
-    }
-    return text;
+    return vb::NumberDigitsText(n, k == Kind::Single ? 7 : 15);
 }
 
 std::string ToText(const Value& v) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace vb::detail {
 namespace {
@@ -168,24 +169,31 @@ std::string SingleText(float value) {
         return "0";
     if (!std::isfinite(value))
         return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6e", std::fabs(static_cast<double>(value)));
-    // buffer: d.dddddde[+-]xx
+    return NumberDigitsText(value, 7);
+}
+
+} // namespace vb::detail
+
+namespace vb {
+
+std::string NumberDigitsText(double value, int precision) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, std::fabs(value));
+    // buffer: d.ddd...e[+-]xx
     std::string digits;
     digits += buffer[0];
-    digits.append(buffer + 2, 6);
+    digits.append(buffer + 2, static_cast<size_t>(precision - 1));
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
-    int exponent = std::atoi(buffer + 9);
+    int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
     int count = static_cast<int>(digits.size());
     std::string text = value < 0 ? "-" : "";
-    if (exponent >= 0 && exponent <= 6) {
-        std::string whole = digits.substr(0, std::min(count, exponent + 1));
-        whole.append(static_cast<size_t>(std::max(0, exponent + 1 - count)), '0');
-        text += whole;
+    if (exponent >= 0 && exponent < precision) {
+        text += digits.substr(0, static_cast<size_t>(std::min(count, exponent + 1)));
+        text.append(static_cast<size_t>(std::max(0, exponent + 1 - count)), '0');
         if (count > exponent + 1)
             text += "." + digits.substr(static_cast<size_t>(exponent + 1));
-    } else if (exponent < 0 && -exponent - 1 + count <= 7) {
+    } else if (exponent < 0 && -exponent - 1 + count <= precision) {
         text += "." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
     } else {
         text += digits.substr(0, 1);
@@ -198,4 +206,4 @@ std::string SingleText(float value) {
     return text;
 }
 
-} // namespace vb::detail
+} // namespace vb

@@ -97,6 +97,11 @@ ERR GetProperty(HCTL hctl, const std::string& name, Value* value);
 // The message of an error: the control's registered text, else Visual Basic's own.
 std::string ErrorMessage(ERR err);
 
+// A finite, nonzero number as Basic writes it with `precision` significant digits (7 for a
+// Single, 15 for a Double): fixed notation while the digits fit (123.4567, .0001234), else E
+// notation (1.234568E+07, 1E-08); no zero before the point.
+std::string NumberDigitsText(double value, int precision);
+
 // Every event raised in run mode (the control's Change and the standard events), with its
 // name; control 0 is the form itself (Click, Unload). In design mode no event reaches the
 // sink: a form's code runs only when it runs.
