@@ -14,14 +14,14 @@ extern const char kDemoForm[];
 namespace veskot {
 
 struct WindowOptions {
-    std::string formPath; // the form file, or
-    std::string formText; // a form given as text (the demo's)
-    std::string formName; // the name errors give for formText
-    std::string iniPath;  // WIN.INI; empty: kDefaultWinIni, in memory
-    bool design = false;  // the design environment instead of a finished program
-    int scale = 0;        // every screen pixel scale x scale; 0: the largest up to 2 that fits
-    int exitAfterMs = -1; // for tests: close by itself after this long
-    std::string shotPath; // for tests: write what the window shows when it closes
+    std::string formPath;     // the form file, or
+    std::string formText;     // a form given as text (the demo's)
+    std::string formName;     // the name errors give for formText
+    std::string iniPath;      // WIN.INI; empty: kDefaultWinIni, in memory
+    bool design = false;      // the design environment instead of a finished program
+    int scale = 0;            // every screen pixel scale x scale; 0: the largest up to 2 that fits
+    int exitAfterMs = -1;     // for tests: close by itself after this long
+    std::string shotPath;     // for tests: write what the window shows when it closes
     bool printFrames = false; // for tests: a line "frame N" for each frame shown
 };
 
