@@ -251,38 +251,50 @@ std::string Describe(Face& face) {
            std::to_string(m.weight) + (m.italic ? " italic" : "");
 }
 
+// The faces that stand in, as Describe writes them: what differs from the expected one of
+// each request and of the system font, a line each.
+struct StandIn {
+    Request request;
+    const char* expected;
+};
+std::string StandInFailures(const std::vector<StandIn>& cases, const std::string& system) {
+    std::string failures;
+    for (const StandIn& c : cases) {
+        const std::string got = Describe(Realize(c.request));
+        if (got != c.expected)
+            failures += "expected " + std::string(c.expected) + ", got " + got + "\n";
+    }
+    const std::string gotSystem = Describe(SystemFace());
+    if (gotSystem != system)
+        failures += "system font: " + gotSystem + "\n";
+    return failures;
+}
+
 TEST(FontDeathTest, WithoutBitmapFontsDejaVuStandsIn) {
     ExpectInFreshProcess(
         "<dir>/usr/share/fonts/truetype/dejavu</dir>\n", "DejaVu Sans \\([^)]*/DejaVuSans\\.ttf\\)",
         [] {
-            struct Case {
-                Request request;
-                const char* expected;
-            };
-            const Case cases[] = {
-                {kMsSansSerif8, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-                {{0, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-                {{13, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-                {{12, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
-                {{16, 400, false, ""}, "DejaVu Sans DejaVuSans.ttf 14 px, cell 13+3, weight 400"},
-                {{-16, 400, true, "Arial"},
-                 "DejaVu Sans DejaVuSans-Oblique.ttf 16 px, cell 15+4, weight 400 italic"},
-                {{-11, 400, false, "Times New Roman"},
-                 "DejaVu Serif DejaVuSerif.ttf 11 px, cell 10+3, weight 400"},
-                {{-11, 700, false, "Courier"},
-                 "DejaVu Sans Mono DejaVuSansMono-Bold.ttf 11 px, cell 10+3, weight 700"},
-                {{INT_MAX, 400, false, ""},
-                 "DejaVu Sans DejaVuSans.ttf 220 px, cell 204+52, weight 400"},
-            };
-            std::string failures;
-            for (const Case& c : cases) {
-                const std::string got = Describe(Realize(c.request));
-                if (got != c.expected)
-                    failures += "expected " + std::string(c.expected) + ", got " + got + "\n";
-            }
-            const std::string system = Describe(SystemFace());
-            if (system != "DejaVu Sans DejaVuSans-Bold.ttf 11 px, cell 10+3, weight 700")
-                failures += "system font: " + system + "\n";
+            std::string failures = StandInFailures(
+                {
+                    {kMsSansSerif8, "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                    {{0, 400, false, ""},
+                     "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                    {{13, 400, false, ""},
+                     "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                    {{12, 400, false, ""},
+                     "DejaVu Sans DejaVuSans.ttf 11 px, cell 10+3, weight 400"},
+                    {{16, 400, false, ""},
+                     "DejaVu Sans DejaVuSans.ttf 14 px, cell 13+3, weight 400"},
+                    {{-16, 400, true, "Arial"},
+                     "DejaVu Sans DejaVuSans-Oblique.ttf 16 px, cell 15+4, weight 400 italic"},
+                    {{-11, 400, false, "Times New Roman"},
+                     "DejaVu Serif DejaVuSerif.ttf 11 px, cell 10+3, weight 400"},
+                    {{-11, 700, false, "Courier"},
+                     "DejaVu Sans Mono DejaVuSansMono-Bold.ttf 11 px, cell 10+3, weight 700"},
+                    {{INT_MAX, 400, false, ""},
+                     "DejaVu Sans DejaVuSans.ttf 220 px, cell 204+52, weight 400"},
+                },
+                "DejaVu Sans DejaVuSans-Bold.ttf 11 px, cell 10+3, weight 700");
             Face& face = Realize(kMsSansSerif8);
             for (const char ch : Letters()) {
                 if (face.glyph(static_cast<uint8_t>(ch)).advance <= 0 ||
@@ -297,28 +309,18 @@ TEST(FontDeathTest, WithoutBitmapFontsDejaVuStandsIn) {
 TEST(FontDeathTest, WithoutRasterFontsHelveticaStandsIn) {
     ExpectInFreshProcess(
         "<dir>/usr/share/fonts/X11/75dpi</dir>\n", "Helvetica \\([^)]*/helvR12\\.pcf\\.gz\\)", [] {
-            struct Case {
-                Request request;
-                const char* expected;
-            };
-            const Case cases[] = {
-                {kMsSansSerif8, "Helvetica helvR12.pcf.gz 12 px, cell 11+3, weight 400"},
-                {{0, 400, false, ""}, "Helvetica helvR12.pcf.gz 12 px, cell 11+3, weight 400"},
-                {{-9, 400, false, "Helv"}, "Helvetica helvR10.pcf.gz 10 px, cell 10+2, weight 400"},
-                {{16, 400, false, "MS Sans Serif"},
-                 "Helvetica helvR14.pcf.gz 14 px, cell 13+3, weight 400"},
-                {{-11, 700, true, "MS Sans Serif"},
-                 "Helvetica helvBO12.pcf.gz 12 px, cell 11+3, weight 700 italic"},
-            };
-            std::string failures;
-            for (const Case& c : cases) {
-                const std::string got = Describe(Realize(c.request));
-                if (got != c.expected)
-                    failures += "expected " + std::string(c.expected) + ", got " + got + "\n";
-            }
-            const std::string system = Describe(SystemFace());
-            if (system != "Helvetica helvB12.pcf.gz 12 px, cell 11+3, weight 700")
-                failures += "system font: " + system + "\n";
+            std::string failures = StandInFailures(
+                {
+                    {kMsSansSerif8, "Helvetica helvR12.pcf.gz 12 px, cell 11+3, weight 400"},
+                    {{0, 400, false, ""}, "Helvetica helvR12.pcf.gz 12 px, cell 11+3, weight 400"},
+                    {{-9, 400, false, "Helv"},
+                     "Helvetica helvR10.pcf.gz 10 px, cell 10+2, weight 400"},
+                    {{16, 400, false, "MS Sans Serif"},
+                     "Helvetica helvR14.pcf.gz 14 px, cell 13+3, weight 400"},
+                    {{-11, 700, true, "MS Sans Serif"},
+                     "Helvetica helvBO12.pcf.gz 12 px, cell 11+3, weight 700 italic"},
+                },
+                "Helvetica helvB12.pcf.gz 12 px, cell 11+3, weight 700");
             // Metrics of a strike that is no raster font: the advances give the widths.
             Face& face = Realize(kMsSansSerif8);
             const win::font::Metrics& m = face.metrics();
