@@ -52,13 +52,18 @@ BOOL IsRectEmpty(const RECT* rect) {
 BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
     if (dst == nullptr)
         return FALSE;
-    if (IsRectEmpty(a) || IsRectEmpty(b) || a->left >= b->right || b->left >= a->right ||
-        a->top >= b->bottom || b->top >= a->bottom) {
-        SetRectEmpty(dst);
+    if (a == nullptr || b == nullptr) {
+        *dst = RECT{};
         return FALSE;
     }
-    SetRect(dst, std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-            std::min(a->bottom, b->bottom));
+    const RECT common{std::max(a->left, b->left), std::max(a->top, b->top),
+                      std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+    if (IsRectEmpty(a) || IsRectEmpty(b) || common.left >= common.right ||
+        common.top >= common.bottom) {
+        *dst = RECT{};
+        return FALSE;
+    }
+    *dst = common;
     return TRUE;
 }
 
