@@ -56,14 +56,15 @@ BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
         *dst = RECT{};
         return FALSE;
     }
-    const RECT common{std::max(a->left, b->left), std::max(a->top, b->top),
-                      std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
-    if (IsRectEmpty(a) || IsRectEmpty(b) || common.left >= common.right ||
-        common.top >= common.bottom) {
+    // The overlap is not empty only when neither rectangle is.
+    const int left = std::max<int>(a->left, b->left), top = std::max<int>(a->top, b->top);
+    const int right = std::min<int>(a->right, b->right);
+    const int bottom = std::min<int>(a->bottom, b->bottom);
+    if (left >= right || top >= bottom) {
         *dst = RECT{};
         return FALSE;
     }
-    *dst = common;
+    SetRect(dst, left, top, right, bottom);
     return TRUE;
 }
 
