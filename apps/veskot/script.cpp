@@ -348,6 +348,7 @@ bool Runner::Interpret(std::string& line) {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     std::vector<Word> words;
+    words.reserve(4); // most commands take at most three arguments
     std::string error;
     Frame frame{number_, ""};
     if (!SplitWords(line, &words, &error)) {
@@ -384,7 +385,7 @@ void Runner::OnHelp(const std::string& file, UINT command, DWORD data) {
 const Runner::Command& Runner::FindCommand(const Word& name) {
     if (!name.quoted) {
         for (const Command& command : kCommands) {
-            if (name.text == command.name)
+            if (name.text[0] == command.name[0] && name.text == command.name)
                 return command;
         }
     }
