@@ -207,7 +207,8 @@ Surface* TargetOf(const Dc& dc) {
     return w ? &w->surface : nullptr;
 }
 
-// Sets count pixels, four at a time: the last four written may overlap those before them.
+// Sets count pixels, four at a time: the last four written may overlap those before them,
+// so that a row of up to 16 takes at most four stores and no loop.
 [[gnu::always_inline]] inline void FillRow(uint32_t* row, int count, const uint32_t (&four)[4]) {
     if (count < 4) {
         for (int i = 0; i < count; ++i)
@@ -215,6 +216,15 @@ Surface* TargetOf(const Dc& dc) {
         return;
     }
     uint32_t* const last = row + count - 4;
+    if (count <= 16) {
+        std::memcpy(row, four, sizeof four);
+        std::memcpy(last, four, sizeof four);
+        if (count > 8) {
+            std::memcpy(row + 4, four, sizeof four);
+            std::memcpy(last - 4, four, sizeof four);
+        }
+        return;
+    }
     for (; row + 16 <= last; row += 16) {
         std::memcpy(row, four, sizeof four);
         std::memcpy(row + 4, four, sizeof four);
