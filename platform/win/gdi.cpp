@@ -308,8 +308,8 @@ void DrawGlyph(Surface& s, const uint64_t* masks, int perRow, const Box& cell, c
             if (bits == 0)
                 continue;
             const int first = std::countr_zero(bits);
-            uint32_t* pixels = s.at(x0 + first, y) - first;
-            for (; bits != 0; bits &= bits - 1)
+            uint32_t* pixels = s.at(x0 + first, y);
+            for (bits >>= first; bits != 0; bits &= bits - 1)
                 pixels[static_cast<unsigned>(std::countr_zero(bits))] = ink;
         }
     }
