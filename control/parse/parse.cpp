@@ -531,15 +531,13 @@ int16_t ReadDigits(const char*& p) {
     return static_cast<int16_t>(ulValue & 0xFFFF);
 }
 
-// A time of digits alone as ParseTime reads it: "h:mm" or "h:mm:ss" with or without a
-// designator, or "h" with one. False, the cursor unchanged, for a time that ParseTime
-// refuses or that is written otherwise (a sign, white space inside).
-bool ReadTextTime(const char*& p, DATETIMEREC* pdt) {
+// A time of digits alone as ParseTime reads it, after its hour (nHour, its digits before p):
+// ":mm" or ":mm:ss" with or without a designator, or a designator alone. False, the cursor
+// unchanged, for a time that ParseTime refuses or that is written otherwise (a sign, white
+// space inside).
+bool ReadTextTime(const char*& p, int16_t nHour, DATETIMEREC* pdt) {
     const char* q = p;
     int16_t nMinute = 0, nSecond = 0;
-    if (!IsDigit(*q))
-        return false;
-    const int16_t nHour = ReadDigits(q);
     if (nHour > 23)
         return false;
     const bool fMinutes = *q == ':';
@@ -598,8 +596,7 @@ NumericText ReadNumericText(const char* pszText, int iDate, DATETIMEREC* pResult
     int16_t an[3];
     an[0] = ReadDigits(p);
     if (!IsDateSeparator(*p)) {
-        p = pszText;
-        if (!ReadTextTime(p, &dt) || !EndsWithinWork(p, pszText))
+        if (!ReadTextTime(p, an[0], &dt) || !EndsWithinWork(p, pszText))
             return NumericText::kOther;
         GetCurrentDate(&dt);
         NormaliseDateTime(&dt);
@@ -622,7 +619,10 @@ NumericText ReadNumericText(const char* pszText, int iDate, DATETIMEREC* pResult
         if (!IsWhite(*p))
             return NumericText::kOther;
         SkipWhite(p);
-        if (!ReadTextTime(p, &dt) || !EndsWithinWork(p, pszText))
+        if (!IsDigit(*p))
+            return NumericText::kOther;
+        const int16_t nHour = ReadDigits(p);
+        if (!ReadTextTime(p, nHour, &dt) || !EndsWithinWork(p, pszText))
             return NumericText::kOther;
     }
     const auto isDay = [](int16_t n) { return n >= 1 && n <= 31; };
