@@ -2,9 +2,11 @@
 // also the clearing method), ParseDateTimeText with its steps and forms (and, for its tests,
 // ParseDateTimeTextWith in parsetext.h), TrimBlanks and GetCurrentDateTime.
 //
-// The parser works on a lower-cased working copy that always ends in a blank, through a
+// The forms work on a lower-cased working copy that always ends in a blank, through a
 // cursor that every step receives by reference; a step that fails leaves the cursor where
-// it was. Steps write the fields they read into the caller's local record.
+// it was. Steps write the fields they read into the caller's local record. Before them, two
+// shortcuts read the text itself: texts of numbers alone are read once, and a text that no
+// form can begin is refused from its first letters.
 #include "dateedit.h"
 #include "parsetext.h"
 
@@ -584,7 +586,6 @@ enum class NumericText { kOther, kRefused, kRead };
 // - a numeric date, white space and a time.
 // Only white space may follow. kOther for any other text, which the forms then read; else
 // whether a form reads it, and for a text read its record, normalised, in *pResult.
-// Out of line, so that texts of other shapes pay nothing for its frame.
 NumericText ReadNumericText(const char* pszText, int iDate, DATETIMEREC* pResult) {
     const char* p = pszText;
     DATETIMEREC dt = {};
@@ -726,6 +727,7 @@ struct LanguagePrefixes {
 };
 LanguagePrefixes g_aLanguagePrefixes[4];
 
+// Out of line, as it runs once a language.
 [[gnu::noinline]] void MakePrefixes(LanguagePrefixes& slot, int idLanguage) {
     slot = LanguagePrefixes{true, idLanguage, g_hInstance, {}};
     AddListPrefixes(slot.prefixes, kDayLists, idLanguage);
@@ -737,6 +739,7 @@ LanguagePrefixes g_aLanguagePrefixes[4];
 // The slot asked for last, looked at first: a parse asks for its language again and again.
 LanguagePrefixes* g_pLastPrefixes = &g_aLanguagePrefixes[0];
 
+// Inline where it is asked, as in the refusal of junk, which it would otherwise dominate.
 [[gnu::always_inline]] inline const NamePrefixes& PrefixesOf(int idLanguage) {
     LanguagePrefixes* pSlot = g_pLastPrefixes;
     if (pSlot->fMade && pSlot->idLanguage == idLanguage && pSlot->hInstance == g_hInstance)
