@@ -681,12 +681,14 @@ void AddNamePrefix(NamePrefixes& prefixes, LPCSTR pszName) {
             return;
         ai[n] = static_cast<size_t>(c - 'a');
     }
+    if (n == 0)
+        return; // an empty name matches nothing
     // Past a name's end any character may follow, a letter or none.
-    for (size_t i1 = 0; i1 <= NamePrefixes::kAfter; ++i1) {
-        for (size_t i2 = 0; i2 <= NamePrefixes::kAfter; ++i2) {
-            if (n >= 1 && (n < 2 || i1 == ai[1]) && (n < 3 || i2 == ai[2]))
-                prefixes.mayBegin.set(NamePrefixes::Index(ai[0], i1, i2));
-        }
+    const size_t i1First = n >= 2 ? ai[1] : 0, i1Last = n >= 2 ? ai[1] : NamePrefixes::kAfter;
+    const size_t i2First = n >= 3 ? ai[2] : 0, i2Last = n >= 3 ? ai[2] : NamePrefixes::kAfter;
+    for (size_t i1 = i1First; i1 <= i1Last; ++i1) {
+        for (size_t i2 = i2First; i2 <= i2Last; ++i2)
+            prefixes.mayBegin.set(NamePrefixes::Index(ai[0], i1, i2));
     }
 }
 
