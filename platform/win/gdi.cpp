@@ -83,9 +83,10 @@ struct Dc {
     HWND hwnd = 0;
     int originX = 0, originY = 0;
     Region clip; // surface coordinates
-    // The clip's bounds and kind, worked out when it changes: every drawing call and
-    // GetClipBox read them.
+    // The clip's bounds (and as GetClipBox gives them, in logical coordinates) and kind,
+    // worked out when it changes: every drawing call and GetClipBox read them.
     Box clipBounds;
+    RECT clipBox{};
     int clipKind = NULLREGION;
     HBRUSH brush = 0;
     HPEN pen = 0;
@@ -137,8 +138,13 @@ bool IsSysColorBrush(HGDIOBJ h) {
 }
 
 void ClipChanged(Dc& dc) {
-    dc.clipBounds = dc.clip.bounds();
-    dc.clipKind = dc.clip.kindWithin(dc.clipBounds);
+    const Box& b = dc.clipBounds = dc.clip.bounds();
+    dc.clipKind = dc.clip.kindWithin(b);
+    dc.clipBox = b.empty() ? RECT{}
+                           : RECT{static_cast<int16_t>(b.left - dc.originX),
+                                  static_cast<int16_t>(b.top - dc.originY),
+                                  static_cast<int16_t>(b.right - dc.originX),
+                                  static_cast<int16_t>(b.bottom - dc.originY)};
 }
 
 // A created object of the kind with its handle, the other fields at their defaults; null
@@ -956,14 +962,7 @@ int GetClipBox(HDC hdc, LPRECT rect) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || rect == nullptr)
         return ERROR;
-    const Box& b = dc->clipBounds;
-    if (b.empty())
-        *rect = RECT{};
-    else
-        *rect = RECT{static_cast<int16_t>(b.left - dc->originX),
-                     static_cast<int16_t>(b.top - dc->originY),
-                     static_cast<int16_t>(b.right - dc->originX),
-                     static_cast<int16_t>(b.bottom - dc->originY)};
+    *rect = dc->clipBox;
     return dc->clipKind;
 }
 
