@@ -35,6 +35,9 @@ struct FaceInk {
     std::array<const font::Glyph*, 256> glyphs{};
     std::array<uint32_t, 256> firstMask{}; // row r, columns 64c.. of ch: masks[first + r * n + c]
     std::vector<uint64_t> masks;           // bit b of a mask: column 64c + b is ink
+    // How far the cells and the opaque background of a line of this face reach beyond the
+    // box from its pen's start to its end, one cell high (left and top at most 0).
+    Box reach;
 };
 
 int MasksPerRow(const font::Glyph& g) {
@@ -49,9 +52,15 @@ FaceInk& InkOf(font::Face& face) {
     }
     FaceInk& ink = inks.emplace_back();
     ink.face = &face;
+    ink.reach = Box{0, 0, face.metrics().overhang, face.metrics().height};
+    bool backwards = false; // a glyph whose advance moves the pen left
     for (int ch = 0; ch < 256; ++ch) {
         const font::Glyph& g = face.glyph(static_cast<uint8_t>(ch));
         ink.glyphs[ch] = &g;
+        backwards = backwards || g.advance < 0;
+        ink.reach = Box{std::min(ink.reach.left, g.left), std::min(ink.reach.top, g.top),
+                        std::max(ink.reach.right, g.left + g.width - g.advance),
+                        std::max(ink.reach.bottom, g.top + g.height)};
         ink.firstMask[ch] = static_cast<uint32_t>(ink.masks.size());
         for (int row = 0; row < g.height; ++row) {
             const uint8_t* bits = g.bits.data() + static_cast<size_t>(row) * g.width;
@@ -63,6 +72,8 @@ FaceInk& InkOf(font::Face& face) {
             }
         }
     }
+    if (backwards)
+        ink.reach = Box{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
     return ink;
 }
 
@@ -330,8 +341,45 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
     const FaceInk& face = *font.ink;
     const font::Metrics& m = face.face->metrics();
     const int dx = x + dc.originX, dy = y + dc.originY;
+    Surface* s = TargetOf(dc);
+    if (s == nullptr)
+        return;
+    // What the line can touch: the clip boxes it meets, within the surface. A line inside
+    // one field of a paint's region meets one, and that box alone then serves its background
+    // and every glyph; a line meeting more than a few takes every box of the clip in turn.
+    const Box visible = Intersect(s->box(), dc.clipBounds);
+    const BoxList& clip = dc.clip.boxes();
+    std::array<Box, 4> near;
+    size_t nearCount = 0;
+    bool few = true;
+    if (clip.size() == 1) { // the clip is its bounds
+        near[nearCount++] = visible;
+    } else {
+        const Box reach =
+            Intersect(visible, Box{dx + face.reach.left, dy + face.reach.top,
+                                   dx + advances + face.reach.right, dy + face.reach.bottom});
+        for (const Box& c : clip) {
+            if (const Box b = Intersect(c, reach); !b.empty()) {
+                if (nearCount == near.size()) {
+                    few = false;
+                    break;
+                }
+                near[nearCount++] = b;
+            }
+        }
+    }
+    if (nearCount == 0 || visible.empty())
+        return;
     if (dc.bkMode == OPAQUE && !m.sheared) {
-        FillBox(dc, Box{dx, dy, dx + advances + m.overhang, dy + m.height}, ToPixel(dc.bkColor));
+        const Box cells{dx, dy, dx + advances + m.overhang, dy + m.height};
+        if (nearCount == 1) {
+            FillRows(*s, Intersect(cells, near[0]), ToPixel(dc.bkColor));
+        } else if (few) {
+            for (size_t k = 0; k < nearCount; ++k)
+                FillRows(*s, Intersect(cells, near[k]), ToPixel(dc.bkColor));
+        } else {
+            FillBox(dc, cells, ToPixel(dc.bkColor));
+        }
     } else if (dc.bkMode == OPAQUE) {
         // A simulated italic fills its sheared cell, as GDI does.
         const int bold = m.overhang - font::ShearAt(0, m.height);
@@ -341,32 +389,28 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
                     ToPixel(dc.bkColor));
         }
     }
-    Surface* s = TargetOf(dc);
-    if (s == nullptr)
-        return;
-    // A glyph's ink is set where its box meets the surface and a clip box (the boxes are
-    // disjoint); a glyph outside the clip's bounds costs one test.
-    const Box visible = Intersect(s->box(), dc.clipBounds);
-    if (visible.empty())
-        return;
+    // A glyph's ink is set where its box meets a box the line touches (the boxes are
+    // disjoint).
     const uint32_t ink = ToPixel(dc.textColor);
-    const BoxList& clip = dc.clip.boxes();
     int pen = dx;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto ch = static_cast<uint8_t>(text[i]);
         const font::Glyph& g = *face.glyphs[ch];
         const Box cell{pen + g.left, dy + g.top, pen + g.left + g.width, dy + g.top + g.height};
-        const Box target = Intersect(cell, visible);
-        if (!target.empty()) {
-            const uint64_t* masks = face.masks.data() + face.firstMask[ch];
-            const int perRow = MasksPerRow(g);
-            if (clip.size() == 1) {
-                DrawGlyph(*s, masks, perRow, cell, target, ink);
-            } else {
-                for (const Box& c : clip) {
-                    if (const Box b = Intersect(target, c); !b.empty())
-                        DrawGlyph(*s, masks, perRow, cell, b, ink);
-                }
+        const uint64_t* masks = face.masks.data() + face.firstMask[ch];
+        const int perRow = MasksPerRow(g);
+        if (nearCount == 1) {
+            if (const Box b = Intersect(cell, near[0]); !b.empty())
+                DrawGlyph(*s, masks, perRow, cell, b, ink);
+        } else if (few) {
+            for (size_t k = 0; k < nearCount; ++k) {
+                if (const Box b = Intersect(cell, near[k]); !b.empty())
+                    DrawGlyph(*s, masks, perRow, cell, b, ink);
+            }
+        } else {
+            for (const Box& c : clip) {
+                if (const Box b = Intersect(cell, Intersect(visible, c)); !b.empty())
+                    DrawGlyph(*s, masks, perRow, cell, b, ink);
             }
         }
         if (font.underline || static_cast<int>(i) == underlineAt)
