@@ -224,24 +224,10 @@ Surface* TargetOf(const Dc& dc) {
     return w ? &w->surface : nullptr;
 }
 
-// Sets count pixels, four at a time: the last four written may overlap those before them,
-// so that a row of up to 16 takes at most four stores and no loop.
-[[gnu::always_inline]] inline void FillRow(uint32_t* row, int count, const uint32_t (&four)[4]) {
-    if (count < 4) {
-        for (int i = 0; i < count; ++i)
-            row[i] = four[0];
-        return;
-    }
+// Sets count pixels (more than 16), four at a time: the last four written may overlap those
+// before them.
+void FillWideRow(uint32_t* row, int count, const uint32_t (&four)[4]) {
     uint32_t* const last = row + count - 4;
-    if (count <= 16) {
-        std::memcpy(row, four, sizeof four);
-        std::memcpy(last, four, sizeof four);
-        if (count > 8) {
-            std::memcpy(row + 4, four, sizeof four);
-            std::memcpy(last - 4, four, sizeof four);
-        }
-        return;
-    }
     for (; row + 16 <= last; row += 16) {
         std::memcpy(row, four, sizeof four);
         std::memcpy(row + 4, four, sizeof four);
@@ -253,13 +239,38 @@ Surface* TargetOf(const Dc& dc) {
     std::memcpy(last, four, sizeof four);
 }
 
-// Fills a box of the surface, one row at a time; nothing when it is empty.
+// Fills a box of the surface, one row at a time; nothing when it is empty. The way a row is
+// filled is chosen once a box: rows of 4 to 16 pixels take two or four stores of four that
+// may overlap, and no loop.
 void FillRows(Surface& s, const Box b, uint32_t pixel) {
     if (b.empty())
         return;
+    const int count = b.right - b.left;
     const uint32_t four[4] = {pixel, pixel, pixel, pixel};
-    for (int y = b.top; y < b.bottom; ++y)
-        FillRow(s.at(b.left, y), b.right - b.left, four);
+    if (count < 4) {
+        for (int y = b.top; y < b.bottom; ++y) {
+            uint32_t* row = s.at(b.left, y);
+            for (int i = 0; i < count; ++i)
+                row[i] = pixel;
+        }
+    } else if (count <= 8) {
+        for (int y = b.top; y < b.bottom; ++y) {
+            uint32_t* row = s.at(b.left, y);
+            std::memcpy(row, four, sizeof four);
+            std::memcpy(row + count - 4, four, sizeof four);
+        }
+    } else if (count <= 16) {
+        for (int y = b.top; y < b.bottom; ++y) {
+            uint32_t* row = s.at(b.left, y);
+            std::memcpy(row, four, sizeof four);
+            std::memcpy(row + 4, four, sizeof four);
+            std::memcpy(row + count - 8, four, sizeof four);
+            std::memcpy(row + count - 4, four, sizeof four);
+        }
+    } else {
+        for (int y = b.top; y < b.bottom; ++y)
+            FillWideRow(s.at(b.left, y), count, four);
+    }
 }
 
 // Fills a box given in surface coordinates where it meets the surface and the clip.
@@ -457,9 +468,12 @@ HDC CreateWindowDc(HWND hwnd, int originX, int originY, const Region& clip) {
     dc->originY = originY;
     dc->clip = clip;
     ClipChanged(*dc);
-    dc->brush = GetStockObject(WHITE_BRUSH);
-    dc->pen = GetStockObject(BLACK_PEN);
-    dc->font = GetStockObject(SYSTEM_FONT);
+    // A new DC's objects; stock handles stay valid for the process.
+    static const HGDIOBJ brush = GetStockObject(WHITE_BRUSH), pen = GetStockObject(BLACK_PEN),
+                         font = GetStockObject(SYSTEM_FONT);
+    dc->brush = brush;
+    dc->pen = pen;
+    dc->font = font;
     g.liveDcs.push_back(hdc);
     ++g.stats.dcs;
     return hdc;
