@@ -321,6 +321,28 @@ uint64_t Columns(int from, int to) {
     return below & ~((uint64_t{1} << from) - 1);
 }
 
+// Sets the pixels of four whose bits are set: a glyph's ink four columns at a time.
+[[gnu::always_inline]] inline void InkFour(uint32_t* p, unsigned bits, uint32_t ink) {
+    switch (bits) {
+    case 0: break;
+    case 1: p[0] = ink; break;
+    case 2: p[1] = ink; break;
+    case 3: p[0] = p[1] = ink; break;
+    case 4: p[2] = ink; break;
+    case 5: p[0] = p[2] = ink; break;
+    case 6: p[1] = p[2] = ink; break;
+    case 7: p[0] = p[1] = p[2] = ink; break;
+    case 8: p[3] = ink; break;
+    case 9: p[0] = p[3] = ink; break;
+    case 10: p[1] = p[3] = ink; break;
+    case 11: p[0] = p[1] = p[3] = ink; break;
+    case 12: p[2] = p[3] = ink; break;
+    case 13: p[0] = p[2] = p[3] = ink; break;
+    case 14: p[1] = p[2] = p[3] = ink; break;
+    default: p[0] = p[1] = p[2] = p[3] = ink; break;
+    }
+}
+
 // Sets the ink of a glyph whose bitmap's top-left lies at cell's, where it falls in the box
 // (inside the cell), each row of ink from the first pixel of it the box holds.
 void DrawGlyph(Surface& s, const uint64_t* masks, int perRow, const Box& cell, const Box& box,
@@ -337,8 +359,9 @@ void DrawGlyph(Surface& s, const uint64_t* masks, int perRow, const Box& cell, c
                 continue;
             const int first = std::countr_zero(bits);
             uint32_t* pixels = s.at(x0 + first, y);
-            for (bits >>= first; bits != 0; bits &= bits - 1)
-                pixels[static_cast<unsigned>(std::countr_zero(bits))] = ink;
+            bits >>= first;
+            for (int i = 0; bits != 0; bits >>= 4, i += 4)
+                InkFour(pixels + i, static_cast<unsigned>(bits & 15), ink);
         }
     }
 }
