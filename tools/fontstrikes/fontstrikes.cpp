@@ -60,11 +60,11 @@ std::string Quoted(const std::string& text) {
 class Writer {
 public:
     // Adds a face's strike; returns its number.
-    int AddStrike(const StoredFace& face, int index) {
+    int AddStrike(const StoredFace& face, int index, int fixedSize) {
         std::ostringstream s;
         const Metrics& m = face.metrics();
         s << "    {" << Quoted(face.family()) << ", " << Quoted(face.file()) << ", " << index
-          << ", " << face.pixelSize() << ",\n     {.height = " << m.height
+          << ", " << fixedSize << ", " << face.pixelSize() << ",\n     {.height = " << m.height
           << ", .ascent = " << m.ascent << ", .descent = " << m.descent
           << ", .internalLeading = " << m.internalLeading
           << ", .externalLeading = " << m.externalLeading << ", .aveCharWidth = " << m.aveCharWidth
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     for (const auto& [lower, own] : faces) {
         const win::font::RasterFamily& family = raster.at(lower);
         for (size_t i = 0; i < own.size(); ++i) {
-            writer.AddStrike(*own[i], family.strikes[i].index);
+            writer.AddStrike(*own[i], family.strikes[i].index, 0);
             rasterFiles.insert(family.strikes[i].file);
         }
         writer.AddRasterFamily(lower, family.name, first, static_cast<int>(own.size()));
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
                             auto [it, added] = tabled.try_emplace(id, -1);
                             if (added) {
                                 if (const auto face = files.ReadBitmap(*best))
-                                    it->second = writer.AddStrike(*face, best->index);
+                                    it->second = writer.AddStrike(*face, best->index, best->strike);
                             }
                             strike = it->second;
                         }

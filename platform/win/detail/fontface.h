@@ -138,7 +138,8 @@ struct TableGlyph {
 struct TableStrike {
     const char* family; // as Face::family() gives it
     const char* file;
-    int index;
+    int index;     // the face of the file
+    int fixedSize; // the strike of the face
     int pixelSize;
     Metrics metrics;     // a raster strike's own, before any simulation
     uint32_t firstGlyph; // 256 glyphs of kGlyphs from here
