@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,11 @@ struct Key {
     bool bold;
     bool italic;
     int height; // clamped to +-kMaxPixels
-    auto operator<=>(const Key&) const = default;
+    // Not a defaulted <=>: the web build's C++ library has none for std::string.
+    bool operator<(const Key& other) const {
+        return std::tie(raster, family, bold, italic, height) <
+               std::tie(other.raster, other.family, other.bold, other.italic, other.height);
+    }
 };
 
 // The raster family a Windows face name asks for, in lower case: Helv is MS Sans Serif's old
