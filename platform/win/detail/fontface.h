@@ -75,10 +75,10 @@ struct Key {
     bool bold;
     bool italic;
     int height; // clamped to +-kMaxPixels
-    // Not a defaulted <=>: the web build's C++ library has none for std::string.
-    bool operator<(const Key& other) const {
+    // Spelled out: the web build's C++ library has no <=> for strings.
+    bool operator<(const Key& o) const {
         return std::tie(raster, family, bold, italic, height) <
-               std::tie(other.raster, other.family, other.bold, other.italic, other.height);
+               std::tie(o.raster, o.family, o.bold, o.italic, o.height);
     }
 };
 
