@@ -586,9 +586,12 @@ void Runner::Runtime(Args args) {
 void Runner::Load(Args args) {
     if (args.empty() && vb::IsLoaded())
         throw ScriptError("the library is already loaded");
-    if (!vb::IsLoaded() && !vb::LoadLibrary(DateEditLibrary(), hostVersion_, runtime_)) {
-        out_ << "error VBINITCC failed\n";
-        return;
+    if (!vb::IsLoaded()) {
+        if (!vb::LoadLibrary(DateEditLibrary(), hostVersion_, runtime_)) {
+            out_ << "error VBINITCC failed\n";
+            return;
+        }
+        RegisterHelp(); // only the library's controls ask for it: a script without one reads none
     }
     if (args.empty())
         return;
@@ -929,7 +932,6 @@ public:
         win::SetHelpObserver([runner](const std::string& file, UINT command, DWORD data, bool) {
             runner->OnHelp(file, command, data);
         });
-        RegisterHelp();
     }
     ~Session() {
         win::SetHelpObserver(nullptr);

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -145,6 +147,25 @@ TEST(RunScript, RunsTenMegabytesInLinearTime) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.size(), std::count(script.begin(), script.end(), '#') * 2);
     EXPECT_TRUE(testsupport::WithinLinearTime(seconds, eighthSeconds));
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The library's help file is there once the library is: a topic asked for opens its window,
+// which the screen then shows.
+TEST(RunScript, HelpOpensTheLibrarysTopic) {
+    const std::string shown = testing::TempDir() + "help_shown.png";
+    const std::string plain = testing::TempDir() + "help_plain.png";
+    Outcome run = RunText("load\nnew Date1\nhelp Date1 1 14\nshot " + shown + "\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "help \"VESKOT.HLP\" context 5\n");
+    ASSERT_EQ(RunText("load\nnew Date1\nshot " + plain + "\n").status, 0);
+    const std::string withHelp = FileText(shown), without = FileText(plain);
+    ASSERT_FALSE(without.empty());
+    EXPECT_NE(withHelp, without) << "no help window on the screen";
 }
 
 TEST(RunScript, PrintsNothingAfterTheWrongLine) {
