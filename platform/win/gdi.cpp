@@ -115,7 +115,8 @@ struct GdiState {
     win::GdiStats stats;
 };
 
-GdiState& Gdi() {
+// Inline, so that the DC calls of a paint cost the test of the guard alone.
+[[gnu::always_inline]] inline GdiState& Gdi() {
     static GdiState state;
     return state;
 }
