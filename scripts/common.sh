@@ -96,13 +96,15 @@ build_fuzz() {
 # natively in build-web/host; Debian's Emscripten brings its system libraries compiled.
 build_web() {
     build_target build-web/host rescomp >/dev/null
+    build_target build-web/host fontstrikes >/dev/null
     # Debian's emcc loads the module acorn from Debian's folder of node modules, where a node
     # installed from elsewhere does not look.
     local acorn
     acorn=$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')
     export NODE_PATH=$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}
     emcmake cmake -S "$ROOT" -B "$ROOT/build-web/page" -G Ninja -DVESKOT_WERROR=ON \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DVESKOT_HOST_TOOLS="$ROOT/build-web/host" >/dev/null
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DVESKOT_HOST_TOOLS="$ROOT/build-web/host" \
+        -DVESKOT_FONTSTRIKES="$ROOT/build-web/host/platform/win/fontstrikes" >/dev/null
     cmake --build "$ROOT/build-web/page"
     rm -rf "$ROOT/build-web/site"
     cp -r "$ROOT/build-web/page/site" "$ROOT/build-web/site"
