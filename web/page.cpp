@@ -15,11 +15,14 @@
 
 #include <emscripten.h>
 
-#include <exception>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <sstream>
 #include <string>
+
+#include <sys/stat.h>
 
 // examples/european.ini, embedded by the build.
 extern const char kEuropeanWinIni[];
@@ -86,6 +89,11 @@ void RunScriptText(const std::string& text) {
 // form is closed (then it starts again).
 void RunPage() {
     std::string error;
+    if (::mkdir(kFolder, 0755) != 0 && errno != EEXIST) {
+        veskot_page_message(
+            (std::string("cannot make ") + kFolder + ": " + std::strerror(errno)).c_str());
+        return;
+    }
     if (!win::ReplaceFile(P().formPath, kDemoForm, &error)) {
         veskot_page_message(error.c_str());
         return;
@@ -184,6 +192,11 @@ EMSCRIPTEN_KEEPALIVE int veskot_saved_size() {
     return static_cast<int>(P().saved.size());
 }
 
+// The form file in the page's folder.
+EMSCRIPTEN_KEEPALIVE const char* veskot_form_file() {
+    return P().formPath.c_str();
+}
+
 // The form's window on the screen: left, top, right, bottom.
 EMSCRIPTEN_KEEPALIVE const int* veskot_form_rect() {
     static int sides[4];
@@ -200,6 +213,9 @@ EMSCRIPTEN_KEEPALIVE const int* veskot_form_rect() {
 
 // An allocation that fails anywhere ends the page's program with a message.
 int main() {
+    // Emscripten starts a program with every permission masked, so that the files it made
+    // could not be read again; a shell's usual mask instead.
+    ::umask(022);
     try {
         RunPage();
     } catch (const std::bad_alloc&) {

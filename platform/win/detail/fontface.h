@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,11 @@ struct Key {
     bool bold;
     bool italic;
     int height; // clamped to +-kMaxPixels
-    auto operator<=>(const Key&) const = default;
+    // Spelled out: the web build's C++ library has no <=> for strings.
+    bool operator<(const Key& o) const {
+        return std::tie(raster, family, bold, italic, height) <
+               std::tie(o.raster, o.family, o.bold, o.italic, o.height);
+    }
 };
 
 // The raster family a Windows face name asks for, in lower case: Helv is MS Sans Serif's old
