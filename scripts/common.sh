@@ -95,8 +95,9 @@ build_fuzz() {
 # build_web: the web page in build-web/site/. The tools that run at build time are built
 # natively in build-web/host; Debian's Emscripten brings its system libraries compiled.
 build_web() {
-    build_target build-web/host rescomp >/dev/null
-    build_target build-web/host fontstrikes >/dev/null
+    cmake -S "$ROOT" -B "$ROOT/build-web/host" -G Ninja -DBUILD_TESTING=OFF \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$ROOT/build-web/host" --target rescomp fontstrikes >/dev/null
     # Debian's emcc loads the module acorn from Debian's folder of node modules, where a node
     # installed from elsewhere does not look.
     local acorn

@@ -209,6 +209,25 @@ EMSCRIPTEN_KEEPALIVE const int* veskot_form_rect() {
     return sides;
 }
 
+// A control's client area on the screen: left, top, width, height; all 0 when the form has
+// no control of that name.
+EMSCRIPTEN_KEEPALIVE const int* veskot_control_box(const char* name) {
+    static int box[4];
+    box[0] = box[1] = box[2] = box[3] = 0;
+    HWND hwnd = vb::ControlWindow(vb::FindControl(name));
+    if (!IsWindow(hwnd))
+        return box;
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    box[0] = origin.x;
+    box[1] = origin.y;
+    box[2] = client.right;
+    box[3] = client.bottom;
+    return box;
+}
+
 } // extern "C"
 
 // An allocation that fails anywhere ends the page's program with a message.

@@ -16,6 +16,7 @@ let waitTimer = 0;
 let scale = 1;
 let frames = 0;
 let frameWaiters = [];
+let settleWaiters = [];
 
 function wakeProgram() {
     if (wake) {
@@ -89,6 +90,11 @@ var Module = {
             return events.shift();
         },
         wait(ms) {
+            if (events.length === 0) {
+                const waiters = settleWaiters;
+                settleWaiters = [];
+                waiters.forEach((resolve) => resolve());
+            }
             return new Promise((resolve) => {
                 wake = resolve;
                 if (ms >= 0)
@@ -102,7 +108,16 @@ var Module = {
             document.getElementById('output').textContent =
                 out + err + (status !== 0 ? '(exit status ' + status + ')\n' : '');
         },
-        // For the browser test: resolves with the frame count once the next frame is drawn.
+        // For the browser test and the figures: resolves once the program waits for input with
+        // nothing queued; with the frame count once the next frame is drawn.
+        settled() {
+            return new Promise((resolve) => {
+                if (wake && events.length === 0)
+                    resolve();
+                else
+                    settleWaiters.push(resolve);
+            });
+        },
         nextFrame() {
             return new Promise((resolve) => frameWaiters.push(resolve));
         },
@@ -117,6 +132,10 @@ var Module = {
                 }
             }
             return { width, height, scale, pixels };
+        },
+        controlBox(name) {
+            const p = withText(name, (text) => Module._veskot_control_box(text)) >> 2;
+            return { x: HEAP32[p], y: HEAP32[p + 1], width: HEAP32[p + 2], height: HEAP32[p + 3] };
         },
         formRect() {
             const p = Module._veskot_form_rect() >> 2;
@@ -192,8 +211,20 @@ canvas.addEventListener('keyup', (e) => {
 
 // ---- Buttons ----------------------------------------------------------------------------
 
-function call(name, ...args) {
-    Module.ccall(name, null, args.map(() => 'string'), args);
+// Calls f with the program's copy of a text (UTF-8, zero-terminated); returns what f returns.
+function withText(text, f) {
+    const size = Module.lengthBytesUTF8(text) + 1;
+    const copy = Module._malloc(size);
+    Module.stringToUTF8(text, copy, size);
+    try {
+        return f(copy);
+    } finally {
+        Module._free(copy);
+    }
+}
+
+// After a button: the program takes what it was told, and the keyboard goes to the canvas.
+function told() {
     wakeProgram();
     canvas.focus();
 }
@@ -206,8 +237,14 @@ function updateButtons() {
     document.getElementById('run').disabled = state !== 1;
 }
 
-document.getElementById('design').addEventListener('click', () => call('veskot_design'));
-document.getElementById('run').addEventListener('click', () => call('veskot_run'));
+document.getElementById('design').addEventListener('click', () => {
+    Module._veskot_design();
+    told();
+});
+document.getElementById('run').addEventListener('click', () => {
+    Module._veskot_run();
+    told();
+});
 document.getElementById('ini').addEventListener('change', (e) => {
     Module._veskot_use_ini(Number(e.target.value));
     wakeProgram();
@@ -220,7 +257,8 @@ document.getElementById('open').addEventListener('change', async (e) => {
     const name = file.name.replace(/[\/\\]/g, '_');
     Module.FS.writeFile('/forms/' + name, new Uint8Array(await file.arrayBuffer()));
     Module.veskotPage.message('');
-    call('veskot_open', '/forms/' + name);
+    withText('/forms/' + name, (text) => Module._veskot_open(text));
+    told();
 });
 document.getElementById('save').addEventListener('click', () => {
     if (!Module._veskot_save())
@@ -228,11 +266,12 @@ document.getElementById('save').addEventListener('click', () => {
     const bytes = HEAPU8.slice(Module._veskot_saved(), Module._veskot_saved() + Module._veskot_saved_size());
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    link.download = UTF8ToString(Module._veskot_form_file()).replace(/^.*\//, '');
+    link.download = Module.UTF8ToString(Module._veskot_form_file()).replace(/^.*\//, '');
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
 });
 document.getElementById('runScript').addEventListener('click', () => {
     document.getElementById('output').textContent = '';
-    call('veskot_script', document.getElementById('script').value);
+    withText(document.getElementById('script').value, (text) => Module._veskot_script(text));
+    told();
 });

@@ -1,0 +1,251 @@
+// The web page in headless Chromium against the native command. The page is served from
+// 127.0.0.1 by this script; in it a field is clicked and Up pressed, a month name typed, and
+// a spin button held for a second on the page's clock (Playwright's), and after each the
+// form's pixels on the page's canvas must equal those of `veskot script`'s shot after the
+// same actions. A form opened and saved in the page must give the bytes `save` writes.
+// Prints the figures the README quotes: the bytes the page loads, the time to its first
+// painted form, and the time of a key Up.
+//
+// node page_test.mjs SITE VESKOT NODE_MODULES SOURCE WORKDIR
+import { createRequire } from 'node:module';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const [site, veskot, modules, source, workdir] = process.argv.slice(2);
+const { chromium } = createRequire(path.join(modules, 'x.js'))('playwright-core');
+fs.mkdirSync(workdir, { recursive: true });
+
+let failures = 0;
+function check(ok, what) {
+    console.log((ok ? 'ok   ' : 'FAIL ') + what);
+    if (!ok)
+        failures++;
+}
+
+// ---- The server: the site's files, and the bytes and addresses the page asked for ---------
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                '.wasm': 'application/wasm' };
+const served = [];
+const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(site, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+        response.writeHead(404).end();
+        return;
+    }
+    const body = fs.readFileSync(file);
+    served.push({ name, bytes: body.length });
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(body);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+// ---- Native side -------------------------------------------------------------------------
+
+// A PNG as `veskot script` writes it (a palette of 1 to 8 bits, or 8-bit RGB or RGBA,
+// not interlaced) as { width, height, at(x, y) -> 0xRRGGBB }.
+function readPng(file) {
+    const data = fs.readFileSync(file);
+    let width = 0, height = 0, depth = 8, type = 2, palette = null;
+    const idat = [];
+    for (let at = 8; at < data.length;) {
+        const length = data.readUInt32BE(at), name = data.toString('latin1', at + 4, at + 8);
+        const chunk = data.subarray(at + 8, at + 8 + length);
+        if (name === 'IHDR')
+            [width, height, depth, type] = [chunk.readUInt32BE(0), chunk.readUInt32BE(4), chunk[8], chunk[9]];
+        else if (name === 'PLTE')
+            palette = chunk;
+        else if (name === 'IDAT')
+            idat.push(chunk);
+        at += 12 + length;
+    }
+    const channels = type === 3 ? 1 : type === 6 ? 4 : 3;
+    const stride = Math.ceil(width * channels * depth / 8);
+    const step = Math.max(1, channels * depth / 8); // bytes of one pixel, for the filters
+    const raw = zlib.inflateSync(Buffer.concat(idat));
+    const rows = Buffer.alloc(stride * height);
+    for (let y = 0; y < height; y++) {
+        const filter = raw[y * (stride + 1)];
+        for (let i = 0; i < stride; i++) {
+            const x = raw[y * (stride + 1) + 1 + i];
+            const a = i >= step ? rows[y * stride + i - step] : 0;
+            const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
+            const c = y > 0 && i >= step ? rows[(y - 1) * stride + i - step] : 0;
+            const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+            const predictor = [0, a, b, (a + b) >> 1,
+                               pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+            rows[y * stride + i] = (x + predictor) & 0xFF;
+        }
+    }
+    return { width, height, at: (x, y) => {
+        if (type === 3) {
+            const bit = x * depth;
+            const byte = rows[y * stride + (bit >> 3)];
+            const index = (byte >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+            return (palette[index * 3] << 16) | (palette[index * 3 + 1] << 8) | palette[index * 3 + 2];
+        }
+        const i = y * stride + x * channels;
+        return (rows[i] << 16) | (rows[i + 1] << 8) | rows[i + 2];
+    } };
+}
+
+function runScript(name, lines) {
+    const file = path.join(workdir, name + '.vsk');
+    fs.writeFileSync(file, lines.join('\n') + '\n');
+    return execFileSync(veskot, ['script', file], { cwd: workdir, encoding: 'utf8' });
+}
+
+// The page's WIN.INI (the program's own) as script commands.
+function iniCommands(file) {
+    const commands = [];
+    let section = '';
+    for (const line of fs.readFileSync(file, 'latin1').split(/\r?\n/)) {
+        const header = /^\[(.*)\]$/.exec(line);
+        const entry = /^([^;=][^=]*)=(.*)$/.exec(line);
+        if (header)
+            section = header[1];
+        else if (entry)
+            commands.push(`ini ${section} ${entry[1]} "${entry[2].replace(/["\\]/g, '\\$&')}"`);
+    }
+    return commands;
+}
+
+// ---- The page ----------------------------------------------------------------------------
+
+const browser = await chromium.launch({ executablePath: process.env.VESKOT_CHROMIUM || '/usr/bin/chromium',
+                                        args: ['--no-sandbox'] });
+const foreign = [];
+async function openPage(options = {}) {
+    const page = await browser.newPage({ deviceScaleFactor: 1, viewport: { width: 1280, height: 1000 } });
+    page.on('request', (r) => { if (!r.url().startsWith(origin) && !r.url().startsWith('data:')) foreign.push(r.url()); });
+    page.on('pageerror', (e) => check(false, 'no error in the page: ' + e.message));
+    if (options.clock)
+        await page.clock.install({ time: 0 });
+    await page.goto(origin + '/');
+    await page.waitForFunction(() => window.veskotFirstFrameMs !== undefined, null, { polling: 50 });
+    return page;
+}
+// Resolves once the program waits for input with nothing queued.
+const settle = (page) => page.evaluate(() => Module.veskotPage.settled());
+
+// Where a control's client point (x, y) is on the canvas, in CSS pixels, the middle of its block.
+async function canvasPoint(page, control, x, y) {
+    return page.evaluate(([control, x, y]) => {
+        const origin = Module.veskotPage.controlBox(control);
+        const box = document.getElementById('screen').getBoundingClientRect();
+        const scale = Module.veskotPage.screen().scale;
+        return { x: box.left + (origin.x + x + 0.5) * scale, y: box.top + (origin.y + y + 0.5) * scale };
+    }, [control, x, y]);
+}
+
+const page = await openPage({ clock: true });
+await page.clock.pauseAt(1000);
+await settle(page);
+const rect = await page.evaluate(() => Module.veskotPage.formRect());
+const spin = await page.evaluate(() => Module.veskotPage.controlBox('Time1'));
+const spinX = spin.width - 4, spinY = 3;
+const steps = [
+    { name: 'click the month of Date1, press Up', native: ['click Date1 36 12', 'press UP'],
+      shows: 'Date1.Text', expect: '"Thu 1/25/96 9:05:07 PM"',
+      run: async () => {
+          const p = await canvasPoint(page, 'Date1', 36, 12);
+          await page.mouse.click(p.x, p.y);
+          await settle(page);
+          await page.keyboard.press('ArrowUp');
+      } },
+    { name: 'click the month of Date3, type "march"', native: ['click Date3 95 12', 'type Date3 march'],
+      shows: 'Date3.Text', expect: '"Wednesday, 1 March 2000"',
+      run: async () => {
+          const p = await canvasPoint(page, 'Date3', 95, 12);
+          await page.mouse.click(p.x, p.y);
+          await settle(page);
+          await page.keyboard.type('march');
+      } },
+    { name: 'hold the upper spin button of Time1 for a second: nine steps of its hour',
+      shows: 'Time1.Text', expect: '"7:07 PM"',
+      native: [`mouse Time1 down ${spinX} ${spinY}`, 'wait 1000', `mouse Time1 up ${spinX} ${spinY}`],
+      run: async () => {
+          const p = await canvasPoint(page, 'Time1', spinX, spinY);
+          await page.mouse.move(p.x, p.y);
+          await page.mouse.down();
+          await settle(page);
+          await page.clock.runFor(1000);
+          await page.mouse.up();
+      } },
+];
+const script = [...iniCommands(path.join(source, 'apps/veskot/win.ini')),
+                `load "${path.join(source, 'examples/demo.frm')}"`];
+steps.forEach((step, i) => script.push(...step.native, `shot step${i}.png`, `get ${step.shows}`));
+// What each step does natively, so that the comparison is one of screens that changed.
+const texts = runScript('steps', script).trim().split('\n');
+steps.forEach((step, i) => check(texts[i] === step.expect, `natively, ${step.shows} is ${step.expect}: ${texts[i]}`));
+for (const [i, step] of steps.entries()) {
+    await step.run();
+    await settle(page);
+    const shown = await page.evaluate(() => Module.veskotPage.screen());
+    const shot = readPng(path.join(workdir, `step${i}.png`));
+    let differ = 0, first = '';
+    for (let y = rect.top; y < rect.bottom; y++) {
+        for (let x = rect.left; x < rect.right; x++) {
+            const a = shown.pixels[y * shown.width + x], b = shot.at(x, y);
+            if (a !== b && differ++ === 0)
+                first = ` (first at ${x},${y}: page ${a.toString(16)}, native ${b.toString(16)})`;
+        }
+    }
+    check(differ === 0, `${step.name}: the form's ${(rect.right - rect.left) * (rect.bottom - rect.top)} pixels as native` +
+          (differ ? `, ${differ} differ${first}` : ''));
+}
+await page.close();
+
+// ---- Open and Save -----------------------------------------------------------------------
+
+const form = path.join(source, 'examples/booking.frm');
+runScript('save', [`load "${form}"`, 'save native.frm']);
+const second = await openPage();
+await second.setInputFiles('#open', form);
+await second.waitForFunction(() => Module.UTF8ToString(Module._veskot_form_file()).endsWith('booking.frm'));
+await settle(second);
+const [download] = await Promise.all([second.waitForEvent('download'), second.click('#save')]);
+const saved = fs.readFileSync(await download.path());
+check(saved.equals(fs.readFileSync(path.join(workdir, 'native.frm'))),
+      `booking.frm opened and saved in the page: the ${saved.length} bytes native save writes`);
+await second.close();
+
+// ---- Figures -----------------------------------------------------------------------------
+
+served.length = 0;
+const timed = await openPage();
+const weight = served.reduce((sum, file) => sum + file.bytes, 0);
+const firstFrame = await timed.evaluate(() => window.veskotFirstFrameMs);
+const keyUp = await timed.evaluate(async () => {
+    const canvas = document.getElementById('screen');
+    canvas.focus();
+    const times = [];
+    for (let i = 0; i < 20; i++) {
+        const start = performance.now();
+        const frame = Module.veskotPage.nextFrame();
+        canvas.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp', code: 'ArrowUp', bubbles: true }));
+        await frame;
+        times.push(performance.now() - start);
+        canvas.dispatchEvent(new KeyboardEvent('keyup', { key: 'ArrowUp', code: 'ArrowUp', bubbles: true }));
+        await Module.veskotPage.settled();
+    }
+    times.sort((a, b) => a - b);
+    return times[times.length >> 1];
+});
+await timed.close();
+console.log(`figure: the page loads ${weight} bytes: ` +
+            served.map((f) => `${f.name.slice(1) || 'index.html'} ${f.bytes}`).join(', '));
+console.log(`figure: first painted form ${firstFrame.toFixed(0)} ms after navigation`);
+console.log(`figure: key Up to its frame ${keyUp.toFixed(2)} ms (median of 20)`);
+check(weight <= 1.5 * 1024 * 1024, 'the page loads at most 1.5 MB');
+check(foreign.length === 0, 'the page asks for nothing but its own files' + (foreign.length ? ': ' + foreign.join(' ') : ''));
+
+await browser.close();
+server.close();
+process.exit(failures ? 1 : 0);
