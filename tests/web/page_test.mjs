@@ -204,16 +204,58 @@ await page.close();
 
 // ---- Open and Save -----------------------------------------------------------------------
 
+// In the design environment a control is deleted; opening another form then asks whether to
+// save the change, in a message box whose loop waits for the page's keys: Escape keeps the
+// design, Enter saves it and opens the form. Saved there, the form is what `save` writes of
+// the same form loaded for design.
 const form = path.join(source, 'examples/booking.frm');
-runScript('save', [`load "${form}"`, 'save native.frm']);
+runScript('save', ['runtime 0', `load "${form}"`, 'save native.frm']);
 const second = await openPage();
+const formFile = () => second.evaluate(() => Module.UTF8ToString(Module._veskot_form_file()).replace(/^.*\//, ''));
+const state = () => second.evaluate(() => Module._veskot_state());
+await second.click('#design');
+await second.waitForFunction(() => Module._veskot_state() === 1);
+await settle(second);
+const date2 = await canvasPoint(second, 'Date2', 10, 10);
+await second.mouse.click(date2.x, date2.y);
+await settle(second);
+await second.keyboard.press('Delete');
+await settle(second);
+check(await second.evaluate(() => Module.veskotPage.controlBox('Date2').width === 0), 'Delete in the design environment removes Date2');
+const screen = () => second.evaluate(() => Module.veskotPage.screen().pixels.join());
+const before = await screen();
 await second.setInputFiles('#open', form);
+await settle(second);
+check(await screen() !== before, 'opening another form shows a message box');
+await second.keyboard.press('Escape');
+await settle(second);
+check(await formFile() === 'demo.frm' && await state() === 1 && await screen() === before,
+      'Escape in "Save changes to demo.frm?" closes it and keeps the design');
+await second.setInputFiles('#open', form);
+await settle(second);
+await second.keyboard.press('Enter');
 await second.waitForFunction(() => Module.UTF8ToString(Module._veskot_form_file()).endsWith('booking.frm'));
 await settle(second);
+check(await state() === 1, 'Enter saves the design and opens booking.frm for design');
+const kept = await second.evaluate(() => Module.FS.readFile('/forms/demo.frm', { encoding: 'utf8' }));
+check(kept.includes('Begin DateEdit Date1') && !kept.includes('Begin DateEdit Date2'), 'the saved demo.frm lacks Date2');
 const [download] = await Promise.all([second.waitForEvent('download'), second.click('#save')]);
 const saved = fs.readFileSync(await download.path());
 check(saved.equals(fs.readFileSync(path.join(workdir, 'native.frm'))),
-      `booking.frm opened and saved in the page: the ${saved.length} bytes native save writes`);
+      `booking.frm saved in the page: the ${saved.length} bytes native save writes`);
+check(download.suggestedFilename() === 'booking.frm', 'the download is named booking.frm');
+
+// The script box prints what `veskot script` prints, and the form comes back after it.
+const commands = ['load', 'new Date1 10 10 200 24', 'set Date1.Format "dddd d mmmm yyyy"',
+                  'set Date1.Text "12/25/1995"', 'key Date1 UP', 'get Date1.Text', 'get Date1.Nothing'];
+const nativeScript = runScript('box', commands);
+await second.fill('#script', commands.join('\n'));
+await second.click('#runScript');
+await second.waitForFunction(() => document.getElementById('output').textContent !== '');
+await settle(second);
+const pageScript = await second.evaluate(() => document.getElementById('output').textContent);
+check(pageScript === nativeScript, 'the script box shows what veskot script prints: ' + JSON.stringify(pageScript));
+check(await formFile() === 'booking.frm' && await state() === 1, 'after the script the design of booking.frm is back');
 await second.close();
 
 // ---- Figures -----------------------------------------------------------------------------
