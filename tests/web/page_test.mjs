@@ -1,5 +1,5 @@
 // The web page in headless Chromium against the native command. The page is served from
-// 127.0.0.1 by this script; in it a field is clicked and Up pressed, a month name typed, and
+// 127.0.0.1 (web/serve.mjs); in it a field is clicked and Up pressed, a month name typed, and
 // a spin button held for a second on the page's clock (Playwright's), and after each the
 // form's pixels on the page's canvas must equal those of `veskot script`'s shot after the
 // same actions. A form opened and saved in the page must give the bytes `save` writes.
@@ -10,12 +10,12 @@
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
 const [site, veskot, modules, source, workdir] = process.argv.slice(2);
-const { chromium } = createRequire(path.join(modules, 'x.js'))('playwright-core');
+const { serve } = await import(path.join(source, 'web/serve.mjs'));
+const { chromium } = createRequire(path.resolve(modules, 'x.js'))('playwright-core');
 fs.mkdirSync(workdir, { recursive: true });
 
 let failures = 0;
@@ -25,25 +25,7 @@ function check(ok, what) {
         failures++;
 }
 
-// ---- The server: the site's files, and the bytes and addresses the page asked for ---------
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm' };
-const served = [];
-const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(site, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-        response.writeHead(404).end();
-        return;
-    }
-    const body = fs.readFileSync(file);
-    served.push({ name, bytes: body.length });
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(body);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const { origin, served, close } = await serve(site);
 
 // ---- Native side -------------------------------------------------------------------------
 
@@ -260,10 +242,19 @@ await second.close();
 
 // ---- Figures -----------------------------------------------------------------------------
 
+// The time to the first painted form: the median of five loads, each in a new page.
 served.length = 0;
-const timed = await openPage();
-const weight = served.reduce((sum, file) => sum + file.bytes, 0);
-const firstFrame = await timed.evaluate(() => window.veskotFirstFrameMs);
+const firstFrames = [];
+let timed = null;
+for (let i = 0; i < 5; i++) {
+    if (timed)
+        await timed.close();
+    timed = await openPage();
+    firstFrames.push(await timed.evaluate(() => window.veskotFirstFrameMs));
+}
+const weight = served.reduce((sum, file) => sum + file.bytes, 0) / 5;
+firstFrames.sort((a, b) => a - b);
+const firstFrame = firstFrames[2];
 const keyUp = await timed.evaluate(async () => {
     const canvas = document.getElementById('screen');
     canvas.focus();
@@ -282,12 +273,13 @@ const keyUp = await timed.evaluate(async () => {
 });
 await timed.close();
 console.log(`figure: the page loads ${weight} bytes: ` +
-            served.map((f) => `${f.name.slice(1) || 'index.html'} ${f.bytes}`).join(', '));
-console.log(`figure: first painted form ${firstFrame.toFixed(0)} ms after navigation`);
+            served.slice(0, served.length / 5).map((f) => `${f.name.slice(1) || 'index.html'} ${f.bytes}`).join(', '));
+console.log(`figure: first painted form ${firstFrame.toFixed(0)} ms after navigation (median of 5; ` +
+            `${firstFrames.map((t) => t.toFixed(0)).join(', ')})`);
 console.log(`figure: key Up to its frame ${keyUp.toFixed(2)} ms (median of 20)`);
 check(weight <= 1.5 * 1024 * 1024, 'the page loads at most 1.5 MB');
 check(foreign.length === 0, 'the page asks for nothing but its own files' + (foreign.length ? ': ' + foreign.join(' ') : ''));
 
 await browser.close();
-server.close();
+close();
 process.exit(failures ? 1 : 0);
