@@ -6,8 +6,8 @@
 // The page's script (web/page.js) keeps the canvas and a queue of its input events; while
 // the queue is empty the idle hook waits for it, or for the next timer, without blocking
 // the page (Asyncify). Timers run on the page's clock: the tick clock reads performance.now().
+#include "presenting.h"
 #include "winhost.h"
-#include "winrecords.h"
 
 #include <emscripten.h>
 
@@ -53,7 +53,6 @@ enum EventKind {
     kMouseMove = 3,
     kKeyDown = 4,
     kKeyUp = 5,
-    kQuit = 6,
 };
 
 struct Presenter {
@@ -126,67 +125,39 @@ int VirtualKey(const std::string& code, bool ctrl) {
 
 POINT ScreenPoint(int x, int y) {
     const Presenter& p = State();
-    return POINT{static_cast<int16_t>(std::clamp(x / p.scale, 0, p.width - 1)),
-                 static_cast<int16_t>(std::clamp(y / p.scale, 0, p.height - 1))};
+    return detail::PresentedPoint(x, y, p.scale, p.width, p.height);
 }
 
-WPARAM MouseKeys(bool held) {
-    WPARAM keys = held ? MK_LBUTTON : 0;
-    if (GetKeyState(VK_SHIFT) < 0)
-        keys |= MK_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0)
-        keys |= MK_CONTROL;
-    return keys;
-}
-
-// A second click on a window whose class asks for double clicks arrives as one.
-UINT ButtonDownMessage(POINT pt, int clicks) {
-    if (clicks < 2)
-        return WM_LBUTTONDOWN;
-    HWND target = GetCapture() ? GetCapture() : WindowFromPoint(pt);
-    detail::Window* w = detail::FindWindow(target);
-    return w && (w->classStyle & CS_DBLCLKS) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-}
-
-// One event of the page: its kind, the canvas pixel of a mouse event and its click count, or
-// for a key its code and, when it types one, its character; for a key detail 1 is Ctrl held.
-// Returns false when the page ends the loop.
-bool Translate(int kind, int x, int y, int detail, const std::string& name) {
+// One event of the page: its kind, the canvas pixel of a mouse event and (extra) its click
+// count, or for a key its code and, when it types one, its character, and extra 1 with Ctrl.
+void Translate(int kind, int x, int y, int extra, const std::string& name) {
     Presenter& p = State();
     switch (kind) {
-    case kQuit: return false;
     case kMouseDown:
         p.buttonDown = true;
-        InjectMouse(ButtonDownMessage(ScreenPoint(x, y), detail), ScreenPoint(x, y),
-                    MouseKeys(true));
+        InjectMouse(detail::PresentedButtonDown(ScreenPoint(x, y), extra), ScreenPoint(x, y),
+                    detail::PresentedMouseKeys(true));
         break;
     case kMouseUp:
         p.buttonDown = false;
-        InjectMouse(WM_LBUTTONUP, ScreenPoint(x, y), MouseKeys(false));
+        InjectMouse(WM_LBUTTONUP, ScreenPoint(x, y), detail::PresentedMouseKeys(false));
         break;
-    case kMouseMove: InjectMouse(WM_MOUSEMOVE, ScreenPoint(x, y), MouseKeys(p.buttonDown)); break;
+    case kMouseMove:
+        InjectMouse(WM_MOUSEMOVE, ScreenPoint(x, y), detail::PresentedMouseKeys(p.buttonDown));
+        break;
     case kKeyDown:
     case kKeyUp: {
         // name is "CODE" or "CODE\tCHARACTER" for a key that types a character.
         size_t tab = name.find('\t');
         std::string code = name.substr(0, tab);
-        if (int vk = VirtualKey(code, (detail & 1) != 0))
+        if (int vk = VirtualKey(code, (extra & 1) != 0))
             InjectKey(kind == kKeyDown ? WM_KEYDOWN : WM_KEYUP, vk);
-        if (kind == kKeyDown && tab != std::string::npos) {
-            // Letters, digits and the blank come from the key messages (TranslateMessage);
-            // every other character the keyboard types comes as itself.
-            for (char ch : Utf8ToCp1252(name.substr(tab + 1))) {
-                bool fromKeys = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
-                                (ch >= '0' && ch <= '9') || ch == ' ';
-                if (!fromKeys)
-                    InjectChar(ch);
-            }
-        }
+        if (kind == kKeyDown && tab != std::string::npos)
+            detail::InjectTyped(name.substr(tab + 1));
         break;
     }
     default: break;
     }
-    return true;
 }
 
 // Draws what changed on the screen into the canvas; with nothing changed, nothing is drawn.
@@ -218,11 +189,9 @@ bool Idle(uint32_t waitMs) {
         veskot_page_wait(
             waitMs == UINT32_MAX ? -1 : static_cast<int>(std::min<uint32_t>(waitMs, INT32_MAX)));
     }
-    while (veskot_page_event(fields, name, sizeof name)) {
-        if (!Translate(fields[0], fields[1], fields[2], fields[3], name))
-            return false;
-    }
-    return true;
+    while (veskot_page_event(fields, name, sizeof name))
+        Translate(fields[0], fields[1], fields[2], fields[3], name);
+    return true; // the page ends the loop with WM_QUIT
 }
 
 } // namespace
