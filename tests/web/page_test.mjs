@@ -82,19 +82,26 @@ function runScript(name, lines) {
     return execFileSync(veskot, ['script', file], { cwd: workdir, encoding: 'utf8' });
 }
 
-// The page's WIN.INI (the program's own) as script commands.
-function iniCommands(file) {
-    const commands = [];
-    let section = '';
-    for (const line of fs.readFileSync(file, 'latin1').split(/\r?\n/)) {
-        const header = /^\[(.*)\]$/.exec(line);
-        const entry = /^([^;=][^=]*)=(.*)$/.exec(line);
-        if (header)
-            section = header[1];
-        else if (entry)
-            commands.push(`ini ${section} ${entry[1]} "${entry[2].replace(/["\\]/g, '\\$&')}"`);
-    }
-    return commands;
+// A WIN.INI file as script commands that write its keys, after deleting those of the file
+// replaced that it lacks.
+function iniCommands(file, replaced) {
+    const read = (name) => {
+        const entries = [];
+        let section = '';
+        for (const line of fs.readFileSync(name, 'latin1').split(/\r?\n/)) {
+            const header = /^\[(.*)\]$/.exec(line);
+            const entry = /^([^;=][^=]*)=(.*)$/.exec(line);
+            if (header)
+                section = header[1];
+            else if (entry)
+                entries.push({ section, key: entry[1], value: entry[2] });
+        }
+        return entries;
+    };
+    const entries = read(file);
+    const gone = replaced ? read(replaced).filter((old) => !entries.some((e) => e.section === old.section && e.key === old.key)) : [];
+    return [...gone.map((e) => `ini ${e.section} ${e.key} -`),
+            ...entries.map((e) => `ini ${e.section} ${e.key} "${e.value.replace(/["\\]/g, '\\$&')}"`)];
 }
 
 // ---- The page ----------------------------------------------------------------------------
@@ -131,6 +138,7 @@ await settle(page);
 const rect = await page.evaluate(() => Module.veskotPage.formRect());
 const spin = await page.evaluate(() => Module.veskotPage.controlBox('Time1'));
 const spinX = spin.width - 4, spinY = 3;
+const usIni = path.join(source, 'apps/veskot/win.ini');
 const steps = [
     { name: 'click the month of Date1, press Up', native: ['click Date1 36 12', 'press UP'],
       shows: 'Date1.Text', expect: '"Thu 1/25/96 9:05:07 PM"',
@@ -159,8 +167,14 @@ const steps = [
           await page.clock.runFor(1000);
           await page.mouse.up();
       } },
+    { name: 'WIN.INI European: the controls read [intl] again',
+      native: [...iniCommands(path.join(source, 'examples/european.ini'), usIni), 'wininichange intl'],
+      shows: 'Date1.Text', expect: '"Thu 25.01.1996 21:05:07"',
+      run: async () => {
+          await page.selectOption('#ini', '1');
+      } },
 ];
-const script = [...iniCommands(path.join(source, 'apps/veskot/win.ini')),
+const script = [...iniCommands(usIni),
                 `load "${path.join(source, 'examples/demo.frm')}"`];
 steps.forEach((step, i) => script.push(...step.native, `shot step${i}.png`, `get ${step.shows}`));
 // What each step does natively, so that the comparison is one of screens that changed.
@@ -195,6 +209,15 @@ runScript('save', ['runtime 0', `load "${form}"`, 'save native.frm']);
 const second = await openPage();
 const formFile = () => second.evaluate(() => Module.UTF8ToString(Module._veskot_form_file()).replace(/^.*\//, ''));
 const state = () => second.evaluate(() => Module._veskot_state());
+// A file that is no form: its message, and the form that was there stays.
+const junk = path.join(workdir, 'junk.frm');
+fs.writeFileSync(junk, 'no form\n');
+await second.setInputFiles('#open', junk);
+await second.waitForFunction(() => document.getElementById('message').textContent !== '');
+await settle(second);
+const message = await second.evaluate(() => document.getElementById('message').textContent);
+check(message.includes('junk.frm') && await formFile() === 'demo.frm' && await state() === 0,
+      'a file that is no form is refused with its message, and the demo form runs on: ' + JSON.stringify(message.trim()));
 await second.click('#design');
 await second.waitForFunction(() => Module._veskot_state() === 1);
 await settle(second);
