@@ -101,7 +101,8 @@ build_web() {
     # Debian's emcc loads the module acorn from Debian's folder of node modules, where a node
     # installed from elsewhere does not look.
     local acorn
-    acorn=$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')
+    acorn=$(dpkg -L node-acorn | grep '/acorn/package.json$')
+    acorn=${acorn%%$'\n'*}
     export NODE_PATH=$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}
     emcmake cmake -S "$ROOT" -B "$ROOT/build-web/page" -G Ninja -DVESKOT_WERROR=ON \
         -DCMAKE_BUILD_TYPE=MinSizeRel -DVESKOT_HOST_TOOLS="$ROOT/build-web/host" \
