@@ -10,10 +10,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -76,34 +81,78 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     }
 }
 
-// The table-only program against this process, which takes faces from the table too, and
-// against a fresh process that loads every font: the table is not used when its raster
-// folder is named another way or the fontconfig environment differs, though both name the
-// same fonts.
-TEST(FontTableDeathTest, ATableOnlyProgramRealisesWhatLoadingDoes) {
-    std::string tableOnly;
-    {
-        FILE* pipe = popen(VESKOT_FONTTABLE_ONLY, "r");
-        ASSERT_NE(pipe, nullptr);
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            tableOnly.append(buffer, n);
-        ASSERT_EQ(pclose(pipe), 0);
-    }
-    if (tableOnly.find("\"MS Sans Serif\" -11 400: MS Sans Serif") == std::string::npos)
-        GTEST_SKIP() << "the table has no raster fonts (fonts-wine was missing at build time)";
+// What a program writes on standard output; its standard error goes to error.
+std::string Output(const std::string& program, std::string* error) {
+    const std::string errorFile =
+        testing::TempDir() + "/veskot-fonttable-" + std::to_string(getpid()) + ".err";
+    std::string out;
+    FILE* pipe = popen((program + " 2>" + errorFile).c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << program;
+    std::ifstream in(errorFile);
+    error->assign(std::istreambuf_iterator<char>(in), {});
+    std::remove(errorFile.c_str());
+    return out;
+}
+
+// A fresh process whose environment setUp changes, so that the table does not apply and
+// every font is loaded, realises what tableOnly lists; its standard error matches error.
+void ExpectLoadingRealises(const std::string& tableOnly, const std::function<void()>& setUp,
+                           const std::string& error) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            setenv("VESKOT_RASTER_FONTS", (win::font::RasterFontFolder() + "/").c_str(), 1);
-            setenv("FONTCONFIG_FILE", "fonts.conf", 1);
+            setUp();
             const std::string difference = FirstDifference(fontdigest::Digest(), tableOnly);
             std::fputs(difference.c_str(), stderr);
             std::exit(difference.empty() ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "^$");
+        testing::ExitedWithCode(0), error);
+}
+
+// The table-only program against a fresh process that loads every font (the table is not
+// used when its raster folder is named another way or the fontconfig environment differs,
+// though both name the same fonts) and against this process, which takes the table's faces.
+TEST(FontTableDeathTest, ATableOnlyProgramRealisesWhatLoadingDoes) {
+    std::string error;
+    const std::string tableOnly = Output(VESKOT_FONTTABLE_ONLY, &error);
+    if (tableOnly.find("\"MS Sans Serif\" -11 400: MS Sans Serif") == std::string::npos)
+        GTEST_SKIP() << "the table has no raster fonts (fonts-wine was missing at build time)";
+    EXPECT_EQ(error, "");
+    ExpectLoadingRealises(
+        tableOnly,
+        [] {
+            setenv("VESKOT_RASTER_FONTS", (win::font::RasterFontFolder() + "/").c_str(), 1);
+            setenv("FONTCONFIG_FILE", "fonts.conf", 1);
+        },
+        "^$");
     // After the fresh process, which runs the test up to here again: its faces are its own.
     EXPECT_EQ(FirstDifference(fontdigest::Digest(), tableOnly), "");
+}
+
+// A table written where only the X11 bitmaps were found, no raster folder: the program that
+// has it alone says once which font stands in for the raster fonts, and draws what a program
+// loading the same fonts draws.
+TEST(FontTableDeathTest, ATableWithoutRasterFontsRealisesWhatLoadingDoes) {
+    std::string error;
+    const std::string tableOnly = Output(VESKOT_FONTTABLE_X11_ONLY, &error);
+    EXPECT_TRUE(std::regex_match(
+        error, std::regex("veskot: no Windows raster fonts in the program's font table \\(Debian "
+                          "package fonts-wine was missing when it was built\\); [^\n]* stands in "
+                          "for MS Sans Serif and System\n")))
+        << error;
+    ExpectLoadingRealises(
+        tableOnly,
+        [] {
+            setenv("FONTCONFIG_PATH", VESKOT_X11_FONTS, 1);
+            setenv("VESKOT_RASTER_FONTS", VESKOT_X11_FONTS "/raster", 1);
+        },
+        "^veskot: no Windows raster fonts in [^\n]*/raster \\(Debian package fonts-wine\\); "
+        "[^\n]* stands in for MS Sans Serif and System\n$");
 }
 
 } // namespace

@@ -54,7 +54,6 @@ public:
 private:
     struct Handles;
     bool Open();
-    Face* Store(std::unique_ptr<StoredFace> face);
 
     std::unique_ptr<Handles> handles_;
     bool opened_ = false;
