@@ -55,6 +55,7 @@ var Module = {
             canvas.style.width = canvas.width / ratio + 'px';
             canvas.style.height = canvas.height / ratio + 'px';
             context.imageSmoothingEnabled = false;
+            canvas.focus(); // the keyboard goes to the form
             return scale;
         },
         // Rows top to bottom of the screen, RGBA, at rgba in the program's memory.
@@ -117,6 +118,9 @@ var Module = {
                 else
                     settleWaiters.push(resolve);
             });
+        },
+        frameCount() {
+            return frames;
         },
         nextFrame() {
             return new Promise((resolve) => frameWaiters.push(resolve));

@@ -119,8 +119,16 @@ async function openPage(options = {}) {
     await page.waitForFunction(() => window.veskotFirstFrameMs !== undefined, null, { polling: 50 });
     return page;
 }
-// Resolves once the program waits for input with nothing queued.
-const settle = (page) => page.evaluate(() => Module.veskotPage.settled());
+// Resolves once the program waits for input with nothing queued; a program that stopped
+// (an error in the page) fails the test here rather than hanging it.
+function settle(page) {
+    let timer;
+    const late = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error('the page did not come back to its loop')), 15000);
+    });
+    return Promise.race([page.evaluate(() => Module.veskotPage.settled()), late])
+        .finally(() => clearTimeout(timer));
+}
 
 // Where a control's client point (x, y) is on the canvas, in CSS pixels, the middle of its block.
 async function canvasPoint(page, control, x, y) {
@@ -196,6 +204,15 @@ for (const [i, step] of steps.entries()) {
     check(differ === 0, `${step.name}: the form's ${(rect.right - rect.left) * (rect.bottom - rect.top)} pixels as native` +
           (differ ? `, ${differ} differ${first}` : ''));
 }
+// A frame is drawn only when something changed: not for time passing with nothing due, nor
+// for the mouse moving where nothing follows it.
+const frames = await page.evaluate(() => Module.veskotPage.frameCount());
+await page.clock.runFor(5000);
+const corner = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+await page.mouse.move(corner.left + 3, corner.top + 3);
+await page.mouse.move(corner.left + 5, corner.top + 4);
+await settle(page);
+check(await page.evaluate(() => Module.veskotPage.frameCount()) === frames, 'no frame is drawn when nothing changed');
 await page.close();
 
 // ---- Open and Save -----------------------------------------------------------------------
