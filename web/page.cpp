@@ -35,7 +35,7 @@ EM_JS(void, veskot_page_script_done, (const char* out, const char* err, int stat
 namespace {
 
 constexpr char kFolder[] = "/forms";
-constexpr char kIniPath[] = "/forms/WIN.INI";
+constexpr char kIniPath[] = "/WIN.INI"; // outside the folder whose files the user names
 
 enum class Request { None, Design, Open, Script };
 

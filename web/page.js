@@ -258,8 +258,16 @@ document.getElementById('open').addEventListener('change', async (e) => {
     e.target.value = '';
     if (!file)
         return;
-    const name = file.name.replace(/[\/\\]/g, '_');
-    Module.FS.writeFile('/forms/' + name, new Uint8Array(await file.arrayBuffer()));
+    // The file goes into the program's folder of forms, under its own name made safe there.
+    let name = file.name.replace(/[\/\\\0]/g, '_');
+    if (name === '' || name === '.' || name === '..')
+        name = 'form.frm';
+    try {
+        Module.FS.writeFile('/forms/' + name, new Uint8Array(await file.arrayBuffer()));
+    } catch (error) {
+        Module.veskotPage.message('cannot open ' + file.name + ': ' + error);
+        return;
+    }
     Module.veskotPage.message('');
     withText('/forms/' + name, (text) => Module._veskot_open(text));
     told();
