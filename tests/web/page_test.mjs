@@ -267,6 +267,14 @@ check(saved.equals(fs.readFileSync(path.join(workdir, 'native.frm'))),
       `booking.frm saved in the page: the ${saved.length} bytes native save writes`);
 check(download.suggestedFilename() === 'booking.frm', 'the download is named booking.frm');
 
+// Run runs the form from the design environment (its F5), Design returns (Ctrl+Break).
+await second.click('#run');
+await settle(second);
+const running = await state();
+await second.click('#design');
+await settle(second);
+check(running === 2 && await state() === 1, 'Run runs the form from the design environment and Design returns');
+
 // The script box prints what `veskot script` prints, and the form comes back after it.
 const commands = ['load', 'new Date1 10 10 200 24', 'set Date1.Format "dddd d mmmm yyyy"',
                   'set Date1.Text "12/25/1995"', 'key Date1 UP', 'get Date1.Text', 'get Date1.Nothing'];
