@@ -22,19 +22,25 @@
 #include <sstream>
 #include <string>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // examples/european.ini, embedded by the build.
 extern const char kEuropeanWinIni[];
 
 EM_JS(void, veskot_page_message, (const char* text),
       { Module.veskotPage.message(UTF8ToString(text)); });
-EM_JS(void, veskot_page_script_done, (const char* out, const char* err, int status),
-      { Module.veskotPage.scriptDone(UTF8ToString(out), UTF8ToString(err), status); });
+EM_JS(void, veskot_page_script_done,
+      (const char* out, const char* err, int status, const char* written), {
+          Module.veskotPage.scriptDone(UTF8ToString(out), UTF8ToString(err), status,
+                                       UTF8ToString(written));
+      });
 
 namespace {
 
 constexpr char kFolder[] = "/forms";
+constexpr char kScriptFolder[] = "/script";
 constexpr char kIniPath[] = "/WIN.INI"; // outside the folder whose files the user names
 
 enum class Request { None, Design, Open, Script };
@@ -78,11 +84,35 @@ void Press(int vk) {
     win::InjectKey(WM_KEYUP, vk);
 }
 
+// Runs the script in a folder of its own, emptied first, so that the page can offer the
+// files it writes (save, shot) for download: their names go to the page, one a line.
 void RunScriptText(const std::string& text) {
+    if (DIR* folder = ::opendir(kScriptFolder)) {
+        while (const dirent* entry = ::readdir(folder)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                ::unlink((std::string(kScriptFolder) + "/" + entry->d_name).c_str());
+        }
+        ::closedir(folder);
+    }
+    ::mkdir(kScriptFolder, 0755);
     std::istringstream in(text);
     std::ostringstream out, err;
-    int status = veskot::RunScript(in, "script", out, err);
-    veskot_page_script_done(out.str().c_str(), err.str().c_str(), status);
+    int status = 2;
+    if (::chdir(kScriptFolder) == 0) {
+        status = veskot::RunScript(in, "script", out, err);
+        ::chdir("/");
+    } else {
+        err << "cannot use " << kScriptFolder << ": " << std::strerror(errno) << '\n';
+    }
+    std::string written;
+    if (DIR* folder = ::opendir(kScriptFolder)) {
+        while (const dirent* entry = ::readdir(folder)) {
+            if (entry->d_type == DT_REG)
+                written += std::string(entry->d_name) + "\n";
+        }
+        ::closedir(folder);
+    }
+    veskot_page_script_done(out.str().c_str(), err.str().c_str(), status, written.c_str());
 }
 
 // Runs forms until the page goes: each run ends for a request of the page, or when the

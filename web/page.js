@@ -105,9 +105,18 @@ var Module = {
         message(text) {
             document.getElementById('message').textContent = text;
         },
-        scriptDone(out, err, status) {
-            document.getElementById('output').textContent =
-                out + err + (status !== 0 ? '(exit status ' + status + ')\n' : '');
+        // What a script printed, and the files it wrote (names, one a line) as downloads.
+        scriptDone(out, err, status, written) {
+            const output = document.getElementById('output');
+            output.textContent = out + err + (status !== 0 ? '(exit status ' + status + ')\n' : '');
+            for (const name of written.split('\n').filter((n) => n !== '')) {
+                const bytes = Module.FS.readFile('/script/' + name);
+                const link = document.createElement('a');
+                link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+                link.download = name;
+                link.textContent = 'Download ' + name;
+                output.append(link, '\n');
+            }
         },
         // For the browser test and the figures: resolves once the program waits for input with
         // nothing queued; with the frame count once the next frame is drawn.

@@ -277,14 +277,25 @@ check(running === 2 && await state() === 1, 'Run runs the form from the design e
 
 // The script box prints what `veskot script` prints, and the form comes back after it.
 const commands = ['load', 'new Date1 10 10 200 24', 'set Date1.Format "dddd d mmmm yyyy"',
-                  'set Date1.Text "12/25/1995"', 'key Date1 UP', 'get Date1.Text', 'get Date1.Nothing'];
+                  'set Date1.Text "12/25/1995"', 'key Date1 UP', 'get Date1.Text', 'get Date1.Nothing',
+                  'shot box.png'];
 const nativeScript = runScript('box', commands);
 await second.fill('#script', commands.join('\n'));
 await second.click('#runScript');
 await second.waitForFunction(() => document.getElementById('output').textContent !== '');
 await settle(second);
-const pageScript = await second.evaluate(() => document.getElementById('output').textContent);
+const pageScript = await second.evaluate(() => document.getElementById('output').firstChild.textContent);
 check(pageScript === nativeScript, 'the script box shows what veskot script prints: ' + JSON.stringify(pageScript));
+// The shot it wrote is offered for download, the pixels of the native one.
+const [shotDownload] = await Promise.all([second.waitForEvent('download'), second.click('#output a')]);
+const pageShot = readPng(await shotDownload.path()), nativeShot = readPng(path.join(workdir, 'box.png'));
+let same = pageShot.width === nativeShot.width && pageShot.height === nativeShot.height;
+for (let y = 0; same && y < pageShot.height; y++) {
+    for (let x = 0; same && x < pageShot.width; x++)
+        same = pageShot.at(x, y) === nativeShot.at(x, y);
+}
+check(shotDownload.suggestedFilename() === 'box.png' && same,
+      `the script's shot downloads as box.png, the ${nativeShot.width} x ${nativeShot.height} pixels of the native one`);
 check(await formFile() === 'booking.frm' && await state() === 1, 'after the script the design of booking.frm is back');
 await second.close();
 
