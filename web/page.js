@@ -74,17 +74,9 @@ var Module = {
             waiters.forEach((resolve) => resolve(frames));
             updateButtons();
         },
-        // One pixel of each block, 0x00RRGGBB, into the program's memory at pixels.
+        // The screen as the canvas shows it, into the program's memory at pixels.
         read(pixels) {
-            const width = shown.width, height = shown.height;
-            const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
-            for (let y = 0; y < height; y++) {
-                for (let x = 0; x < width; x++) {
-                    const i = (y * scale * canvas.width + x * scale) * 4;
-                    HEAPU32[(pixels >> 2) + y * width + x] =
-                        (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-                }
-            }
+            HEAPU32.set(Module.veskotPage.screen().pixels, pixels >> 2);
         },
         close() {},
         takeEvent() {
@@ -108,6 +100,7 @@ var Module = {
         // What a script printed, and the files it wrote (names, one a line) as downloads.
         scriptDone(out, err, status, written) {
             const output = document.getElementById('output');
+            output.querySelectorAll('a').forEach((old) => URL.revokeObjectURL(old.href));
             output.textContent = out + err + (status !== 0 ? '(exit status ' + status + ')\n' : '');
             for (const name of written.split('\n').filter((n) => n !== '')) {
                 const bytes = Module.FS.readFile('/script/' + name);
@@ -134,10 +127,11 @@ var Module = {
         nextFrame() {
             return new Promise((resolve) => frameWaiters.push(resolve));
         },
+        // The screen as the canvas shows it: one pixel of each block, 0x00RRGGBB.
         screen() {
             const width = shown.width, height = shown.height;
             const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
-            const pixels = new Array(width * height);
+            const pixels = new Uint32Array(width * height);
             for (let y = 0; y < height; y++) {
                 for (let x = 0; x < width; x++) {
                     const i = (y * scale * canvas.width + x * scale) * 4;
@@ -292,7 +286,9 @@ document.getElementById('save').addEventListener('click', () => {
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
 });
 document.getElementById('runScript').addEventListener('click', () => {
-    document.getElementById('output').textContent = '';
+    const output = document.getElementById('output');
+    output.querySelectorAll('a').forEach((old) => URL.revokeObjectURL(old.href));
+    output.textContent = '';
     withText(document.getElementById('script').value, (text) => Module._veskot_script(text));
     told();
 });

@@ -27,8 +27,8 @@ EM_JS(void, veskot_page_draw, (const uint8_t* rgba, int top, int bottom),
       { Module.veskotPage.draw(rgba, top, bottom); });
 EM_JS(void, veskot_page_read, (uint32_t * pixels), { Module.veskotPage.read(pixels); });
 EM_JS(void, veskot_page_close, (), { Module.veskotPage.close(); });
-// Fills kind, x, y, detail and the key's name (KeyboardEvent.code or .key, UTF-8) of the
-// oldest event and returns 1, or returns 0 when there is none.
+// Fills kind, x, y, detail and name (a key's KeyboardEvent.code, then a tab and the character
+// it types if it types one, UTF-8) of the oldest event and returns 1; 0 when there is none.
 EM_JS(int, veskot_page_event, (int* fields, char* name, int size), {
     const e = Module.veskotPage.takeEvent();
     if (!e)
