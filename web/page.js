@@ -100,7 +100,6 @@ var Module = {
         // What a script printed, and the files it wrote (names, one a line) as downloads.
         scriptDone(out, err, status, written) {
             const output = document.getElementById('output');
-            output.querySelectorAll('a').forEach((old) => URL.revokeObjectURL(old.href));
             output.textContent = out + err + (status !== 0 ? '(exit status ' + status + ')\n' : '');
             for (const name of written.split('\n').filter((n) => n !== '')) {
                 const bytes = Module.FS.readFile('/script/' + name);
@@ -286,6 +285,7 @@ document.getElementById('save').addEventListener('click', () => {
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
 });
 document.getElementById('runScript').addEventListener('click', () => {
+    // The last script's downloads go with its output.
     const output = document.getElementById('output');
     output.querySelectorAll('a').forEach((old) => URL.revokeObjectURL(old.href));
     output.textContent = '';
