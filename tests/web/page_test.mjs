@@ -274,6 +274,13 @@ const running = await state();
 await second.click('#design');
 await settle(second);
 check(running === 2 && await state() === 1, 'Run runs the form from the design environment and Design returns');
+// Another form opened while the form runs: back to design mode first, then the other form.
+await second.click('#run');
+await settle(second);
+await second.setInputFiles('#open', path.join(source, 'examples/demo.frm'));
+await second.waitForFunction(() => Module.UTF8ToString(Module._veskot_form_file()).endsWith('demo.frm'));
+await settle(second);
+check(await state() === 1, 'a form opened while the form runs from the design environment opens for design');
 
 // The script box prints what `veskot script` prints, and the form comes back after it.
 const commands = ['load', 'new Date1 10 10 200 24', 'set Date1.Format "dddd d mmmm yyyy"',
@@ -296,7 +303,7 @@ for (let y = 0; same && y < pageShot.height; y++) {
 }
 check(shotDownload.suggestedFilename() === 'box.png' && same,
       `the script's shot downloads as box.png, the ${nativeShot.width} x ${nativeShot.height} pixels of the native one`);
-check(await formFile() === 'booking.frm' && await state() === 1, 'after the script the design of booking.frm is back');
+check(await formFile() === 'demo.frm' && await state() === 1, 'after the script the design of demo.frm is back');
 await second.close();
 
 // ---- Figures -----------------------------------------------------------------------------
