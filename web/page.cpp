@@ -68,20 +68,18 @@ bool WriteIni() {
     return false;
 }
 
+void Press(int vk) {
+    win::InjectKey(WM_KEYDOWN, vk);
+    win::InjectKey(WM_KEYUP, vk);
+}
+
 // Ends the form's loop so that the request is taken; a form running from the design
 // environment first returns to design mode (Ctrl+Break), or the loop would only do that.
 void Ask(Request request) {
     P().request = request;
-    if (veskot::DesignRunning()) {
-        win::InjectKey(WM_KEYDOWN, VK_CANCEL);
-        win::InjectKey(WM_KEYUP, VK_CANCEL);
-    }
+    if (veskot::DesignRunning())
+        Press(VK_CANCEL);
     PostQuitMessage(0);
-}
-
-void Press(int vk) {
-    win::InjectKey(WM_KEYDOWN, vk);
-    win::InjectKey(WM_KEYUP, vk);
 }
 
 // Runs the script in a folder of its own, emptied first, so that the page can offer the
