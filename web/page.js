@@ -202,17 +202,26 @@ function keyName(e) {
     return typesOne ? e.code + '\t' + e.key : e.code;
 }
 
+const keysHeld = new Set(); // codes
 canvas.addEventListener('keydown', (e) => {
     if (browserKeeps(e))
         return;
+    keysHeld.add(e.code);
     queue({ kind: EVENT.keyDown, name: keyName(e), detail: e.ctrlKey ? 1 : 0 });
     e.preventDefault();
 });
 canvas.addEventListener('keyup', (e) => {
     if (browserKeeps(e))
         return;
+    keysHeld.delete(e.code);
     queue({ kind: EVENT.keyUp, name: e.code, detail: e.ctrlKey ? 1 : 0 });
     e.preventDefault();
+});
+// Keys held when the canvas loses the keyboard are let go, or the form would see Ctrl or Alt
+// held until they were pressed again.
+canvas.addEventListener('blur', () => {
+    keysHeld.forEach((code) => queue({ kind: EVENT.keyUp, name: code, detail: 0 }));
+    keysHeld.clear();
 });
 
 // ---- Buttons ----------------------------------------------------------------------------
