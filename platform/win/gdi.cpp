@@ -157,25 +157,28 @@ void FillBox(Dc& dc, const Box& box, COLORREF color) {
     if (s == nullptr)
         return;
     uint32_t pixel = ToPixel(color);
-    Box limit = Intersect(box, s->box());
+    Box limit = Intersect(box, s->bounds);
     if (limit.empty())
         return;
     for (const Box& c : dc.clip.boxes()) {
         Box b = Intersect(limit, c);
         if (b.empty())
             continue;
-        // Read once: the rows written below could alias the surface's fields.
-        uint32_t* first = s->at(b.left, b.top);
-        const ptrdiff_t stride = s->width;
-        for (ptrdiff_t row = 0; row < b.bottom - b.top; ++row)
-            FillRow(first + row * stride, b.right - b.left, pixel);
+        s->forEachKept(b, [pixel](Surface::Block& block, const Box part) {
+            // Read once: the rows written below could alias the block's fields.
+            uint32_t* first = block.at(part.left, part.top);
+            const ptrdiff_t stride = block.width();
+            for (ptrdiff_t row = 0; row < part.bottom - part.top; ++row)
+                FillRow(first + row * stride, part.right - part.left, pixel);
+        });
     }
 }
 
 void Plot(Dc& dc, Surface& s, int x, int y, uint32_t pixel) {
-    if (!s.box().contains(x, y) || !dc.clip.contains(x, y))
+    uint32_t* kept = s.find(x, y);
+    if (kept == nullptr || !dc.clip.contains(x, y))
         return;
-    *s.at(x, y) = pixel;
+    *kept = pixel;
 }
 
 Box DeviceBox(const Dc& dc, int left, int top, int right, int bottom) {
@@ -211,11 +214,7 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
     bool strikeOut = fontObj && fontObj->kind == Kind::Font && fontObj->logFont.lfStrikeOut;
     // A glyph's ink is set where its box meets the surface and a clip box (the boxes are
     // disjoint); glyphs outside the clip's bounds cost one test.
-    const Box visible = Intersect(s->box(), dc.clip.bounds());
-    // Read once: the rows written below could alias them.
-    const Box kept = s->box();
-    const ptrdiff_t stride = s->width;
-    uint32_t* const pixels = s->pixels.data();
+    const Box visible = Intersect(s->bounds, dc.clip.bounds());
     int pen = dx;
     for (size_t i = 0; i < text.size(); ++i) {
         const font::Glyph& g = face.glyph(static_cast<uint8_t>(text[i]));
@@ -226,15 +225,19 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
                 const Box b = Intersect(target, c);
                 if (b.empty())
                     continue;
-                for (int y = b.top; y < b.bottom; ++y) {
-                    const uint8_t* bits =
-                        g.bits.data() + static_cast<size_t>(y - cell.top) * g.width;
-                    uint32_t* row = pixels + (y - kept.top) * stride + (b.left - kept.left);
-                    for (int x = b.left; x < b.right; ++x) {
-                        if (bits[x - cell.left])
-                            row[x - b.left] = ink;
+                s->forEachKept(b, [&g, cell, ink](Surface::Block& block, const Box part) {
+                    // Read once: the rows written below could alias the block's fields.
+                    const ptrdiff_t stride = block.width();
+                    uint32_t* row = block.at(part.left, part.top);
+                    for (int y = part.top; y < part.bottom; ++y, row += stride) {
+                        const uint8_t* bits =
+                            g.bits.data() + static_cast<size_t>(y - cell.top) * g.width;
+                        for (int x = part.left; x < part.right; ++x) {
+                            if (bits[x - cell.left])
+                                row[x - part.left] = ink;
+                        }
                     }
-                }
+                });
             }
         }
         if (underlineAll || static_cast<int>(i) == underlineAt) {
@@ -750,9 +753,10 @@ namespace {
 uint32_t* PixelAt(Dc& dc, int x, int y) {
     Surface* s = TargetOf(dc);
     int dx = x + dc.originX, dy = y + dc.originY;
-    if (s == nullptr || !s->box().contains(dx, dy) || !dc.clip.contains(dx, dy))
+    uint32_t* kept = s != nullptr ? s->find(dx, dy) : nullptr;
+    if (kept == nullptr || !dc.clip.contains(dx, dy))
         return nullptr;
-    return s->at(dx, dy);
+    return kept;
 }
 } // namespace
 

@@ -59,16 +59,17 @@ TEST_F(WindowTest, InvalidationsCoalesceIntoOnePaintOfTheirUnion) {
         *result = 0;
         return true;
     };
-    RECT a{1, 1, 5, 5}, b{10, 10, 12, 12};
+    // The second rectangle lies right of the child (10, 5, 30, 15), whose pixels are its own.
+    RECT a{1, 1, 5, 5}, b{40, 20, 42, 22};
     InvalidateRect(top, &a, FALSE);
     InvalidateRect(top, &b, FALSE);
     win::PumpMessages();
     EXPECT_EQ(Messages(top), std::vector<UINT>{WM_PAINT});
-    EXPECT_EQ(wintest::Corners(seen), (std::array<int, 4>{1, 1, 12, 12}));
+    EXPECT_EQ(wintest::Corners(seen), (std::array<int, 4>{1, 1, 42, 22}));
     // Only the two rectangles were painted, not their bounding box.
     HDC hdc = GetDC(top);
     EXPECT_EQ(GetPixel(hdc, 4, 4), RGB(0, 0, 0)) << "(4,4) in the first rectangle";
-    EXPECT_EQ(GetPixel(hdc, 11, 11), RGB(0, 0, 0)) << "(11,11) in the second rectangle";
+    EXPECT_EQ(GetPixel(hdc, 41, 21), RGB(0, 0, 0)) << "(41,21) in the second rectangle";
     EXPECT_EQ(GetPixel(hdc, 7, 7), RGB(255, 255, 255)) << "(7,7) between them";
     EXPECT_EQ(GetPixel(hdc, 5, 5), RGB(255, 255, 255)) << "(5,5) right-bottom edge of the first";
     ReleaseDC(top, hdc);

@@ -113,6 +113,11 @@ public:
     int kind() const;
     const BoxList& boxes() const { return boxes_; }
 
+    // Adds a box that shares no pixel with the region, as the caller knows.
+    void append(const Box& box) {
+        if (!box.empty())
+            boxes_.push_back(box);
+    }
     void unite(const Region& other);
     void unite(const Box& box);
     void intersect(const Region& other);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,27 +17,55 @@ namespace win::detail {
 
 // ---- Windows --------------------------------------------------------------------------
 
-// The pixels of the part of a window that can be seen: the part of its box inside the
-// screen and inside the client area of each of its parents, so that a window never keeps
-// more than the screen holds. (left, top) is where the kept part begins in the window;
-// what lies outside it is neither drawn nor shown, and is painted when it comes into view.
+// The pixels of a window that can be seen: its visible region, in window coordinates. That is
+// its box within the screen and within the client area of each of its parents, less what the
+// visible windows above it cover (its higher siblings, those of each of its parents, and the
+// top-level windows above its own) and less its own visible children; nothing for a window
+// not shown. The regions of different windows are disjoint, so all surfaces together hold at
+// most one screen. Each box of the region keeps its pixels in a block of its own; what lies
+// outside them is neither drawn nor shown, and is painted when it comes into view.
 struct Surface {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels; // 0x00RRGGBB
-    Box box() const { return Box{left, top, left + width, top + height}; }
-    // The pixel at (x, y) in window coordinates, which must lie in box().
-    uint32_t* at(int x, int y) {
-        return pixels.data() + static_cast<ptrdiff_t>(y - top) * width + (x - left);
+    struct Block {
+        Box box;
+        std::vector<uint32_t> pixels; // 0x00RRGGBB, row by row
+        int width() const { return box.right - box.left; }
+        uint32_t* at(int x, int y) {
+            return pixels.data() + static_cast<ptrdiff_t>(y - box.top) * width() + (x - box.left);
+        }
+        const uint32_t* at(int x, int y) const {
+            return pixels.data() + static_cast<ptrdiff_t>(y - box.top) * width() + (x - box.left);
+        }
+    };
+    std::vector<Block> blocks; // disjoint, none empty
+    Box bounds;                // of the blocks
+
+    bool empty() const { return blocks.empty(); }
+    // The pixel at (x, y) in window coordinates, which must be kept: arithmetic when the
+    // region is one box, as it is for a window nothing overlaps.
+    uint32_t* at(int x, int y) { return blocks.size() == 1 ? blocks.front().at(x, y) : find(x, y); }
+    // The pixel at (x, y), or null where none is kept.
+    uint32_t* find(int x, int y);
+    // Calls visit(block, part) for each part of the box that a block keeps.
+    template <typename Visit> void forEachKept(const Box& box, const Visit& visit) {
+        for (Block& block : blocks) {
+            const Box part = Intersect(box, block.box);
+            if (!part.empty())
+                visit(block, part);
+        }
     }
-    const uint32_t* at(int x, int y) const {
-        return pixels.data() + static_cast<ptrdiff_t>(y - top) * width + (x - left);
+    template <typename Visit> void forEachKept(const Box& box, const Visit& visit) const {
+        for (const Block& block : blocks) {
+            const Box part = Intersect(box, block.box);
+            if (!part.empty())
+                visit(block, part);
+        }
     }
-    // Keeps the pixels of `part` (window coordinates): those it shares with the old part
+    // Whether the kept region is made of these boxes, in this order.
+    bool keeps(const Region& region) const;
+    Region region() const;
+    // Keeps the pixels of `region` (window coordinates): those it shares with the old region
     // stay, the others take the fill.
-    void keep(Box part, uint32_t fill);
+    void keep(const Region& region, uint32_t fill);
 };
 
 struct Insets {
@@ -58,8 +87,9 @@ struct Window {
     int x = 0, y = 0, width = 0, height = 0; // in the parent's client area, or on the screen
     std::vector<uint8_t> extra;              // cbWndExtra bytes
     std::vector<HWND> children;              // bottom to top
-    Surface surface;                         // its visible part, frame included
-    Region update;                           // client coordinates
+    Surface surface;                         // its visible region, frame included
+    Box seen; // on the screen: its box within the screen and its parents' client areas, when fitted
+    Region update; // client coordinates
     bool erasePending = false;
     bool listedForPaint = false; // in the list of windows to paint (window.cpp)
     bool destroying = false;
@@ -80,6 +110,16 @@ Box ClientBox(const Window& w); // the client area in surface coordinates
 const std::vector<HWND>& TopLevelWindows();
 // The screen position of a window's surface (0, 0).
 POINT SurfaceOrigin(const Window& w);
+// Fits the surfaces to the windows' visible regions, when places, sizes, order, visibility,
+// frames or the screen changed since the last time; the client pixels that came into view
+// are to be painted. Drawing and composing call it first.
+void FitSurfaces();
+// Runs `use` with root and its descendants holding what they show when nothing else covers
+// them: root's part on the screen (and in its parents' client areas), each child over its
+// parent, root counted as visible. The pixels not kept are painted first (the window's own
+// WM_PAINT); after `use`, the surfaces and update regions are as they were. `use` gets that
+// part in root's coordinates, empty when none of it lies on the screen.
+void WithWholeSurfaces(HWND root, const std::function<void(Box)>& use);
 // Tells the screen that a window drew into this box of its surface (a paint ended, a DC
 // was given back): the presenter shows those pixels again, nothing else.
 void NoteDrawn(const Window& w, Box surfaceBox);
