@@ -1250,6 +1250,16 @@ int win::LiveTimerCount() {
     return static_cast<int>(User().timers.size());
 }
 
+size_t win::KeptPixelCount() {
+    FitSurfaces();
+    size_t count = 0;
+    ForEachHandle<Window>(HandleKind::Window, [&count](HANDLE, const Window* w) {
+        for (const Surface::Block& block : w->surface.blocks)
+            count += block.pixels.size();
+    });
+    return count;
+}
+
 // ---- Text and window words ------------------------------------------------------------
 
 void SetWindowText(HWND hwnd, LPCSTR text) {

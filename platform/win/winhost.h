@@ -8,6 +8,7 @@
 
 #include "win16.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -235,6 +236,9 @@ GdiStats GetGdiStats();
 // Windows and timers alive now (the invariant checks count them).
 int LiveWindowCount();
 int LiveTimerCount();
+// The pixels all windows keep, once fitted to the windows as they are now: at most the
+// screen's, since each keeps only what the screen shows of it.
+size_t KeptPixelCount();
 
 // ---- Code page 1252 -------------------------------------------------------------------
 
