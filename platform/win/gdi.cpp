@@ -160,17 +160,26 @@ void FillBox(Dc& dc, const Box& box, COLORREF color) {
     Box limit = Intersect(box, s->bounds);
     if (limit.empty())
         return;
+    const auto fill = [pixel](uint32_t* first, ptrdiff_t stride, const Box part) {
+        for (ptrdiff_t row = 0; row < part.bottom - part.top; ++row)
+            FillRow(first + row * stride, part.right - part.left, pixel);
+    };
+    // Read once: the rows written below could alias the surface's fields. A surface of one
+    // block (a window nothing overlaps) holds every box within its bounds.
+    Surface::Block* const only = s->blocks.size() == 1 ? &s->blocks.front() : nullptr;
+    uint32_t* const pixels = only ? only->pixels.data() : nullptr;
+    const Box kept = only ? only->box : Box{};
+    const ptrdiff_t stride = kept.right - kept.left;
     for (const Box& c : dc.clip.boxes()) {
         Box b = Intersect(limit, c);
         if (b.empty())
             continue;
-        s->forEachKept(b, [pixel](Surface::Block& block, const Box part) {
-            // Read once: the rows written below could alias the block's fields.
-            uint32_t* first = block.at(part.left, part.top);
-            const ptrdiff_t stride = block.width();
-            for (ptrdiff_t row = 0; row < part.bottom - part.top; ++row)
-                FillRow(first + row * stride, part.right - part.left, pixel);
-        });
+        if (only != nullptr)
+            fill(pixels + (b.top - kept.top) * stride + (b.left - kept.left), stride, b);
+        else
+            s->forEachKept(b, [&fill](Surface::Block& block, const Box part) {
+                fill(block.at(part.left, part.top), block.width(), part);
+            });
     }
 }
 
@@ -215,29 +224,36 @@ void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt
     // A glyph's ink is set where its box meets the surface and a clip box (the boxes are
     // disjoint); glyphs outside the clip's bounds cost one test.
     const Box visible = Intersect(s->bounds, dc.clip.bounds());
+    // Read once: the rows written below could alias the surface's fields.
+    Surface::Block* const only = s->blocks.size() == 1 ? &s->blocks.front() : nullptr;
+    uint32_t* const pixels = only ? only->pixels.data() : nullptr;
+    const Box kept = only ? only->box : Box{};
+    const ptrdiff_t stride = kept.right - kept.left;
     int pen = dx;
     for (size_t i = 0; i < text.size(); ++i) {
         const font::Glyph& g = face.glyph(static_cast<uint8_t>(text[i]));
         const Box cell{pen + g.left, dy + g.top, pen + g.left + g.width, dy + g.top + g.height};
         const Box target = Intersect(cell, visible);
+        const auto inkRows = [&g, cell, ink](uint32_t* row, ptrdiff_t rowStride, const Box part) {
+            for (int y = part.top; y < part.bottom; ++y, row += rowStride) {
+                const uint8_t* bits = g.bits.data() + static_cast<size_t>(y - cell.top) * g.width;
+                for (int x = part.left; x < part.right; ++x) {
+                    if (bits[x - cell.left])
+                        row[x - part.left] = ink;
+                }
+            }
+        };
         if (!target.empty()) {
             for (const Box& c : dc.clip.boxes()) {
                 const Box b = Intersect(target, c);
                 if (b.empty())
                     continue;
-                s->forEachKept(b, [&g, cell, ink](Surface::Block& block, const Box part) {
-                    // Read once: the rows written below could alias the block's fields.
-                    const ptrdiff_t stride = block.width();
-                    uint32_t* row = block.at(part.left, part.top);
-                    for (int y = part.top; y < part.bottom; ++y, row += stride) {
-                        const uint8_t* bits =
-                            g.bits.data() + static_cast<size_t>(y - cell.top) * g.width;
-                        for (int x = part.left; x < part.right; ++x) {
-                            if (bits[x - cell.left])
-                                row[x - part.left] = ink;
-                        }
-                    }
-                });
+                if (only != nullptr)
+                    inkRows(pixels + (b.top - kept.top) * stride + (b.left - kept.left), stride, b);
+                else
+                    s->forEachKept(b, [&inkRows](Surface::Block& block, const Box part) {
+                        inkRows(block.at(part.left, part.top), block.width(), part);
+                    });
             }
         }
         if (underlineAll || static_cast<int>(i) == underlineAt) {

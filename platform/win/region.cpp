@@ -123,6 +123,70 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
     return region;
 }
 
+Region Region::Uncovered(const Box& box, const std::vector<Box>& covers) {
+    Region region;
+    if (box.empty())
+        return region;
+    // Kept from call to call: a window's region is made at every fit.
+    static std::vector<Box> byTop, active;
+    static std::vector<int> edges;
+    static std::vector<std::pair<int, int>> spans;
+    static std::vector<size_t> above, reaching;
+    byTop.clear();
+    edges.assign({box.top, box.bottom});
+    for (const Box& c : covers) {
+        const Box part = Intersect(c, box);
+        if (part.empty())
+            continue;
+        byTop.push_back(part);
+        edges.push_back(part.top);
+        edges.push_back(part.bottom);
+    }
+    std::sort(byTop.begin(), byTop.end(), [](const Box& a, const Box& b) { return a.top < b.top; });
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    active.clear();
+    above.clear();
+    size_t next = 0;
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+        const int top = edges[band], bottom = edges[band + 1];
+        std::erase_if(active, [top](const Box& c) { return c.bottom <= top; });
+        while (next < byTop.size() && byTop[next].top <= top)
+            active.push_back(byTop[next++]);
+        spans.clear();
+        for (const Box& c : active)
+            spans.emplace_back(c.left, c.right);
+        std::sort(spans.begin(), spans.end());
+        // The free columns between the covered ones; each extends the box above it that has
+        // the same columns, as in FromPolygon.
+        reaching.clear();
+        size_t match = 0;
+        const auto add = [&](int left, int right) {
+            Box* boxes = region.boxes_.begin();
+            while (match < above.size() && boxes[above[match]].left < left)
+                ++match;
+            if (match < above.size() && boxes[above[match]].left == left &&
+                boxes[above[match]].right == right && boxes[above[match]].bottom == top) {
+                boxes[above[match]].bottom = bottom;
+                reaching.push_back(above[match++]);
+            } else {
+                reaching.push_back(region.boxes_.size());
+                region.boxes_.push_back(Box{left, top, right, bottom});
+            }
+        };
+        int x = box.left;
+        for (const auto& [left, right] : spans) {
+            if (left > x)
+                add(x, left);
+            x = std::max(x, right);
+        }
+        if (x < box.right)
+            add(x, box.right);
+        above.swap(reaching);
+    }
+    return region;
+}
+
 bool Region::contains(int x, int y) const {
     for (const Box& b : boxes_) {
         if (b.contains(x, y))

@@ -366,7 +366,7 @@ void FreeHandle(HANDLE handle) {
 
 // ---- Window records -------------------------------------------------------------------
 
-uint32_t* Surface::find(int x, int y) {
+uint32_t* Surface::findInBlocks(int x, int y) {
     if (!bounds.contains(x, y))
         return nullptr;
     for (Block& block : blocks) {
@@ -397,18 +397,49 @@ Region Surface::region() const {
 }
 
 void Surface::keep(const Region& region, uint32_t fill) {
-    std::vector<Block> next;
-    next.reserve(region.boxes().size());
-    for (const Box& box : region.boxes()) {
-        Block block{box,
-                    std::vector<uint32_t>(
-                        static_cast<size_t>(box.right - box.left) * (box.bottom - box.top), fill)};
+    std::vector<Block> next(region.boxes().size());
+    // A box kept before as it is keeps its block: a window uncovered in one place keeps the
+    // pixels of its other bands without a copy. Both lists run top to bottom.
+    size_t from = 0;
+    for (size_t i = 0; i < next.size(); ++i) {
+        const Box& box = region.boxes()[i];
+        next[i].box = box;
+        for (size_t j = from; j < blocks.size(); ++j) {
+            const Box& old = blocks[j].box;
+            if (old.left == box.left && old.top == box.top && old.right == box.right &&
+                old.bottom == box.bottom) {
+                next[i].pixels.swap(blocks[j].pixels);
+                blocks[j].box = Box{};
+                from = j + 1;
+                break;
+            }
+        }
+    }
+    for (Block& block : next) {
+        if (!block.pixels.empty())
+            continue;
+        const Box& box = block.box;
+        const size_t size = static_cast<size_t>(box.right - box.left) * (box.bottom - box.top);
+        // Within one old block (a band of a parent cut by a child): its rows, written once.
+        const Block* within = nullptr;
+        for (const Block& old : blocks) {
+            if (old.box.left <= box.left && old.box.top <= box.top && box.right <= old.box.right &&
+                box.bottom <= old.box.bottom)
+                within = &old;
+        }
+        if (within != nullptr) {
+            block.pixels.reserve(size);
+            for (int y = box.top; y < box.bottom; ++y)
+                block.pixels.insert(block.pixels.end(), within->at(box.left, y),
+                                    within->at(box.right, y));
+            continue;
+        }
+        block.pixels.assign(size, fill);
         forEachKept(box, [&block](const Block& old, Box shared) {
             for (int y = shared.top; y < shared.bottom; ++y)
                 std::copy(old.at(shared.left, y), old.at(shared.right, y),
                           block.at(shared.left, y));
         });
-        next.push_back(std::move(block));
     }
     blocks.swap(next);
     bounds = region.bounds();
@@ -497,13 +528,14 @@ struct Above {
 // window coordinates.
 Region VisibleRegion(const Window& w, int x, int y, const Box& clip,
                      const std::vector<Above>& above) {
-    Region region(clip);
-    const auto cover = [&region, &clip](const Box& box) {
+    static std::vector<Box> covers; // kept from call to call
+    covers.clear();
+    const auto cover = [&clip](const Box& box) {
         if (!Intersect(box, clip).empty())
-            region.subtract(Region(box));
+            covers.push_back(box);
     };
     for (const Above& level : above) {
-        for (size_t i = level.from; i < level.list->size() && !region.empty(); ++i) {
+        for (size_t i = level.from; i < level.list->size(); ++i) {
             const Window* s = FindWindow((*level.list)[i]);
             if (s != nullptr && (s->style & WS_VISIBLE))
                 cover(Box{level.x + s->x, level.y + s->y, level.x + s->x + s->width,
@@ -512,13 +544,14 @@ Region VisibleRegion(const Window& w, int x, int y, const Box& clip,
     }
     const Box c = ClientBox(w);
     const Box client{x + c.left, y + c.top, x + c.right, y + c.bottom};
-    for (size_t i = 0; i < w.children.size() && !region.empty(); ++i) {
-        const Window* child = FindWindow(w.children[i]);
+    for (HWND hwnd : w.children) {
+        const Window* child = FindWindow(hwnd);
         if (child != nullptr && (child->style & WS_VISIBLE))
             cover(Intersect(client, Box{client.left + child->x, client.top + child->y,
                                         client.left + child->x + child->width,
                                         client.top + child->y + child->height}));
     }
+    Region region = Region::Uncovered(clip, covers);
     region.offset(-x, -y);
     return region;
 }
@@ -536,6 +569,7 @@ void NoteLayoutChange(const Box& box) {
     if (box.empty())
         return;
     changed.push_back(box);
+    g_layoutChanged = true;
     // Many changes before a fit (a form's controls made one after another) are one box.
     constexpr size_t kMostBoxes = 16;
     if (changed.size() > kMostBoxes) {
@@ -613,7 +647,7 @@ bool FitPlaced(Window& w, int x, int y, const Box& clip, const std::vector<Above
 
 } // namespace
 
-void FitSurfaces() {
+void FitChangedSurfaces() {
     UserState& u = User();
     if (u.layoutChanged.empty() || u.wholeSurfaces)
         return;
@@ -627,6 +661,7 @@ void FitSurfaces() {
         }
     }
     u.layoutChanged.clear();
+    g_layoutChanged = false;
 }
 
 void WithWholeSurfaces(HWND root, const std::function<void(Box)>& use) {
@@ -706,6 +741,7 @@ void ResetWindows() {
     });
     UserState fresh;
     std::swap(u, fresh);
+    g_layoutChanged = false;
 }
 
 void ForgetModuleClasses(HINSTANCE instance) {
@@ -1527,6 +1563,20 @@ int16_t GetKeyState(int virtKey) {
 
 // ---- Painting -------------------------------------------------------------------------
 
+namespace {
+
+// Leaves in a clip (surface coordinates) only the pixels the surface keeps.
+void ClipToKept(const Surface& surface, Region& clip) {
+    const Box b = clip.bounds();
+    const Box& kept = surface.bounds;
+    if (surface.blocks.size() == 1 && b.left >= kept.left && b.top >= kept.top &&
+        b.right <= kept.right && b.bottom <= kept.bottom)
+        return; // all of it is kept: the common case, a window nothing overlaps
+    clip.intersect(surface.region());
+}
+
+} // namespace
+
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (hwnd == 0) {
         for (HWND top : User().topLevels)
@@ -1603,7 +1653,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     clip.intersect(Region(Box{0, 0, client.right - client.left, client.bottom - client.top}));
     Box bounds = clip.bounds();
     clip.offset(client.left, client.top);
-    clip.intersect(w->surface.region()); // painting costs what can be seen
+    ClipToKept(w->surface, clip); // painting costs what can be seen
     bool erase = w->erasePending;
     w->update = Region();
     w->erasePending = false;
@@ -1636,8 +1686,8 @@ HDC GetDC(HWND hwnd) {
         return 0;
     FitSurfaces();
     Box client = ClientBox(*w);
-    Region clip = w->surface.region();
-    clip.intersect(Region(client));
+    Region clip(client);
+    ClipToKept(w->surface, clip);
     return CreateWindowDc(hwnd, client.left, client.top, clip);
 }
 

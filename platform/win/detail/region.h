@@ -105,6 +105,11 @@ public:
     // (ALTERNATE or WINDING); a point on an edge counts when the inside lies to its right,
     // or below it on a horizontal edge.
     static Region FromPolygon(const POINT* points, int count, int fillMode);
+    // The pixels of the box that none of the covers holds, in bands from top to bottom: the
+    // boxes of a band left to right, one box for the rows of bands with the same columns.
+    // Costs what the bands and the covers crossing each cost, not a pass over every box made
+    // for each cover.
+    static Region Uncovered(const Box& box, const std::vector<Box>& covers);
 
     bool empty() const { return boxes_.empty(); }
     bool contains(int x, int y) const;

@@ -44,9 +44,19 @@ struct Surface {
     // region is one box, as it is for a window nothing overlaps.
     uint32_t* at(int x, int y) { return blocks.size() == 1 ? blocks.front().at(x, y) : find(x, y); }
     // The pixel at (x, y), or null where none is kept.
-    uint32_t* find(int x, int y);
+    uint32_t* find(int x, int y) {
+        if (blocks.size() == 1)
+            return blocks.front().box.contains(x, y) ? blocks.front().at(x, y) : nullptr;
+        return findInBlocks(x, y);
+    }
     // Calls visit(block, part) for each part of the box that a block keeps.
     template <typename Visit> void forEachKept(const Box& box, const Visit& visit) {
+        if (blocks.size() == 1) {
+            const Box part = Intersect(box, blocks.front().box);
+            if (!part.empty())
+                visit(blocks.front(), part);
+            return;
+        }
         for (Block& block : blocks) {
             const Box part = Intersect(box, block.box);
             if (!part.empty())
@@ -66,6 +76,9 @@ struct Surface {
     // Keeps the pixels of `region` (window coordinates): those it shares with the old region
     // stay, the others take the fill.
     void keep(const Region& region, uint32_t fill);
+
+private:
+    uint32_t* findInBlocks(int x, int y);
 };
 
 struct Insets {
@@ -112,8 +125,14 @@ const std::vector<HWND>& TopLevelWindows();
 POINT SurfaceOrigin(const Window& w);
 // Fits the surfaces to the windows' visible regions, when places, sizes, order, visibility,
 // frames or the screen changed since the last time; the client pixels that came into view
-// are to be painted. Drawing and composing call it first.
-void FitSurfaces();
+// are to be painted. Drawing, composing and reading update regions call it first, so it
+// costs a test when nothing changed.
+inline bool g_layoutChanged = false;
+void FitChangedSurfaces();
+inline void FitSurfaces() {
+    if (g_layoutChanged)
+        FitChangedSurfaces();
+}
 // Runs `use` with root and its descendants holding what they show when nothing else covers
 // them: root's part on the screen (and in its parents' client areas), each child over its
 // parent, root counted as visible. The pixels not kept are painted first (the window's own
