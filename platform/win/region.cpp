@@ -133,16 +133,29 @@ Region Region::Uncovered(const Box& box, const std::vector<Box>& covers) {
     static std::vector<std::pair<int, int>> spans;
     static std::vector<size_t> above, reaching;
     byTop.clear();
-    edges.assign({box.top, box.bottom});
     for (const Box& c : covers) {
         const Box part = Intersect(c, box);
         if (part.empty())
             continue;
         byTop.push_back(part);
-        edges.push_back(part.top);
-        edges.push_back(part.bottom);
     }
-    std::sort(byTop.begin(), byTop.end(), [](const Box& a, const Box& b) { return a.top < b.top; });
+    // Covers of the same box (windows stacked in one place) count once.
+    const auto order = [](const Box& a, const Box& b) {
+        return a.top != b.top       ? a.top < b.top
+               : a.left != b.left   ? a.left < b.left
+               : a.right != b.right ? a.right < b.right
+                                    : a.bottom < b.bottom;
+    };
+    const auto same = [](const Box& a, const Box& b) {
+        return a.top == b.top && a.left == b.left && a.right == b.right && a.bottom == b.bottom;
+    };
+    std::sort(byTop.begin(), byTop.end(), order);
+    byTop.erase(std::unique(byTop.begin(), byTop.end(), same), byTop.end());
+    edges.assign({box.top, box.bottom});
+    for (const Box& c : byTop) {
+        edges.push_back(c.top);
+        edges.push_back(c.bottom);
+    }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     active.clear();

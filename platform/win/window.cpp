@@ -530,18 +530,23 @@ Region VisibleRegion(const Window& w, int x, int y, const Box& clip,
                      const std::vector<Above>& above) {
     static std::vector<Box> covers; // kept from call to call
     covers.clear();
-    const auto cover = [&clip](const Box& box) {
+    bool hidden = false; // under one window whole: none of it shows
+    const auto cover = [&clip, &hidden](const Box& box) {
         if (!Intersect(box, clip).empty())
             covers.push_back(box);
+        hidden = hidden || (box.left <= clip.left && box.top <= clip.top &&
+                            clip.right <= box.right && clip.bottom <= box.bottom);
     };
     for (const Above& level : above) {
-        for (size_t i = level.from; i < level.list->size(); ++i) {
+        for (size_t i = level.from; i < level.list->size() && !hidden; ++i) {
             const Window* s = FindWindow((*level.list)[i]);
             if (s != nullptr && (s->style & WS_VISIBLE))
                 cover(Box{level.x + s->x, level.y + s->y, level.x + s->x + s->width,
                           level.y + s->y + s->height});
         }
     }
+    if (hidden)
+        return Region();
     const Box c = ClientBox(w);
     const Box client{x + c.left, y + c.top, x + c.right, y + c.bottom};
     for (HWND hwnd : w.children) {
