@@ -558,29 +558,7 @@ Region VisibleRegion(const Window& w, int x, int y, const Box& clip,
     }
     Region region = Region::Uncovered(clip, covers);
     region.offset(-x, -y);
-    if (region.boxes().size() <= 1)
-        return region; // the common case: one block, found by arithmetic
-    // Cut into rows of kBandRows (window coordinates), top to bottom: a change in some rows
-    // (a child made, moved or destroyed) leaves the blocks of the others as they are, so it
-    // costs the rows it crosses, not a copy of the whole parent.
-    constexpr int kBandRows = 16;
-    static std::vector<Box> cut; // kept from call to call
-    cut.clear();
-    for (const Box& b : region.boxes()) {
-        for (int top = b.top; top < b.bottom;) {
-            const int next = (top / kBandRows + 1) * kBandRows; // regions lie at y >= 0
-            const int bottom = std::min(b.bottom, next);
-            cut.push_back(Box{b.left, top, b.right, bottom});
-            top = bottom;
-        }
-    }
-    std::sort(cut.begin(), cut.end(), [](const Box& p, const Box& q) {
-        return p.top != q.top ? p.top < q.top : p.left < q.left;
-    });
-    Region bands;
-    for (const Box& b : cut)
-        bands.append(b);
-    return bands;
+    return region;
 }
 
 bool LayoutChangedAt(const Box& box) {
