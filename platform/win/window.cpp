@@ -84,7 +84,7 @@ struct UserState {
     // Where on the screen places, sizes, order, visibility or frames changed since the
     // surfaces were fitted: only the windows whose box there meets it are fitted again.
     std::vector<Box> layoutChanged;
-    bool wholeSurfaces = false; // WithWholeSurfaces runs: the surfaces are not fitted
+    int wholeSurfaces = 0; // WithWholeSurfaces runs (within a paint it asks for): no fitting
     std::function<bool(uint32_t)> idleHook;
     MessageBoxPresenter messageBox;
 };
@@ -654,7 +654,7 @@ bool FitPlaced(Window& w, int x, int y, const Box& clip, const std::vector<Above
 
 void FitChangedSurfaces() {
     UserState& u = User();
-    if (u.layoutChanged.empty() || u.wholeSurfaces)
+    if (u.layoutChanged.empty() || u.wholeSurfaces > 0)
         return;
     static std::vector<Above> above; // kept from fit to fit
     above.assign(1, Above{&u.topLevels, 0, 0, 0});
@@ -691,9 +691,25 @@ void WithWholeSurfaces(HWND root, const std::function<void(Box)>& use) {
         Region exposed; // client coordinates
     };
     std::vector<Saved> saved;
-    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    // Whatever the paints below do (fail included), the windows get back what they kept.
+    struct Restore {
+        HWND root;
+        bool wasVisible;
+        std::vector<Saved>& saved;
+        int& depth;
+        ~Restore() {
+            Window* w = FindWindow(root);
+            if (w != nullptr && !wasVisible)
+                w->style &= ~WS_VISIBLE;
+            for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+                if (Window* each = FindWindow(it->hwnd))
+                    each->surface = std::move(it->surface);
+            }
+            --depth;
+        }
+    } restore{root, (w->style & WS_VISIBLE) != 0, saved, u.wholeSurfaces};
     w->style |= WS_VISIBLE;
-    u.wholeSurfaces = true;
+    ++u.wholeSurfaces;
     std::vector<Above> above;
     WalkPlaced(*w, at.x, at.y, at.within, above,
                [&saved](Window& each, int x, int y, const Box& clip, const auto& over) {
@@ -722,16 +738,8 @@ void WithWholeSurfaces(HWND root, const std::function<void(Box)>& use) {
             each->erasePending = erase;
         }
     }
-    if ((w = FindWindow(root)) != nullptr) {
+    if (FindWindow(root) != nullptr)
         use(Box{part.left - at.x, part.top - at.y, part.right - at.x, part.bottom - at.y});
-        if (!wasVisible)
-            w->style &= ~WS_VISIBLE;
-    }
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-        if (Window* each = FindWindow(it->hwnd))
-            each->surface = std::move(it->surface);
-    }
-    u.wholeSurfaces = false;
 }
 
 void ResetWindows() {
