@@ -453,6 +453,15 @@ TEST_F(WindowTest, OverlappedWindowsKeepOnlyWhatTheScreenShows) {
     EXPECT_TRUE(painted.empty()) << "no paint waits";
     const win::Image again = win::ComposeScreen();
     EXPECT_EQ(again.pixels, screen.pixels) << "the screen as it was";
+
+    // Brought to the front, the top window paints the corner the other one covered.
+    ShowWindow(top, SW_SHOW);
+    win::PumpMessages();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].first, top);
+    EXPECT_EQ(wintest::Corners(painted[0].second), (std::array<int, 4>{40, 30, 60, 40}));
+    EXPECT_EQ(win::ComposeScreen().at(150, 85), 0x808080u);
+    EXPECT_EQ(win::KeptPixelCount(), 60u * 40 + 40 * 30 - 20 * 10);
 }
 
 // Moving, hiding or destroying the sibling over the child uncovers part of the child and of
