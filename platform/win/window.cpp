@@ -84,6 +84,7 @@ struct UserState {
     // Where on the screen places, sizes, order, visibility or frames changed since the
     // surfaces were fitted: only the windows whose box there meets it are fitted again.
     std::vector<Box> layoutChanged;
+    std::vector<HWND> windowsChanged; // those whose own layout changed
     int wholeSurfaces = 0; // WithWholeSurfaces runs (within a paint it asks for): no fitting
     std::function<bool(uint32_t)> idleHook;
     MessageBoxPresenter messageBox;
@@ -571,7 +572,8 @@ bool LayoutChangedAt(const Box& box) {
 
 void NoteLayoutChange(const Box& box) {
     std::vector<Box>& changed = User().layoutChanged;
-    if (box.empty())
+    if (box.empty() || std::any_of(changed.begin(), changed.end(),
+                                   [&box](const Box& b) { return b.contains(box); }))
         return;
     changed.push_back(box);
     g_layoutChanged = true;
@@ -587,7 +589,11 @@ void NoteLayoutChange(const Box& box) {
 
 // A window's place, size, visibility or frame changed, or it is to go: what it kept, and
 // where it lies now, are to be fitted again, with the windows it covered or uncovered.
-void NoteLayoutChange(const Window& w) {
+void NoteLayoutChange(Window& w) {
+    if (!w.layoutChanged) {
+        w.layoutChanged = true;
+        User().windowsChanged.push_back(w.handle);
+    }
     NoteLayoutChange(w.seen);
     if (IsShown(&w)) {
         const Placed at = PlaceOf(w);
@@ -631,12 +637,45 @@ Region Unkept(const Window& w, const Region& region) {
     return exposed;
 }
 
+// Whether every change within a window's clip lies under one of its visible children that did
+// not change itself: a child made or destroyed where another stays leaves the window's region
+// as it was (none of it shows there, before or after), so it is not made again.
+bool UnderUnchangedChildren(const Window& w, int x, int y, const Box& clip) {
+    const Box c = ClientBox(w);
+    const Box client{x + c.left, y + c.top, x + c.right, y + c.bottom};
+    for (const Box& changed : User().layoutChanged) {
+        const Box part = Intersect(changed, clip);
+        if (part.empty())
+            continue;
+        if (!client.contains(part))
+            return false;
+        bool under = false;
+        for (size_t i = 0; i < w.children.size() && !under; ++i) {
+            const Window* child = FindWindow(w.children[i]);
+            under =
+                child != nullptr && (child->style & WS_VISIBLE) && !child->layoutChanged &&
+                Box{client.left + child->x, client.top + child->y,
+                    client.left + child->x + child->width, client.top + child->y + child->height}
+                    .contains(part);
+        }
+        if (!under)
+            return false;
+    }
+    return true;
+}
+
 // Fits a window's surface where the layout changed (and its descendants', inside it); a shown
 // window is to paint the client pixels that came into view: they were not kept.
 bool FitPlaced(Window& w, int x, int y, const Box& clip, const std::vector<Above>& above) {
     if (!LayoutChangedAt(clip) && !LayoutChangedAt(w.seen))
         return false; // nothing changed where it is or was: nor for its descendants
+    const Box box{x, y, x + w.width, y + w.height};
+    const bool same = !w.layoutChanged && w.fitted == box && w.seen == clip && !clip.empty() &&
+                      UnderUnchangedChildren(w, x, y, clip);
+    w.fitted = box;
     w.seen = clip;
+    if (same)
+        return true; // its region is as it was: its children may differ
     const Region region = clip.empty() ? Region() : VisibleRegion(w, x, y, clip, above);
     if (w.surface.keeps(region))
         return true;
@@ -666,6 +705,11 @@ void FitChangedSurfaces() {
         }
     }
     u.layoutChanged.clear();
+    for (HWND hwnd : u.windowsChanged) {
+        if (Window* w = FindWindow(hwnd))
+            w->layoutChanged = false;
+    }
+    u.windowsChanged.clear();
     g_layoutChanged = false;
 }
 

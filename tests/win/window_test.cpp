@@ -505,6 +505,31 @@ TEST_F(WindowTest, UncoveringAWindowPaintsThePartThatCameIntoView) {
     }
 }
 
+// A child made and destroyed over another takes and gives back that child's pixels alone:
+// the parent shows nothing there before, while or after, and paints nothing.
+TEST_F(WindowTest, AChildOverAnotherTakesOnlyThatChildsPixels) {
+    std::vector<std::pair<HWND, RECT>> painted;
+    PaintInColours({{top, GRAY_BRUSH}, {child, BLACK_BRUSH}}, &painted);
+    InvalidateRect(0, nullptr, TRUE);
+    win::PumpMessages();
+    painted.clear();
+    HWND twin =
+        CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, top, 8, 0, nullptr);
+    win::PumpMessages();
+    EXPECT_EQ(win::KeptPixelCount(), 60u * 40);
+    EXPECT_EQ(PixelOf(child, 2, 2), CLR_INVALID) << "under its twin";
+    painted.clear();
+    DestroyWindow(twin);
+    win::PumpMessages();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].first, child);
+    EXPECT_EQ(wintest::Corners(painted[0].second), (std::array<int, 4>{0, 0, 20, 10}));
+    EXPECT_EQ(win::ComposeScreen().at(115, 60), 0x000000u);
+    // Where no other child is, a new one takes the parent's pixels.
+    CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 40, 20, 20, 10, top, 9, 0, nullptr);
+    EXPECT_EQ(win::KeptPixelCount(), 60u * 40);
+}
+
 TEST_F(WindowTest, WindowTextGoesThroughMessagesAndIsCutToTheBuffer) {
     SetWindowText(top, "Hello world");
     char buf[6];

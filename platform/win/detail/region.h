@@ -15,6 +15,10 @@ struct Box {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool empty() const { return left >= right || top >= bottom; }
     bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool contains(const Box& b) const {
+        return b.left >= left && b.top >= top && b.right <= right && b.bottom <= bottom;
+    }
+    friend bool operator==(const Box&, const Box&) = default;
 };
 
 inline Box Intersect(const Box& a, const Box& b) {

@@ -101,7 +101,10 @@ struct Window {
     std::vector<uint8_t> extra;              // cbWndExtra bytes
     std::vector<HWND> children;              // bottom to top
     Surface surface;                         // its visible region, frame included
-    Box seen; // on the screen: its box within the screen and its parents' client areas, when fitted
+    // On the screen when the surface was fitted: its box, and that box within the screen and
+    // its parents' client areas. Whether its place, size, visibility or frame changed since.
+    Box fitted, seen;
+    bool layoutChanged = false;
     Region update; // client coordinates
     bool erasePending = false;
     bool listedForPaint = false; // in the list of windows to paint (window.cpp)
