@@ -275,6 +275,95 @@ void AddFairControlOperations() {
          }});
 }
 
+namespace {
+
+// The first field of a kind in the control's format.
+int FieldOf(int kind) {
+    const DATEEDITDATA* data = DerefData(Control().hctl);
+    for (int i = 0; i < data->cFields; ++i) {
+        if (data->aFields[i].nKind == kind)
+            return i;
+    }
+    Require(false, "a field of kind " + std::to_string(kind) + " in the default format");
+    return -1;
+}
+
+// Where the control starts for the rows before these: the day selected, WrapAround on.
+void SetStartingState(const char* text, bool wrap, int kind) {
+    SetProp("WrapAround", wrap);
+    SetProp("Text", std::string(text));
+    SelectField(Control().hctl, FieldOf(kind));
+    UpdateWindow(Control().hwnd);
+}
+
+struct Crossing {
+    const char* name;          // row and operation name
+    const char* text;          // the value before the step, as the Text property reads it
+    int kind;                  // the field stepped
+    const char* after;         // the text shown after Up, checked
+    QDateTime before, stepped; // Qt's two values
+};
+
+} // namespace
+
+// The paint after a step that changes more fields than the day and the weekday: Up and Down
+// in turn on the day across the end of a month and of a year, and on the hour across noon,
+// WrapAround off so that the step carries. Qt renders the rectangle ours repaints, its value
+// set to the same two in turn.
+void AddCrossingPaintOperations() {
+    static const Crossing crossings[] = {
+        {"month", "1/31/1995 21:05:07", FLD_DAY, "Wed 1/02/95 9:05:07 PM",
+         QDateTime(QDate(1995, 1, 31), QTime(21, 5, 7)),
+         QDateTime(QDate(1995, 2, 1), QTime(21, 5, 7))},
+        {"year", "12/31/1995 21:05:07", FLD_DAY, "Mon 1/01/96 9:05:07 PM",
+         QDateTime(QDate(1995, 12, 31), QTime(21, 5, 7)),
+         QDateTime(QDate(1996, 1, 1), QTime(21, 5, 7))},
+        {"noon", "1/1/1995 11:05:07", FLD_HOUR12, "Sun 1/01/95 12:05:07 PM",
+         QDateTime(QDate(1995, 1, 1), QTime(11, 5, 7)),
+         QDateTime(QDate(1995, 1, 1), QTime(12, 5, 7))},
+    };
+    static const Crossing* current = nullptr; // the one the control is set up for
+    for (const Crossing& c : crossings) {
+        SetStartingState(c.text, false, c.kind);
+        Step();
+        Require(TextOf(Control().hctl) == c.after, std::string("the step across ") + c.name);
+        RECT changed;
+        Require(GetUpdateRect(Control().hwnd, &changed, FALSE) != 0, "a step leaves an update");
+        Paint();
+        const QRect rect(changed.left, changed.top, changed.right - changed.left,
+                         changed.bottom - changed.top);
+        const std::string row = std::string("Paint after a step across ") +
+                                (c.kind == FLD_DAY ? "a " : "") + c.name + ", our rectangle " +
+                                std::to_string(rect.width()) + " x " +
+                                std::to_string(rect.height());
+        const Crossing* self = &c;
+        Add({std::string("paint-") + c.name + "/veskot", row, kOurs, Paint, [self] {
+                 static bool up = false;
+                 if (current != self) {
+                     SetStartingState(self->text, false, self->kind);
+                     current = self;
+                     up = false;
+                 }
+                 up = !up;
+                 DATECTLPROC(Control().hctl, Control().hwnd, WM_KEYDOWN, up ? VK_UP : VK_DOWN, 0);
+             }});
+        Add({std::string("paint-") + c.name + "/qt", row, "Qt QWidget::render of that rectangle",
+             [rect] {
+                 static QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+                 Edit().render(&image, rect.topLeft(), QRegion(rect));
+             },
+             [self] {
+                 static bool up = false;
+                 up = !up;
+                 Edit().setDateTime(up ? self->stepped : self->before);
+             }});
+        SetDifference(std::string("paint-") + c.name + "/qt", "antialiased");
+    }
+    // The rows made before these run first, and find the control as they made it.
+    SetStartingState("1/1/1995 21:05:07", true, FLD_DAY);
+    Require(TextOf(Control().hctl) == "Sun 1/01/95 9:05:07 PM", "the starting text again");
+}
+
 bool ReportControlAllocations(long count) {
     struct Case {
         const char* what;

@@ -33,10 +33,15 @@ void AddControlOperations();
 // The rows where the peer does what ours does (after AddControlOperations), and the
 // screen's composition after a step, which has no peer.
 void AddFairControlOperations();
+// The paint after a step across a month, a year and noon.
+void AddCrossingPaintOperations();
 void AddParseOperations();
 // The junk rows, and every text under the date orders it was not written in.
 void AddParseOrderOperations();
 void AddCalendarOperations();
+// Script lines through the whole stack, in a script session of their own: made last, since
+// the session resets the host when it begins, which ends the other rows' control.
+void AddScriptOperations();
 
 // The control's work over many steps and keystrokes with the paints that follow, as
 // counted heap allocations; prints the figures, returns false when the control allocated.

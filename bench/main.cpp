@@ -198,9 +198,11 @@ int main(int argc, char** argv) {
 
     bench::AddControlOperations();
     bench::AddFairControlOperations();
+    bench::AddCrossingPaintOperations();
     bench::AddParseOperations();
     bench::AddParseOrderOperations();
     bench::AddCalendarOperations();
+    bench::AddScriptOperations();
 
     const auto arg = [&](int i) { return i < argc ? argv[i] : ""; };
     if (std::strcmp(arg(1), "--list") == 0) {

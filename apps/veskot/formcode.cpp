@@ -109,8 +109,8 @@ void FormCode::Start() {
 }
 
 void FormCode::OnEvent(HCTL hctl, const std::string& event) {
-    if (vb::GetMode() != vb::MODE_RUN)
-        return; // a form being designed runs no code
+    if (vb::GetMode() != vb::MODE_RUN || !program_)
+        return; // a form being designed runs no code, nor does a form without any
     std::string owner = hctl == 0 ? "Form" : vb::ControlName(hctl);
     if (!owner.empty())
         RunProcedure(owner + "_" + event, vb::EventArguments());

@@ -91,6 +91,63 @@ int RunDemo(bool headless, const std::string& png, veskot::WindowOptions options
     return veskot::RunDemoTour(kDemoForm, options.iniPath, png, std::cout, std::cerr);
 }
 
+// The subcommands, each with its options and what it runs.
+struct Commands {
+    std::string file;
+    CLI::App* script = nullptr;
+
+    bool headless = false;
+    std::string png = "demo.png";
+    veskot::WindowOptions demoWindow;
+    CLI::App* demo = nullptr;
+
+    veskot::WindowOptions run;
+    CLI::App* runCommand = nullptr;
+};
+
+void AddScript(CLI::App& app, Commands& c) {
+    c.script = app.add_subcommand("script", "Run a headless script and print what it shows");
+    c.script->add_option("FILE", c.file, "the script (UTF-8), or - for standard input")->required();
+    c.script->footer(kScriptFooter);
+}
+
+void AddDemo(CLI::App& app, Commands& c) {
+    c.demo = app.add_subcommand(
+        "demo", "Show the demo form: in a window when there is a display, else a headless tour "
+                "that prints what a user would see and writes demo.png");
+    c.demo->add_flag("--headless", c.headless, "the tour even when there is a display");
+    c.demo->add_option("--png", c.png, "where the tour writes the screen")->capture_default_str();
+    c.demo->add_option("--scale", c.demoWindow.scale, kScaleHelp)->check(CLI::Range(1, 8));
+    c.demo->add_option("--exit-after", c.demoWindow.exitAfterMs, "close the window after MS ms")
+        ->check(CLI::Range(0, 60000));
+    c.demo->add_option("--shot", c.demoWindow.shotPath,
+                       "write what the window shows when it closes");
+    c.demo->add_flag("--print-frames", c.demoWindow.printFrames,
+                     "print a line for each frame shown");
+    c.demo->add_option("--ini", c.demoWindow.iniPath,
+                       "the WIN.INI file (default: the United States one, see veskot run --help)");
+}
+
+void AddRun(CLI::App& app, Commands& c) {
+    c.runCommand = app.add_subcommand(
+        "run", "Show a form in a window and run its code: real keyboard, mouse and timers");
+    c.runCommand->add_option("FORM", c.run.formPath, "the form file")->required();
+    c.runCommand->add_option("--ini", c.run.iniPath,
+                             "the WIN.INI file whose [intl] section the control reads (default: "
+                             "the one below)");
+    c.runCommand->add_flag("--design", c.run.design, "open it in the design environment");
+    c.runCommand->add_option("--scale", c.run.scale, kScaleHelp)->check(CLI::Range(1, 8));
+    c.runCommand->add_option("--exit-after", c.run.exitAfterMs, "close by itself after MS ms")
+        ->check(CLI::Range(0, 60000));
+    c.runCommand->add_option("--shot", c.run.shotPath,
+                             "write what the window shows when it closes");
+    c.runCommand->add_flag("--print-frames", c.run.printFrames,
+                           "print a line for each frame shown");
+    c.runCommand->footer(std::string("Without --ini the program reads its own WIN.INI, the "
+                                     "United States settings that Windows 3.1 setup writes:\n\n") +
+                         kDefaultWinIni);
+}
+
 } // namespace
 
 static int Main(int argc, char** argv) {
@@ -100,53 +157,27 @@ static int Main(int argc, char** argv) {
     app.footer("Run veskot SUBCOMMAND --help for its options; veskot script --help lists the "
                "script commands.");
 
-    std::string file;
-    CLI::App* script =
-        app.add_subcommand("script", "Run a headless script and print what it shows");
-    script->add_option("FILE", file, "the script (UTF-8), or - for standard input")->required();
-    script->footer(kScriptFooter);
-
-    bool headless = false;
-    std::string png = "demo.png";
-    veskot::WindowOptions demoWindow;
-    CLI::App* demo = app.add_subcommand(
-        "demo", "Show the demo form: in a window when there is a display, else a headless tour "
-                "that prints what a user would see and writes demo.png");
-    demo->add_flag("--headless", headless, "the tour even when there is a display");
-    demo->add_option("--png", png, "where the tour writes the screen")->capture_default_str();
-    demo->add_option("--scale", demoWindow.scale, kScaleHelp)->check(CLI::Range(1, 8));
-    demo->add_option("--exit-after", demoWindow.exitAfterMs, "close the window after MS ms")
-        ->check(CLI::Range(0, 60000));
-    demo->add_option("--shot", demoWindow.shotPath, "write what the window shows when it closes");
-    demo->add_flag("--print-frames", demoWindow.printFrames, "print a line for each frame shown");
-    demo->add_option("--ini", demoWindow.iniPath,
-                     "the WIN.INI file (default: the United States one, see veskot run --help)");
-
-    veskot::WindowOptions run;
-    CLI::App* runCommand = app.add_subcommand(
-        "run", "Show a form in a window and run its code: real keyboard, mouse and timers");
-    runCommand->add_option("FORM", run.formPath, "the form file")->required();
-    runCommand->add_option("--ini", run.iniPath,
-                           "the WIN.INI file whose [intl] section the control reads (default: "
-                           "the one below)");
-    runCommand->add_flag("--design", run.design, "open it in the design environment");
-    runCommand->add_option("--scale", run.scale, kScaleHelp)->check(CLI::Range(1, 8));
-    runCommand->add_option("--exit-after", run.exitAfterMs, "close by itself after MS ms")
-        ->check(CLI::Range(0, 60000));
-    runCommand->add_option("--shot", run.shotPath, "write what the window shows when it closes");
-    runCommand->add_flag("--print-frames", run.printFrames, "print a line for each frame shown");
-    runCommand->footer(std::string("Without --ini the program reads its own WIN.INI, the United "
-                                   "States settings that Windows 3.1 setup writes:\n\n") +
-                       kDefaultWinIni);
+    // A command line that begins with a subcommand's name sets up that one alone, the only
+    // one it can run (setting up the options of all costs a script more than the rest of its
+    // start-up); any other sets up all, for the list and the errors that name them.
+    Commands c;
+    const std::string first = argc > 1 ? argv[1] : "";
+    const bool all = first != "script" && first != "demo" && first != "run";
+    if (all || first == "script")
+        AddScript(app, c);
+    if (all || first == "demo")
+        AddDemo(app, c);
+    if (all || first == "run")
+        AddRun(app, c);
 
     CLI11_PARSE(app, argc, argv);
 
-    if (*script)
-        return RunScriptFile(file);
-    if (*demo)
-        return RunDemo(headless, png, demoWindow);
-    if (*runCommand)
-        return veskot::RunWindow(run, std::cout, std::cerr);
+    if (c.script != nullptr && *c.script)
+        return RunScriptFile(c.file);
+    if (c.demo != nullptr && *c.demo)
+        return RunDemo(c.headless, c.png, c.demoWindow);
+    if (c.runCommand != nullptr && *c.runCommand)
+        return veskot::RunWindow(c.run, std::cout, std::cerr);
     return 0;
 }
 

@@ -157,6 +157,8 @@ public:
         : source_(source), out_(out), err_(err), code_([&out] { out << "beep\n"; }) {}
 
     int Run(std::istream& in);
+    // Runs the command of one line read (its line feed removed); false when it failed.
+    bool RunLine(std::string line);
     void OnEvent(HCTL hctl, const std::string& event);
     void OnDialog(bool opened, int result);
     void OnHelp(const std::string& file, UINT command, DWORD data);
@@ -181,6 +183,8 @@ private:
     };
 
     bool Step();
+    // Runs the command on a line, if it holds one; false when it holds none or failed.
+    bool Interpret(std::string& line);
     static const Command& FindCommand(const Word& name);
     static void CheckArgs(const Command& command, size_t count);
     void Execute(const std::vector<Word>& words, const Frame& frame);
@@ -334,24 +338,38 @@ bool Runner::Step() {
         }
         if (number_ == 1 && line.starts_with("\xEF\xBB\xBF"))
             line.erase(0, 3); // a UTF-8 byte order mark
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::vector<Word> words;
-        std::string error;
-        Frame frame{number_, ""};
-        if (!SplitWords(line, &words, &error)) {
-            Report(frame, error);
-            failed_ = true;
-            return false;
-        }
-        if (words.empty())
-            continue;
-        handlerRuns_ = 0;
-        commandLine_ = number_;
-        Execute(words, frame);
-        return !failed_;
+        if (Interpret(line) || failed_)
+            return !failed_;
     }
     return false;
+}
+
+bool Runner::Interpret(std::string& line) {
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    std::vector<Word> words;
+    words.reserve(4); // most commands take at most three arguments
+    std::string error;
+    Frame frame{number_, ""};
+    if (!SplitWords(line, &words, &error)) {
+        Report(frame, error);
+        failed_ = true;
+        return false;
+    }
+    if (words.empty())
+        return false;
+    handlerRuns_ = 0;
+    commandLine_ = number_;
+    Execute(words, frame);
+    return !failed_;
+}
+
+bool Runner::RunLine(std::string line) {
+    if (failed_)
+        return false;
+    ++number_;
+    Interpret(line);
+    return !failed_;
 }
 
 void Runner::OnDialog(bool opened, int result) {
@@ -367,7 +385,7 @@ void Runner::OnHelp(const std::string& file, UINT command, DWORD data) {
 const Runner::Command& Runner::FindCommand(const Word& name) {
     if (!name.quoted) {
         for (const Command& command : kCommands) {
-            if (name.text == command.name)
+            if (name.text[0] == command.name[0] && name.text == command.name)
                 return command;
         }
     }
@@ -414,11 +432,14 @@ void Runner::Report(const Frame& frame, const std::string& message) {
 void Runner::OnEvent(HCTL hctl, const std::string& event) {
     if (failed_)
         return;
-    std::string name = hctl == 0 ? "Form" : vb::ControlName(hctl);
+    // The name is read before the form's code runs (which may unload the control), and only
+    // when something prints it.
+    const bool named = eventsOn_ || !handlers_.empty();
+    const std::string name = !named ? std::string() : hctl == 0 ? "Form" : vb::ControlName(hctl);
     if (eventsOn_)
         out_ << "event " << name << '.' << event << '\n';
     code_.OnEvent(hctl, event);
-    if (failed_)
+    if (failed_ || handlers_.empty())
         return;
     auto found = handlers_.find({hctl, Lower(event)});
     if (found == handlers_.end())
@@ -586,9 +607,12 @@ void Runner::Runtime(Args args) {
 void Runner::Load(Args args) {
     if (args.empty() && vb::IsLoaded())
         throw ScriptError("the library is already loaded");
-    if (!vb::IsLoaded() && !vb::LoadLibrary(DateEditLibrary(), hostVersion_, runtime_)) {
-        out_ << "error VBINITCC failed\n";
-        return;
+    if (!vb::IsLoaded()) {
+        if (!vb::LoadLibrary(DateEditLibrary(), hostVersion_, runtime_)) {
+            out_ << "error VBINITCC failed\n";
+            return;
+        }
+        RegisterHelp(); // only the library's controls ask for it: a script without one reads none
     }
     if (args.empty())
         return;
@@ -929,7 +953,6 @@ public:
         win::SetHelpObserver([runner](const std::string& file, UINT command, DWORD data, bool) {
             runner->OnHelp(file, command, data);
         });
-        RegisterHelp();
     }
     ~Session() {
         win::SetHelpObserver(nullptr);
@@ -949,6 +972,22 @@ int RunScript(std::istream& in, const std::string& sourceName, std::ostream& out
     Runner runner(sourceName, out, err);
     Session session(&runner);
     return runner.Run(in);
+}
+
+struct ScriptSession::State {
+    State(const std::string& sourceName, std::ostream& out, std::ostream& err)
+        : runner(sourceName, out, err), session(&runner) {}
+    Runner runner;
+    Session session;
+};
+
+ScriptSession::ScriptSession(const std::string& sourceName, std::ostream& out, std::ostream& err)
+    : state_(std::make_unique<State>(sourceName, out, err)) {}
+
+ScriptSession::~ScriptSession() = default;
+
+bool ScriptSession::Run(const std::string& line) {
+    return state_->runner.RunLine(line);
 }
 
 } // namespace veskot

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace veskot {
@@ -15,5 +16,24 @@ namespace veskot {
 // stand-in reset.
 int RunScript(std::istream& in, const std::string& sourceName, std::ostream& out,
               std::ostream& err);
+
+// A script whose lines its caller hands over one at a time (the bench runs one line again
+// and again), run as RunScript runs each: the stand-ins are reset when it begins and when it
+// ends, and the queue is emptied after every command.
+class ScriptSession {
+public:
+    ScriptSession(const std::string& sourceName, std::ostream& out, std::ostream& err);
+    ~ScriptSession();
+    ScriptSession(const ScriptSession&) = delete;
+    ScriptSession& operator=(const ScriptSession&) = delete;
+
+    // Runs the line as the script's next; false when it failed (the message is on err) or
+    // an earlier line did.
+    bool Run(const std::string& line);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 } // namespace veskot

@@ -2,9 +2,11 @@
 // also the clearing method), ParseDateTimeText with its steps and forms (and, for its tests,
 // ParseDateTimeTextWith in parsetext.h), TrimBlanks and GetCurrentDateTime.
 //
-// The parser works on a lower-cased working copy that always ends in a blank, through a
+// The forms work on a lower-cased working copy that always ends in a blank, through a
 // cursor that every step receives by reference; a step that fails leaves the cursor where
-// it was. Steps write the fields they read into the caller's local record.
+// it was. Steps write the fields they read into the caller's local record. Before them, two
+// shortcuts read the text itself: texts of numbers alone are read once, and a text that no
+// form can begin is refused from its first letters.
 #include "dateedit.h"
 #include "parsetext.h"
 
@@ -46,9 +48,13 @@ bool IsDateSeparator(char c) {
 
 // The working copy's character for each byte: white space as a blank, capitals lowered as
 // lstrcmpi folds them (code page 1252); and whether the byte is a letter of that code page.
+// And for the first letters of a word, the letter's index in a-z of its working character,
+// kNoLetter for a character that is no letter, kOtherLetter for any other letter.
+constexpr BYTE kNoLetter = 26, kOtherLetter = 27;
 struct WorkChars {
     char ach[256];
     bool afLetter[256];
+    BYTE aiLetter[256];
 };
 
 WorkChars MakeWorkChars() {
@@ -60,6 +66,10 @@ WorkChars MakeWorkChars() {
         if (IsWhite(t.ach[i]))
             t.ach[i] = ' ';
         t.afLetter[i] = IsCharAlpha(static_cast<char>(i)) != 0;
+        const char c = t.ach[i];
+        t.aiLetter[i] = !IsCharAlpha(c)        ? kNoLetter
+                        : c >= 'a' && c <= 'z' ? static_cast<BYTE>(c - 'a')
+                                               : kOtherLetter;
     }
     return t;
 }
@@ -90,6 +100,8 @@ void SkipWhite(const char*& p) {
         ++p;
 }
 
+constexpr char kDigits[] = "0123456789";
+
 // A decimal number with an optional sign, as the low 16 bits of its 32-bit value; digits
 // too many for 32 bits give all bits set. False, and the cursor unchanged, without digits.
 bool ReadNumber(const char*& p, int16_t* pnValue) {
@@ -102,14 +114,16 @@ bool ReadNumber(const char*& p, int16_t* pnValue) {
     }
     if (!IsDigit(*q))
         return false;
+    // Nine digits stay below 2^32: only those after them are checked for overflow.
     uint32_t ulValue = 0;
+    for (int i = 0; i < 9 && IsDigit(*q); ++i, ++q)
+        ulValue = ulValue * 10 + static_cast<uint32_t>(*q - '0');
     bool fOverflow = false;
     for (; IsDigit(*q); ++q) {
         uint64_t ull = static_cast<uint64_t>(ulValue) * 10 + static_cast<uint32_t>(*q - '0');
         if (ull > 0xFFFFFFFFu) {
             fOverflow = true; // the value is settled: the rest of the digits are passed over
-            while (IsDigit(*q))
-                ++q;
+            q += std::strspn(q, kDigits);
             break;
         }
         ulValue = static_cast<uint32_t>(ull);
@@ -487,36 +501,131 @@ bool ParseYearFirstForm(const Parser& ps, const char*& p) {
 
 using FormProc = bool (*)(const Parser&, const char*&);
 
-// A purely numeric date, three numbers with one date separator between them and nothing but
-// white space after ("12/25/1995"), read from the text as the forms read it: no timestamp or time
-// can begin so, and each form of the date order accepts it by the ranges of its day and month
-// alone, so the numbers are read once and the forms' checks applied in the order's turn. Returns
-// false when the text has another shape; else *pfDate says whether a form accepted it, and the
-// fields of the record are those that form sets.
-bool ReadNumericDate(const char* pszText, int iDate, DATETIMEREC* pdt, bool* pfDate) {
-    const char* p = pszText;
-    int16_t an[3];
-    char chSeparator = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (!IsDigit(*p))
-            return false;
-        ReadNumber(p, &an[i]);
-        if (i == 2)
-            break;
-        if (i == 0 && IsDateSeparator(*p))
-            chSeparator = *p;
-        if (chSeparator == 0 || *p != chSeparator)
-            return false;
-        ++p;
+// The shortcut below reads the text itself, not its working copy: white space, digits,
+// separators and ':' are their own working characters, letters are compared folded.
+
+// "am", "a", "pm" or "p" in either case before white space or the text's end, where
+// ReadDesignator finds "am ", "a ", "pm " or "p " in the working copy.
+int ReadTextDesignator(const char*& p) {
+    const char c = WorkChar(p[0]);
+    if (c != 'a' && c != 'p')
+        return -1;
+    const int cch = WorkChar(p[1]) == 'm' ? 2 : 1;
+    if (p[cch] != 0 && !IsWhite(p[cch]))
+        return -1;
+    p += cch;
+    return c == 'a' ? 0 : 1;
+}
+
+// The digits at p, one at least, as ReadNumber reads them: nine never reach 2^32, so only a
+// longer run goes to ReadNumber's overflow checks.
+int16_t ReadDigits(const char*& p) {
+    const char* q = p;
+    uint32_t ulValue = 0;
+    for (int i = 0; i < 9 && IsDigit(*q); ++i, ++q)
+        ulValue = ulValue * 10 + static_cast<uint32_t>(*q - '0');
+    if (IsDigit(*q)) {
+        int16_t n;
+        ReadNumber(p, &n);
+        return n;
     }
-    // Digits and separators are their own working characters; the numbers must lie within
-    // the working copy's length, as the forms would see them.
-    if (p - pszText > CCH_WORK)
+    p = q;
+    return static_cast<int16_t>(ulValue & 0xFFFF);
+}
+
+// A time of digits alone as ParseTime reads it, after its hour (nHour, its digits before p):
+// ":mm" or ":mm:ss" with or without a designator, or a designator alone. False, the cursor
+// unchanged, for a time that ParseTime refuses or that is written otherwise (a sign, white
+// space inside).
+bool ReadTextTime(const char*& p, int16_t nHour, DATETIMEREC* pdt) {
+    const char* q = p;
+    int16_t nMinute = 0, nSecond = 0;
+    if (nHour > 23)
         return false;
-    while (IsWhite(*p))
+    const bool fMinutes = *q == ':';
+    if (fMinutes) {
+        ++q;
+        if (!IsDigit(*q) || (nMinute = ReadDigits(q)) > 59)
+            return false;
+        if (*q == ':') {
+            ++q;
+            if (!IsDigit(*q) || (nSecond = ReadDigits(q)) > 61)
+                return false;
+        }
+    }
+    SkipWhite(q);
+    const int fAfternoon = ReadTextDesignator(q);
+    if (fAfternoon < 0 && !fMinutes)
+        return false; // a bare number is not a time
+    pdt->nHour = ApplyDesignator(nHour, fAfternoon);
+    pdt->nMinute = nMinute;
+    pdt->nSecond = nSecond;
+    p = q;
+    return true;
+}
+
+bool AtEnd(const char* p) {
+    SkipWhite(p);
+    return *p == 0;
+}
+
+// Whether only white space follows p, and the text ends within the working copy's length.
+bool EndsWithinWork(const char* p, const char* pszText) {
+    SkipWhite(p);
+    return *p == 0 && p - pszText <= CCH_WORK;
+}
+
+enum class NumericText { kOther, kRefused, kRead };
+
+// Texts of numbers alone, read once from the text as the forms read them:
+// - a lone number, which no form reads (a time needs a ':' or a designator, a date more);
+// - a numeric date, three numbers with one date separator between them ("12/25/1995"):
+//   no timestamp or time can begin so, and each form of the date order accepts it by the
+//   ranges of its day and month alone, so the forms' checks are applied in the order's turn;
+// - a time ("9:05:07 pm"), which takes today's date as the forms leave it;
+// - a numeric date, white space and a time.
+// Only white space may follow. kOther for any other text, which the forms then read; else
+// whether a form reads it, and for a text read its record, normalised, in *pResult.
+NumericText ReadNumericText(const char* pszText, int iDate, DATETIMEREC* pResult) {
+    const char* p = pszText;
+    DATETIMEREC dt = {};
+    // The text begins with a digit. Its first run is found at once, however long: one of 78
+    // digits or more fills the working copy, and a lone number is read by no form.
+    const size_t cchFirst = std::strspn(p, kDigits);
+    if (cchFirst >= CCH_WORK || AtEnd(p + cchFirst))
+        return NumericText::kRefused;
+    int16_t an[3];
+    an[0] = ReadDigits(p);
+    if (!IsDateSeparator(*p)) {
+        if (!ReadTextTime(p, an[0], &dt) || !EndsWithinWork(p, pszText))
+            return NumericText::kOther;
+        GetCurrentDate(&dt);
+        NormaliseDateTime(&dt);
+        *pResult = dt;
+        return NumericText::kRead;
+    }
+    const char chSeparator = *p;
+    for (int i = 1; i < 3; ++i) {
         ++p;
-    if (*p != 0 || iDate < 0 || iDate > 2)
-        return false;
+        if (!IsDigit(*p))
+            return NumericText::kOther;
+        an[i] = ReadDigits(p);
+        if (i == 1 && *p != chSeparator)
+            return NumericText::kOther;
+    }
+    // The numbers must lie within the working copy's length, as the forms would see them.
+    if (p - pszText > CCH_WORK || iDate < 0 || iDate > 2)
+        return NumericText::kOther;
+    if (!AtEnd(p)) {
+        if (!IsWhite(*p))
+            return NumericText::kOther;
+        SkipWhite(p);
+        if (!IsDigit(*p))
+            return NumericText::kOther;
+        const int16_t nHour = ReadDigits(p);
+        if (!ReadTextTime(p, nHour, &dt) || !EndsWithinWork(p, pszText))
+            return NumericText::kOther;
+    }
     const auto isDay = [](int16_t n) { return n >= 1 && n <= 31; };
     const auto isMonth = [](int16_t n) { return n >= 1 && n <= 12; };
     enum { kMonthFirst, kDayFirst, kYearFirst };
@@ -534,25 +643,28 @@ bool ReadNumericDate(const char* pszText, int iDate, DATETIMEREC* pdt, bool* pfD
         } else {
             continue;
         }
-        pdt->nDay = nDay;
-        pdt->nMonth = static_cast<int16_t>(nMonth - 1);
-        pdt->nYear = YearOf(nYear);
-        *pfDate = true;
-        return true;
+        dt.nDay = nDay;
+        dt.nMonth = static_cast<int16_t>(nMonth - 1);
+        dt.nYear = YearOf(nYear);
+        NormaliseDateTime(&dt);
+        *pResult = dt;
+        return NumericText::kRead;
     }
-    *pfDate = false;
-    return true;
+    return NumericText::kRefused; // nor does a time follow a date that no form reads
 }
 
-// Which words begin with a day or month name of a language, by their first letters: each
-// name of the lists (folded) whose first three letters are A-Z sets the bit of those three,
-// or of all its letters when it is shorter. A word whose first one, two and three letters
-// are A-Z and find no bit begins with no name; a word with another letter among its first
-// three is always tried.
+// Which words begin with a day or month name of a language, by their first three letters:
+// each name of the lists (folded) whose first three letters are A-Z sets the bit of those
+// three, and a shorter one the bits of every word it begins (a word's letters counted up to
+// its first other character, which stands as 26). A word whose first one, two and three
+// letters are A-Z and find no bit begins with no name; a word with another letter among its
+// first three is always tried.
 struct NamePrefixes {
-    std::bitset<26> one;
-    std::bitset<26 * 26> two;
-    std::bitset<26 * 26 * 26> three;
+    static constexpr size_t kAfter = kNoLetter; // the word has ended
+    static constexpr size_t Index(size_t i0, size_t i1, size_t i2) {
+        return (i0 * 27 + i1) * 27 + i2;
+    }
+    std::bitset<26 * 27 * 27> mayBegin;
     // Days, months: whether a name of the language begins with an English word of another
     // value ("marraskuu", November, with "mar").
     bool afEnglishOvertaken[2];
@@ -569,11 +681,14 @@ void AddNamePrefix(NamePrefixes& prefixes, LPCSTR pszName) {
             return;
         ai[n] = static_cast<size_t>(c - 'a');
     }
-    switch (n) {
-    case 1: prefixes.one.set(ai[0]); break;
-    case 2: prefixes.two.set(ai[0] * 26 + ai[1]); break;
-    case 3: prefixes.three.set((ai[0] * 26 + ai[1]) * 26 + ai[2]); break;
-    default: break; // an empty name matches nothing
+    if (n == 0)
+        return; // an empty name matches nothing
+    // Past a name's end any character may follow, a letter or none.
+    const size_t i1First = n >= 2 ? ai[1] : 0, i1Last = n >= 2 ? ai[1] : NamePrefixes::kAfter;
+    const size_t i2First = n >= 3 ? ai[2] : 0, i2Last = n >= 3 ? ai[2] : NamePrefixes::kAfter;
+    for (size_t i1 = i1First; i1 <= i1Last; ++i1) {
+        for (size_t i2 = i2First; i2 <= i2Last; ++i2)
+            prefixes.mayBegin.set(NamePrefixes::Index(ai[0], i1, i2));
     }
 }
 
@@ -614,42 +729,94 @@ struct LanguagePrefixes {
 };
 LanguagePrefixes g_aLanguagePrefixes[4];
 
-const NamePrefixes& PrefixesOf(int idLanguage) {
-    LanguagePrefixes& slot = g_aLanguagePrefixes[static_cast<unsigned>(idLanguage) / 40 % 4];
-    if (!slot.fMade || slot.idLanguage != idLanguage || slot.hInstance != g_hInstance) {
-        slot = LanguagePrefixes{true, idLanguage, g_hInstance, {}};
-        AddListPrefixes(slot.prefixes, kDayLists, idLanguage);
-        AddListPrefixes(slot.prefixes, kMonthLists, idLanguage);
-        slot.prefixes.afEnglishOvertaken[0] = FindEnglishOvertaken(kDayLists, idLanguage);
-        slot.prefixes.afEnglishOvertaken[1] = FindEnglishOvertaken(kMonthLists, idLanguage);
-    }
-    return slot.prefixes;
+// Out of line, as it runs once a language.
+[[gnu::noinline]] void MakePrefixes(LanguagePrefixes& slot, int idLanguage) {
+    slot = LanguagePrefixes{true, idLanguage, g_hInstance, {}};
+    AddListPrefixes(slot.prefixes, kDayLists, idLanguage);
+    AddListPrefixes(slot.prefixes, kMonthLists, idLanguage);
+    slot.prefixes.afEnglishOvertaken[0] = FindEnglishOvertaken(kDayLists, idLanguage);
+    slot.prefixes.afEnglishOvertaken[1] = FindEnglishOvertaken(kMonthLists, idLanguage);
+}
+
+// The slot asked for last, looked at first: a parse asks for its language again and again.
+LanguagePrefixes* g_pLastPrefixes = &g_aLanguagePrefixes[0];
+
+// Inline where it is asked, as in the refusal of junk, which it would otherwise dominate.
+[[gnu::always_inline]] inline const NamePrefixes& PrefixesOf(int idLanguage) {
+    LanguagePrefixes* pSlot = g_pLastPrefixes;
+    if (pSlot->fMade && pSlot->idLanguage == idLanguage && pSlot->hInstance == g_hInstance)
+        return pSlot->prefixes;
+    pSlot = &g_aLanguagePrefixes[static_cast<unsigned>(idLanguage) / 40 % 4];
+    if (!pSlot->fMade || pSlot->idLanguage != idLanguage || pSlot->hInstance != g_hInstance)
+        MakePrefixes(*pSlot, idLanguage);
+    g_pLastPrefixes = pSlot;
+    return pSlot->prefixes;
 }
 
 bool EnglishOvertaken(const NameLists& lists, int idLanguage) {
     return PrefixesOf(idLanguage).afEnglishOvertaken[&lists == &kMonthLists ? 1 : 0];
 }
 
-// Whether the working copy can begin any form: each begins with a number (digits after an
-// optional sign) or with a word that begins with a day or month name.
-bool MayBeginDateTime(const char* p, int idLanguage) {
-    if (IsDigit(*p) || *p == '+' || *p == '-')
+// Whether the text can begin any form: each begins with a number (digits after an optional
+// sign) or with a word that begins with a day or month name. Its first three characters
+// are folded as the working copy folds them.
+bool MayBeginDateTime(const char* pszText, int idLanguage) {
+    if (IsDigit(*pszText) || *pszText == '+' || *pszText == '-')
         return true;
-    if (!IsLetter(p[0]))
+    const BYTE i0 = g_work.aiLetter[static_cast<BYTE>(pszText[0])];
+    if (i0 == kNoLetter)
         return false;
-    for (int i = 0; i < 3 && IsLetter(p[i]); ++i) {
-        if (!IsAsciiLetter(p[i]))
-            return true;
+    const BYTE i1 = g_work.aiLetter[static_cast<BYTE>(pszText[1])]; // the text goes on
+    const BYTE i2 = i1 == kNoLetter ? kNoLetter : g_work.aiLetter[static_cast<BYTE>(pszText[2])];
+    if (i0 == kOtherLetter || i1 == kOtherLetter || i2 == kOtherLetter)
+        return true;
+    return PrefixesOf(idLanguage).mayBegin[NamePrefixes::Index(i0, i1, i2)];
+}
+
+// The text, white space skipped, read by the forms from its working copy. Kept out of line:
+// the shortcuts before it need none of its frame.
+[[gnu::noinline]] BOOL ParseByForms(LPCSTR pszText, int iDate, int idLanguage,
+                                    DATETIMEREC* pResult) {
+    char szWork[CCH_WORK + 2 + 1];
+    int cch = 0;
+    for (; cch < CCH_WORK && pszText[cch]; ++cch)
+        szWork[cch] = WorkChar(pszText[cch]);
+    szWork[cch++] = ' ';
+    szWork[cch] = 0;
+
+    DATETIMEREC dt = {};
+    NameMemo aMemo[2];
+    Parser ps = {idLanguage, &dt, aMemo};
+    const char* p = szWork;
+    if (!ParseTimestampForm(ps, p)) {
+        bool fTime = ParseTime(ps, p);
+        static constexpr FormProc kOrders[3][3] = {
+            /* 0 month-day-year */ {ParseMonthFirstForm, ParseDayFirstForm, ParseYearFirstForm},
+            /* 1 day-month-year */ {ParseDayFirstForm, ParseMonthFirstForm, ParseYearFirstForm},
+            /* 2 year-month-day */ {ParseYearFirstForm, ParseDayFirstForm, ParseMonthFirstForm},
+        };
+        bool fDate = false;
+        if (iDate >= 0 && iDate <= 2) {
+            for (FormProc pfnForm : kOrders[iDate]) {
+                if ((fDate = pfnForm(ps, p)))
+                    break;
+            }
+        }
+        if (fDate && !fTime)
+            ParseTime(ps, p);
+        if (!fDate) {
+            if (!fTime)
+                return FALSE;
+            DATETIMEREC dtNow = {};
+            GetCurrentDate(&dtNow);
+            dt.nDay = dtNow.nDay;
+            dt.nMonth = dtNow.nMonth;
+            dt.nYear = dtNow.nYear;
+        }
     }
-    const auto letter = [p](int i) { return static_cast<size_t>(p[i] - 'a'); };
-    const NamePrefixes& prefixes = PrefixesOf(idLanguage);
-    if (prefixes.one.test(letter(0)))
-        return true;
-    if (!IsLetter(p[1]))
-        return false;
-    if (prefixes.two.test(letter(0) * 26 + letter(1)))
-        return true;
-    return IsLetter(p[2]) && prefixes.three.test((letter(0) * 26 + letter(1)) * 26 + letter(2));
+    NormaliseDateTime(&dt);
+    *pResult = dt;
+    return TRUE;
 }
 
 } // namespace
@@ -688,56 +855,14 @@ BOOL ParseDateTimeTextWith(LPCSTR pszText, int iDate, int idLanguage, DATETIMERE
                            BOOL fShortcut) {
     while (IsWhite(*pszText))
         ++pszText;
-    DATETIMEREC dt = {};
-    bool fNumericDate = false;
-    if (fShortcut && ReadNumericDate(pszText, iDate, &dt, &fNumericDate)) {
-        if (!fNumericDate)
-            return FALSE;
-        NormaliseDateTime(&dt);
-        *pResult = dt;
-        return TRUE;
-    }
-    char szWork[CCH_WORK + 2 + 1];
-    int cch = 0;
-    for (; cch < CCH_WORK && pszText[cch]; ++cch)
-        szWork[cch] = WorkChar(pszText[cch]);
-    szWork[cch++] = ' ';
-    szWork[cch] = 0;
-    if (fShortcut && !MayBeginDateTime(szWork, idLanguage))
+    if (fShortcut && IsDigit(*pszText)) {
+        const NumericText read = ReadNumericText(pszText, iDate, pResult);
+        if (read != NumericText::kOther)
+            return read == NumericText::kRead;
+    } else if (fShortcut && !MayBeginDateTime(pszText, idLanguage)) {
         return FALSE;
-
-    NameMemo aMemo[2];
-    Parser ps = {idLanguage, &dt, aMemo};
-    const char* p = szWork;
-    if (!ParseTimestampForm(ps, p)) {
-        bool fTime = ParseTime(ps, p);
-        static constexpr FormProc kOrders[3][3] = {
-            /* 0 month-day-year */ {ParseMonthFirstForm, ParseDayFirstForm, ParseYearFirstForm},
-            /* 1 day-month-year */ {ParseDayFirstForm, ParseMonthFirstForm, ParseYearFirstForm},
-            /* 2 year-month-day */ {ParseYearFirstForm, ParseDayFirstForm, ParseMonthFirstForm},
-        };
-        bool fDate = false;
-        if (iDate >= 0 && iDate <= 2) {
-            for (FormProc pfnForm : kOrders[iDate]) {
-                if ((fDate = pfnForm(ps, p)))
-                    break;
-            }
-        }
-        if (fDate && !fTime)
-            ParseTime(ps, p);
-        if (!fDate) {
-            if (!fTime)
-                return FALSE;
-            DATETIMEREC dtNow = {};
-            GetCurrentDate(&dtNow);
-            dt.nDay = dtNow.nDay;
-            dt.nMonth = dtNow.nMonth;
-            dt.nYear = dtNow.nYear;
-        }
     }
-    NormaliseDateTime(&dt);
-    *pResult = dt;
-    return TRUE;
+    return ParseByForms(pszText, iDate, idLanguage, pResult);
 }
 
 ERR SetTextProperty(HCTL hctl, HSTR hstrText) {

@@ -29,9 +29,15 @@ std::optional<SetClock>& Fixed() {
     return fixed;
 }
 
-Moment SystemNow() {
-    const auto now = system_clock::now();
-    const auto whole = floor<seconds>(now);
+// The local time of a whole second of the system clock. localtime_r costs far more than the
+// rest of a reading, so its answer is kept for the second it was asked for: readings within
+// that second reuse it, the next second asks again (a new zone set within a second shows
+// from the next one).
+Moment LocalSecond(sys_seconds whole) {
+    static sys_seconds cachedWhole = sys_seconds::min();
+    static Moment cachedLocal;
+    if (whole == cachedWhole)
+        return cachedLocal;
     const time_t t = system_clock::to_time_t(whole);
     std::tm tm{};
     Moment local = whole; // UTC stands in should the local time be unavailable
@@ -41,7 +47,15 @@ Moment SystemNow() {
                                   day{static_cast<unsigned>(tm.tm_mday)}};
         local = sys_days{date} + hours{tm.tm_hour} + minutes{tm.tm_min} + seconds{tm.tm_sec};
     }
-    return local + floor<milliseconds>(now - whole);
+    cachedWhole = whole;
+    cachedLocal = local;
+    return local;
+}
+
+Moment SystemNow() {
+    const auto now = system_clock::now();
+    const auto whole = floor<seconds>(now);
+    return LocalSecond(whole) + floor<milliseconds>(now - whole);
 }
 
 // Each reading moves the base up to the present tick, so the 32-bit tick difference only

@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,45 @@ namespace win::detail {
 namespace {
 
 enum class Kind { Brush, Pen, Font, Region };
+
+// What text drawing reads of a face at every character, made once a face: its glyphs, and
+// their ink as bit masks, 64 columns to a mask, so that a row of a glyph costs its ink pixels
+// rather than every bit of its bitmap.
+struct FaceInk {
+    font::Face* face = nullptr;
+    std::array<const font::Glyph*, 256> glyphs{};
+    std::array<uint32_t, 256> firstMask{}; // row r, columns 64c.. of ch: masks[first + r * n + c]
+    std::vector<uint64_t> masks;           // bit b of a mask: column 64c + b is ink
+};
+
+int MasksPerRow(const font::Glyph& g) {
+    return (g.width + 63) / 64;
+}
+
+FaceInk& InkOf(font::Face& face) {
+    static std::deque<FaceInk> inks; // faces live for the process, and so do these
+    for (FaceInk& ink : inks) {
+        if (ink.face == &face)
+            return ink;
+    }
+    FaceInk& ink = inks.emplace_back();
+    ink.face = &face;
+    for (int ch = 0; ch < 256; ++ch) {
+        const font::Glyph& g = face.glyph(static_cast<uint8_t>(ch));
+        ink.glyphs[ch] = &g;
+        ink.firstMask[ch] = static_cast<uint32_t>(ink.masks.size());
+        for (int row = 0; row < g.height; ++row) {
+            const uint8_t* bits = g.bits.data() + static_cast<size_t>(row) * g.width;
+            for (int c = 0; c < MasksPerRow(g); ++c) {
+                uint64_t mask = 0;
+                for (int b = 0; b < 64 && 64 * c + b < g.width; ++b)
+                    mask |= static_cast<uint64_t>(bits[64 * c + b] != 0) << b;
+                ink.masks.push_back(mask);
+            }
+        }
+    }
+    return ink;
+}
 
 struct GdiObject {
     Kind kind = Kind::Brush;
@@ -33,7 +74,7 @@ struct GdiObject {
     int width = 1;
     bool systemFont = false;
     LOGFONT logFont{};
-    font::Face* face = nullptr; // realised on first use
+    FaceInk* ink = nullptr; // of the face, realised on first use
     Region region;
     HGDIOBJ handle = 0; // of a created object while it lives (a reset frees it)
 };
@@ -42,6 +83,10 @@ struct Dc {
     HWND hwnd = 0;
     int originX = 0, originY = 0;
     Region clip; // surface coordinates
+    // The clip's bounds and kind, worked out when it changes: every drawing call and
+    // GetClipBox read them.
+    Box clipBounds;
+    int clipKind = NULLREGION;
     HBRUSH brush = 0;
     HPEN pen = 0;
     HFONT font = 0;
@@ -87,23 +132,41 @@ bool IsCreatedObject(HGDIOBJ h) {
     return obj != nullptr && !obj->stock;
 }
 
-HGDIOBJ AddObject(GdiObject obj) {
-    GdiObject* record = Gdi().objects.Take();
-    *record = std::move(obj);
-    HGDIOBJ h = AllocHandle(HandleKind::Object, record);
+bool IsSysColorBrush(HGDIOBJ h) {
+    return h >= 1 && h <= COLOR_BTNHIGHLIGHT + 1;
+}
+
+void ClipChanged(Dc& dc) {
+    dc.clipBounds = dc.clip.bounds();
+    dc.clipKind = dc.clip.kindWithin(dc.clipBounds);
+}
+
+// A created object of the kind with its handle, the other fields at their defaults; null
+// when no handle is left.
+GdiObject* AddObject(Kind kind) {
+    GdiState& g = Gdi();
+    GdiObject* record = g.objects.Take();
+    const HGDIOBJ h = AllocHandle(HandleKind::Object, record);
     if (h == 0) {
-        Gdi().objects.Give(record);
-        return 0;
+        g.objects.Give(record);
+        return nullptr;
     }
+    record->kind = kind;
+    record->stock = false;
+    record->hollow = false;
+    record->color = 0;
+    record->width = 1;
+    record->systemFont = false;
+    record->ink = nullptr;
     record->handle = h;
-    ++Gdi().stats.objects;
-    return h;
+    ++g.stats.objects;
+    return record;
 }
 
 // A brush handle resolved to a colour; system-colour brushes (COLOR_x + 1) follow the
 // current system colours. Empty for hollow and unknown brushes.
 std::optional<COLORREF> BrushColor(HBRUSH brush) {
-    if (brush >= 1 && brush <= COLOR_BTNHIGHLIGHT + 1)
+    if (IsSysColorBrush(brush))
         return GetSysColor(brush - 1);
     GdiObject* obj = FindObject(brush);
     if (obj == nullptr || obj->kind != Kind::Brush || obj->hollow)
@@ -111,27 +174,32 @@ std::optional<COLORREF> BrushColor(HBRUSH brush) {
     return obj->color;
 }
 
-bool IsBrush(HGDIOBJ h) {
-    if (h >= 1 && h <= COLOR_BTNHIGHLIGHT + 1)
-        return true;
-    GdiObject* obj = FindObject(h);
-    return obj != nullptr && obj->kind == Kind::Brush;
-}
+// A font handle as text drawing reads it: the ink of its face and the lines the logical
+// font asks for. What is not a font draws in the system font.
+struct TextFont {
+    const FaceInk* ink = nullptr;
+    bool underline = false;
+    bool strikeOut = false;
+};
 
-font::Face& FaceOf(HFONT hfont) {
+TextFont FontOf(HFONT hfont) {
     GdiObject* obj = FindObject(hfont);
-    if (obj == nullptr || obj->kind != Kind::Font || obj->systemFont)
-        return font::SystemFace();
-    if (obj->face == nullptr) {
+    if (obj == nullptr || obj->kind != Kind::Font) {
+        static FaceInk& system = InkOf(font::SystemFace());
+        return TextFont{&system};
+    }
+    if (obj->ink == nullptr && obj->systemFont) {
+        obj->ink = &InkOf(font::SystemFace());
+    } else if (obj->ink == nullptr) {
         const LOGFONT& lf = obj->logFont;
         font::Request req;
         req.height = lf.lfHeight;
         req.weight = lf.lfWeight;
         req.italic = lf.lfItalic != 0;
         req.faceName.assign(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-        obj->face = &font::Realize(req);
+        obj->ink = &InkOf(font::Realize(req));
     }
-    return *obj->face;
+    return TextFont{obj->ink, obj->logFont.lfUnderline != 0, obj->logFont.lfStrikeOut != 0};
 }
 
 Surface* TargetOf(const Dc& dc) {
@@ -139,144 +207,177 @@ Surface* TargetOf(const Dc& dc) {
     return w ? &w->surface : nullptr;
 }
 
-// Sets count pixels, two at a time.
-void FillRow(uint32_t* row, int count, uint32_t pixel) {
-    const uint64_t two = (static_cast<uint64_t>(pixel) << 32) | pixel;
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        std::memcpy(row + i, &two, sizeof two);
-        std::memcpy(row + i + 2, &two, sizeof two);
+// Sets count pixels, four at a time: the last four written may overlap those before them,
+// so that a row of up to 16 takes at most four stores and no loop.
+[[gnu::always_inline]] inline void FillRow(uint32_t* row, int count, const uint32_t (&four)[4]) {
+    if (count < 4) {
+        for (int i = 0; i < count; ++i)
+            row[i] = four[0];
+        return;
     }
-    for (; i < count; ++i)
-        row[i] = pixel;
+    uint32_t* const last = row + count - 4;
+    if (count <= 16) {
+        std::memcpy(row, four, sizeof four);
+        std::memcpy(last, four, sizeof four);
+        if (count > 8) {
+            std::memcpy(row + 4, four, sizeof four);
+            std::memcpy(last - 4, four, sizeof four);
+        }
+        return;
+    }
+    for (; row + 16 <= last; row += 16) {
+        std::memcpy(row, four, sizeof four);
+        std::memcpy(row + 4, four, sizeof four);
+        std::memcpy(row + 8, four, sizeof four);
+        std::memcpy(row + 12, four, sizeof four);
+    }
+    for (; row < last; row += 4)
+        std::memcpy(row, four, sizeof four);
+    std::memcpy(last, four, sizeof four);
 }
 
-// Fills a box given in surface coordinates, clipped.
-void FillBox(Dc& dc, const Box& box, COLORREF color) {
+// Fills a box of the surface, one row at a time; nothing when it is empty.
+void FillRows(Surface& s, const Box b, uint32_t pixel) {
+    if (b.empty())
+        return;
+    const uint32_t four[4] = {pixel, pixel, pixel, pixel};
+    for (int y = b.top; y < b.bottom; ++y)
+        FillRow(s.at(b.left, y), b.right - b.left, four);
+}
+
+// Fills a box given in surface coordinates where it meets the surface and the clip.
+void FillBox(Dc& dc, const Box& box, uint32_t pixel) {
+    Box limit = Intersect(box, dc.clipBounds);
+    if (limit.empty())
+        return;
     Surface* s = TargetOf(dc);
     if (s == nullptr)
         return;
-    uint32_t pixel = ToPixel(color);
-    Box limit = Intersect(box, s->bounds);
-    if (limit.empty())
+    limit = Intersect(limit, s->bounds);
+    // Each part a block keeps, so that every row lies in one.
+    const auto fill = [s, pixel](Surface::Block&, const Box part) { FillRows(*s, part, pixel); };
+    const BoxList& clip = dc.clip.boxes();
+    if (clip.size() == 1) { // the clip is its bounds
+        s->forEachKept(limit, fill);
         return;
-    const auto fill = [pixel](uint32_t* first, ptrdiff_t stride, const Box part) {
-        for (ptrdiff_t row = 0; row < part.bottom - part.top; ++row)
-            FillRow(first + row * stride, part.right - part.left, pixel);
-    };
-    // Read once: the rows written below could alias the surface's fields. A surface of one
-    // block (a window nothing overlaps) holds every box within its bounds.
-    Surface::Block* const only = s->blocks.size() == 1 ? &s->blocks.front() : nullptr;
-    uint32_t* const pixels = only ? only->pixels.data() : nullptr;
-    const Box kept = only ? only->box : Box{};
-    const ptrdiff_t stride = kept.right - kept.left;
-    for (const Box& c : dc.clip.boxes()) {
-        Box b = Intersect(limit, c);
-        if (b.empty())
-            continue;
-        if (only != nullptr)
-            fill(pixels + (b.top - kept.top) * stride + (b.left - kept.left), stride, b);
-        else
-            s->forEachKept(b, [&fill](Surface::Block& block, const Box part) {
-                fill(block.at(part.left, part.top), block.width(), part);
-            });
     }
+    for (const Box& c : clip)
+        s->forEachKept(Intersect(limit, c), fill);
 }
 
 void Plot(Dc& dc, Surface& s, int x, int y, uint32_t pixel) {
-    uint32_t* kept = s.find(x, y);
-    if (kept == nullptr || !dc.clip.contains(x, y))
+    if (!dc.clipBounds.contains(x, y) || !dc.clip.contains(x, y))
         return;
-    *kept = pixel;
+    if (uint32_t* kept = s.find(x, y))
+        *kept = pixel;
 }
 
 Box DeviceBox(const Dc& dc, int left, int top, int right, int bottom) {
     return Box{left + dc.originX, top + dc.originY, right + dc.originX, bottom + dc.originY};
 }
 
-// Draws one line of text with its cell top-left at (x, y) in logical coordinates, the
-// character at underlineAt (if any) underlined.
-void DrawTextLine(Dc& dc, int x, int y, const std::string& text, int underlineAt) {
-    font::Face& face = FaceOf(dc.font);
-    const font::Metrics& m = face.metrics();
+int Advances(const FaceInk& ink, std::string_view text) {
     int width = 0;
     for (char ch : text)
-        width += face.glyph(static_cast<uint8_t>(ch)).advance;
-    int dx = x + dc.originX, dy = y + dc.originY;
-    if (dc.bkMode == OPAQUE && !text.empty() && !m.sheared) {
-        FillBox(dc, Box{dx, dy, dx + width + m.overhang, dy + m.height}, dc.bkColor);
-    } else if (dc.bkMode == OPAQUE && !text.empty()) {
+        width += ink.glyphs[static_cast<uint8_t>(ch)]->advance;
+    return width;
+}
+
+// The extent of a text: its advances, and the overhang of a simulated bold or italic.
+int TextWidth(const FaceInk& ink, std::string_view text) {
+    return text.empty() ? 0 : ink.face->metrics().overhang + Advances(ink, text);
+}
+
+// The bits from..to - 1 of a mask, none when from >= to (0 <= from, to <= 64).
+uint64_t Columns(int from, int to) {
+    if (from >= to)
+        return 0;
+    const uint64_t below = to == 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
+    return below & ~((uint64_t{1} << from) - 1);
+}
+
+// Sets the ink of a glyph whose bitmap's top-left lies at cell's, where it falls in the box
+// (inside the cell), each row of ink from the first pixel of it the box holds.
+void DrawGlyph(Surface& s, const uint64_t* masks, int perRow, const Box& cell, const Box& box,
+               uint32_t ink) {
+    for (int c = 0; c < perRow; ++c) {
+        const int x0 = cell.left + 64 * c;
+        const uint64_t columns = Columns(std::max(box.left - x0, 0), std::min(box.right - x0, 64));
+        if (columns == 0)
+            continue;
+        const uint64_t* mask = masks + static_cast<ptrdiff_t>(box.top - cell.top) * perRow + c;
+        for (int y = box.top; y < box.bottom; ++y, mask += perRow) {
+            uint64_t bits = *mask & columns;
+            if (bits == 0)
+                continue;
+            const int first = std::countr_zero(bits);
+            uint32_t* pixels = s.at(x0 + first, y);
+            for (bits >>= first; bits != 0; bits &= bits - 1)
+                pixels[static_cast<unsigned>(std::countr_zero(bits))] = ink;
+        }
+    }
+}
+
+// Draws one line of text with its cell top-left at (x, y) in logical coordinates, the
+// character at underlineAt (if any) underlined; advances is what its glyphs advance in all.
+void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view text, int advances,
+                  int underlineAt) {
+    if (text.empty())
+        return;
+    const FaceInk& face = *font.ink;
+    const font::Metrics& m = face.face->metrics();
+    const int dx = x + dc.originX, dy = y + dc.originY;
+    if (dc.bkMode == OPAQUE && !m.sheared) {
+        FillBox(dc, Box{dx, dy, dx + advances + m.overhang, dy + m.height}, ToPixel(dc.bkColor));
+    } else if (dc.bkMode == OPAQUE) {
         // A simulated italic fills its sheared cell, as GDI does.
         const int bold = m.overhang - font::ShearAt(0, m.height);
         for (int row = 0; row < m.height; ++row) {
             const int shift = font::ShearAt(row, m.height);
-            FillBox(dc, Box{dx + shift, dy + row, dx + shift + width + bold, dy + row + 1},
-                    dc.bkColor);
+            FillBox(dc, Box{dx + shift, dy + row, dx + shift + advances + bold, dy + row + 1},
+                    ToPixel(dc.bkColor));
         }
     }
     Surface* s = TargetOf(dc);
     if (s == nullptr)
         return;
-    uint32_t ink = ToPixel(dc.textColor);
-    GdiObject* fontObj = FindObject(dc.font);
-    bool underlineAll = fontObj && fontObj->kind == Kind::Font && fontObj->logFont.lfUnderline;
-    bool strikeOut = fontObj && fontObj->kind == Kind::Font && fontObj->logFont.lfStrikeOut;
     // A glyph's ink is set where its box meets the surface and a clip box (the boxes are
-    // disjoint); glyphs outside the clip's bounds cost one test.
-    const Box visible = Intersect(s->bounds, dc.clip.bounds());
-    // Read once: the rows written below could alias the surface's fields.
-    Surface::Block* const only = s->blocks.size() == 1 ? &s->blocks.front() : nullptr;
-    uint32_t* const pixels = only ? only->pixels.data() : nullptr;
-    const Box kept = only ? only->box : Box{};
-    const ptrdiff_t stride = kept.right - kept.left;
+    // disjoint); a glyph outside the clip's bounds costs one test.
+    const Box visible = Intersect(s->bounds, dc.clipBounds);
+    if (visible.empty())
+        return;
+    const uint32_t ink = ToPixel(dc.textColor);
+    const BoxList& clip = dc.clip.boxes();
     int pen = dx;
     for (size_t i = 0; i < text.size(); ++i) {
-        const font::Glyph& g = face.glyph(static_cast<uint8_t>(text[i]));
+        const auto ch = static_cast<uint8_t>(text[i]);
+        const font::Glyph& g = *face.glyphs[ch];
         const Box cell{pen + g.left, dy + g.top, pen + g.left + g.width, dy + g.top + g.height};
         const Box target = Intersect(cell, visible);
-        const auto inkRows = [&g, cell, ink](uint32_t* row, ptrdiff_t rowStride, const Box part) {
-            for (int y = part.top; y < part.bottom; ++y, row += rowStride) {
-                const uint8_t* bits = g.bits.data() + static_cast<size_t>(y - cell.top) * g.width;
-                for (int x = part.left; x < part.right; ++x) {
-                    if (bits[x - cell.left])
-                        row[x - part.left] = ink;
+        if (!target.empty()) {
+            const uint64_t* masks = face.masks.data() + face.firstMask[ch];
+            const int perRow = MasksPerRow(g);
+            // Each part a block keeps, so that every row lies in one.
+            const auto draw = [s, masks, perRow, &cell, ink](Surface::Block&, const Box part) {
+                DrawGlyph(*s, masks, perRow, cell, part, ink);
+            };
+            if (clip.size() == 1) {
+                s->forEachKept(target, draw);
+            } else {
+                for (const Box& c : clip) {
+                    if (const Box b = Intersect(target, c); !b.empty())
+                        s->forEachKept(b, draw);
                 }
             }
-        };
-        if (!target.empty()) {
-            for (const Box& c : dc.clip.boxes()) {
-                const Box b = Intersect(target, c);
-                if (b.empty())
-                    continue;
-                if (only != nullptr)
-                    inkRows(pixels + (b.top - kept.top) * stride + (b.left - kept.left), stride, b);
-                else
-                    s->forEachKept(b, [&inkRows](Surface::Block& block, const Box part) {
-                        inkRows(block.at(part.left, part.top), block.width(), part);
-                    });
-            }
         }
-        if (underlineAll || static_cast<int>(i) == underlineAt) {
-            for (int col = 0; col < g.advance; ++col)
-                Plot(dc, *s, pen + col, dy + m.underlineRow, ink);
-        }
-        if (strikeOut) {
-            for (int col = 0; col < g.advance; ++col)
-                Plot(dc, *s, pen + col, dy + m.strikeOutRow, ink);
-        }
+        if (font.underline || static_cast<int>(i) == underlineAt)
+            FillBox(dc, Box{pen, dy + m.underlineRow, pen + g.advance, dy + m.underlineRow + 1},
+                    ink);
+        if (font.strikeOut)
+            FillBox(dc, Box{pen, dy + m.strikeOutRow, pen + g.advance, dy + m.strikeOutRow + 1},
+                    ink);
         pen += g.advance;
     }
-}
-
-// The extent of a text: its advances, and the overhang of a simulated bold or italic.
-int TextWidth(HFONT hfont, const std::string& text) {
-    font::Face& face = FaceOf(hfont);
-    if (text.empty())
-        return 0;
-    int width = face.metrics().overhang;
-    for (char ch : text)
-        width += face.glyph(static_cast<uint8_t>(ch)).advance;
-    return width;
 }
 
 bool SelectedAnywhere(HGDIOBJ h) {
@@ -312,6 +413,7 @@ HDC CreateWindowDc(HWND hwnd, int originX, int originY, const Region& clip) {
     dc->originX = originX;
     dc->originY = originY;
     dc->clip = clip;
+    ClipChanged(*dc);
     dc->brush = GetStockObject(WHITE_BRUSH);
     dc->pen = GetStockObject(BLACK_PEN);
     dc->font = GetStockObject(SYSTEM_FONT);
@@ -339,6 +441,7 @@ void OrphanWindowDcs(HWND hwnd) {
         if (dc.hwnd == hwnd) {
             dc.hwnd = 0;
             dc.clip = Region();
+            ClipChanged(dc);
         }
     }
 }
@@ -412,16 +515,15 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr)
         return 0;
-    if (IsBrush(object)) {
-        HGDIOBJ old = dc->brush;
-        dc->brush = object;
-        return old;
-    }
-    GdiObject* obj = FindObject(object);
-    if (obj == nullptr)
+    GdiObject* obj = IsSysColorBrush(object) ? nullptr : FindObject(object);
+    if (obj == nullptr && !IsSysColorBrush(object))
         return 0;
     HGDIOBJ old = 0;
-    switch (obj->kind) {
+    switch (obj ? obj->kind : Kind::Brush) {
+    case Kind::Brush:
+        old = dc->brush;
+        dc->brush = object;
+        return old;
     case Kind::Pen:
         old = dc->pen;
         dc->pen = object;
@@ -439,9 +541,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         clip.offset(dc->originX, dc->originY);
         clip.intersect(Region(ClientBox(*w)));
         dc->clip = clip;
-        return static_cast<HGDIOBJ>(dc->clip.kind());
+        ClipChanged(*dc);
+        return static_cast<HGDIOBJ>(dc->clipKind);
     }
-    case Kind::Brush: break;
     }
     return 0;
 }
@@ -449,7 +551,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
     auto& g = Gdi();
     GdiObject* obj = FindObject(object);
-    if ((obj != nullptr && obj->stock) || (object >= 1 && object <= COLOR_BTNHIGHLIGHT + 1))
+    if ((obj != nullptr && obj->stock) || IsSysColorBrush(object))
         return TRUE;
     if (obj == nullptr || SelectedAnywhere(object)) {
         ++g.stats.failedDeletes;
@@ -463,18 +565,21 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-    GdiObject obj;
-    obj.color = color & 0x00FFFFFF;
-    return AddObject(std::move(obj));
+    GdiObject* obj = AddObject(Kind::Brush);
+    if (obj == nullptr)
+        return 0;
+    obj->color = color & 0x00FFFFFF;
+    return obj->handle;
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-    GdiObject obj;
-    obj.kind = Kind::Pen;
-    obj.hollow = style == PS_NULL;
-    obj.width = std::max(width, 1);
-    obj.color = color & 0x00FFFFFF;
-    return AddObject(std::move(obj));
+    GdiObject* obj = AddObject(Kind::Pen);
+    if (obj == nullptr)
+        return 0;
+    obj->hollow = style == PS_NULL;
+    obj->width = std::max(width, 1);
+    obj->color = color & 0x00FFFFFF;
+    return obj->handle;
 }
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
@@ -502,11 +607,12 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 HFONT CreateFontIndirect(const LOGFONT* logFont) {
     if (logFont == nullptr)
         return 0;
-    GdiObject obj;
-    obj.kind = Kind::Font;
-    obj.logFont = *logFont;
-    obj.logFont.lfFaceName[LF_FACESIZE - 1] = 0;
-    return AddObject(std::move(obj));
+    GdiObject* obj = AddObject(Kind::Font);
+    if (obj == nullptr)
+        return 0;
+    obj->logFont = *logFont;
+    obj->logFont.lfFaceName[LF_FACESIZE - 1] = 0;
+    return obj->handle;
 }
 
 // ---- Colours and modes ----------------------------------------------------------------
@@ -559,16 +665,18 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr)
         return 0;
-    std::string s = text && count > 0 ? std::string(text, strnlen(text, count)) : std::string();
-    int height = FaceOf(dc->font).metrics().height;
-    return MAKELONG(static_cast<WORD>(TextWidth(dc->font, s)), static_cast<WORD>(height));
+    const std::string_view s =
+        text && count > 0 ? std::string_view(text, strnlen(text, count)) : std::string_view();
+    const FaceInk& ink = *FontOf(dc->font).ink;
+    const int height = ink.face->metrics().height;
+    return MAKELONG(static_cast<WORD>(TextWidth(ink, s)), static_cast<WORD>(height));
 }
 
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || tm == nullptr)
         return FALSE;
-    const win::font::Metrics& m = FaceOf(dc->font).metrics();
+    const win::font::Metrics& m = FontOf(dc->font).ink->face->metrics();
     *tm = TEXTMETRIC{};
     tm->tmHeight = static_cast<int16_t>(m.height);
     tm->tmAscent = static_cast<int16_t>(m.ascent);
@@ -595,7 +703,9 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || text == nullptr || count < 0)
         return FALSE;
-    DrawTextLine(*dc, x, y, std::string(text, strnlen(text, count)), -1);
+    const std::string_view line(text, strnlen(text, count));
+    const TextFont font = FontOf(dc->font);
+    DrawTextLine(*dc, font, x, y, line, Advances(*font.ink, line), -1);
     return TRUE;
 }
 
@@ -603,13 +713,18 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || text == nullptr || rect == nullptr)
         return 0;
-    std::string raw = count < 0 ? std::string(text) : std::string(text, strnlen(text, count));
+    const std::string_view raw(text, count < 0 ? std::strlen(text) : strnlen(text, count));
+    const TextFont font = FontOf(dc->font);
     // Lines: the whole text for DT_SINGLELINE, else split at CR, LF or CR LF. A text of one
     // line that is not to be broken is drawn as it is, without a list of lines.
     std::vector<std::string> lines;
-    const bool oneLine =
-        (format & DT_SINGLELINE) ||
-        (raw.find_first_of("\r\n") == std::string::npos && !(format & DT_WORDBREAK));
+    bool breaks = false, prefixes = false;
+    for (char ch : raw) {
+        breaks = breaks || ch == '\r' || ch == '\n';
+        prefixes = prefixes || ch == '&';
+    }
+    prefixes = prefixes && (format & DT_NOPREFIX) == 0;
+    const bool oneLine = (format & DT_SINGLELINE) || (!breaks && !(format & DT_WORDBREAK));
     if (!oneLine) {
         std::string line;
         for (size_t i = 0; i < raw.size(); ++i) {
@@ -637,7 +752,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
                     end = line.size();
                 std::string word = line.substr(i, end - i);
                 std::string candidate = current.empty() ? word : current + " " + word;
-                if (!current.empty() && TextWidth(dc->font, candidate) > limit) {
+                if (!current.empty() && TextWidth(*font.ink, candidate) > limit) {
                     wrapped.push_back(current);
                     current = word;
                 } else {
@@ -649,9 +764,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         }
         lines.swap(wrapped);
     }
-    const std::string* const firstLine = oneLine ? &raw : lines.data();
     const size_t lineCount = oneLine ? 1 : lines.size();
-    const int lineHeight = FaceOf(dc->font).metrics().height;
+    const int lineHeight = font.ink->face->metrics().height;
     const int total = lineHeight * static_cast<int>(lineCount);
     int y = rect->top;
     if (format & DT_SINGLELINE) {
@@ -661,28 +775,43 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
             y = rect->bottom - lineHeight;
     }
     int widest = 0;
-    Region savedClip = dc->clip;
-    bool clip = (format & (DT_NOCLIP | DT_CALCRECT)) == 0;
-    if (clip)
-        dc->clip.intersect(
-            Region(DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom)));
+    // Drawing is clipped to the rectangle unless asked not to be; a clip inside the
+    // rectangle stays as it is.
+    const Box limit = DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom);
+    const Box& bounds = dc->clipBounds;
+    const bool narrow =
+        (format & (DT_NOCLIP | DT_CALCRECT)) == 0 &&
+        !(bounds.empty() || (limit.left <= bounds.left && limit.top <= bounds.top &&
+                             limit.right >= bounds.right && limit.bottom >= bounds.bottom));
+    Region savedClip;
+    if (narrow) {
+        savedClip = dc->clip;
+        dc->clip.intersect(Region(limit));
+        ClipChanged(*dc);
+    }
+    std::string stripped;
     for (size_t n = 0; n < lineCount; ++n) {
-        const std::string& line = firstLine[n];
+        const std::string_view line = oneLine ? raw : std::string_view(lines[n]);
         // '&' marks the next character as a mnemonic and "&&" is a literal ampersand.
-        std::string shown;
+        std::string_view shown = line;
         int underlineAt = -1;
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '&' && (format & DT_NOPREFIX) == 0) {
-                if (i + 1 < line.size() && line[i + 1] != '&')
-                    underlineAt = static_cast<int>(shown.size());
-                if (i + 1 < line.size() && line[i + 1] == '&')
-                    ++i;
-                else
-                    continue;
+        if (prefixes && line.find('&') != std::string_view::npos) {
+            stripped.clear();
+            for (size_t i = 0; i < line.size(); ++i) {
+                if (line[i] == '&') {
+                    if (i + 1 < line.size() && line[i + 1] != '&')
+                        underlineAt = static_cast<int>(stripped.size());
+                    if (i + 1 < line.size() && line[i + 1] == '&')
+                        ++i;
+                    else
+                        continue;
+                }
+                stripped += line[i];
             }
-            shown += line[i];
+            shown = stripped;
         }
-        int width = TextWidth(dc->font, shown);
+        const int advances = Advances(*font.ink, shown);
+        const int width = shown.empty() ? 0 : advances + font.ink->face->metrics().overhang;
         widest = std::max(widest, width);
         int x = rect->left;
         if (format & DT_CENTER)
@@ -690,10 +819,13 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         else if (format & DT_RIGHT)
             x = rect->right - width;
         if ((format & DT_CALCRECT) == 0)
-            DrawTextLine(*dc, x, y, shown, underlineAt);
+            DrawTextLine(*dc, font, x, y, shown, advances, underlineAt);
         y += lineHeight;
     }
-    dc->clip = std::move(savedClip);
+    if (narrow) {
+        dc->clip = std::move(savedClip);
+        ClipChanged(*dc);
+    }
     if (format & DT_CALCRECT) {
         rect->right = static_cast<int16_t>(rect->left + widest);
         rect->bottom = static_cast<int16_t>(rect->top + total);
@@ -710,7 +842,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     std::optional<COLORREF> color = BrushColor(brush);
     if (!color)
         return 0;
-    FillBox(*dc, DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom), *color);
+    FillBox(*dc, DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom), ToPixel(*color));
     return 1;
 }
 
@@ -742,7 +874,20 @@ BOOL LineTo(HDC hdc, int x, int y) {
         const Box reach =
             DeviceBox(*dc, std::min(x0, x) - half, std::min(y0, y) - half,
                       std::max(x0, x) - half + pen->width, std::max(y0, y) - half + pen->width);
-        const bool visible = !Intersect(reach, dc->clip.bounds()).empty();
+        bool visible = !Intersect(reach, dc->clipBounds).empty();
+        if (visible && (x0 == x || y0 == y) && (x0 != x || y0 != y)) {
+            // Straight across or down: the pen's squares from the first point to the one
+            // before the last make one box.
+            const int first = x0 == x ? y0 : x0, last = x0 == x ? y : x;
+            const int low = first < last ? first : last + 1;
+            const int high = first < last ? last - 1 : first;
+            const Box line =
+                x0 == x
+                    ? Box{x0 - half, low - half, x0 - half + pen->width, high - half + pen->width}
+                    : Box{low - half, y0 - half, high - half + pen->width, y0 - half + pen->width};
+            FillBox(*dc, DeviceBox(*dc, line.left, line.top, line.right, line.bottom), ink);
+            visible = false;
+        }
         while (visible && (x0 != x || y0 != y)) {
             for (int py = -half; py < pen->width - half; ++py) {
                 for (int px = -half; px < pen->width - half; ++px)
@@ -769,10 +914,9 @@ namespace {
 uint32_t* PixelAt(Dc& dc, int x, int y) {
     Surface* s = TargetOf(dc);
     int dx = x + dc.originX, dy = y + dc.originY;
-    uint32_t* kept = s != nullptr ? s->find(dx, dy) : nullptr;
-    if (kept == nullptr || !dc.clip.contains(dx, dy))
+    if (s == nullptr || !dc.clipBounds.contains(dx, dy) || !dc.clip.contains(dx, dy))
         return nullptr;
-    return kept;
+    return s->find(dx, dy);
 }
 } // namespace
 
@@ -797,8 +941,12 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr)
         return ERROR;
-    dc->clip.subtract(Region(DeviceBox(*dc, left, top, right, bottom)));
-    return dc->clip.kind();
+    const Box box = DeviceBox(*dc, left, top, right, bottom);
+    if (Intersect(box, dc->clipBounds).empty())
+        return dc->clipKind; // nothing of the clip is taken away
+    dc->clip.subtract(Region(box));
+    ClipChanged(*dc);
+    return dc->clipKind;
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
@@ -806,37 +954,42 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     if (dc == nullptr)
         return ERROR;
     dc->clip.intersect(Region(DeviceBox(*dc, left, top, right, bottom)));
-    return dc->clip.kind();
+    ClipChanged(*dc);
+    return dc->clipKind;
 }
 
 int GetClipBox(HDC hdc, LPRECT rect) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || rect == nullptr)
         return ERROR;
-    Box b = dc->clip.bounds();
+    const Box& b = dc->clipBounds;
     if (b.empty())
-        SetRectEmpty(rect);
+        *rect = RECT{};
     else
-        SetRect(rect, b.left - dc->originX, b.top - dc->originY, b.right - dc->originX,
-                b.bottom - dc->originY);
-    return dc->clip.kind();
+        *rect = RECT{static_cast<int16_t>(b.left - dc->originX),
+                     static_cast<int16_t>(b.top - dc->originY),
+                     static_cast<int16_t>(b.right - dc->originX),
+                     static_cast<int16_t>(b.bottom - dc->originY)};
+    return dc->clipKind;
 }
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
-    GdiObject obj;
-    obj.kind = Kind::Region;
-    obj.region = Region(Box{std::min(left, right), std::min(top, bottom), std::max(left, right),
-                            std::max(top, bottom)});
-    return AddObject(std::move(obj));
+    GdiObject* obj = AddObject(Kind::Region);
+    if (obj == nullptr)
+        return 0;
+    obj->region = Region(Box{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                             std::max(top, bottom)});
+    return obj->handle;
 }
 
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     if (points == nullptr || count < 0 || (fillMode != ALTERNATE && fillMode != WINDING))
         return 0;
-    GdiObject obj;
-    obj.kind = Kind::Region;
-    obj.region = Region::FromPolygon(points, count, fillMode);
-    return AddObject(std::move(obj));
+    GdiObject* obj = AddObject(Kind::Region);
+    if (obj == nullptr)
+        return 0;
+    obj->region = Region::FromPolygon(points, count, fillMode);
+    return obj->handle;
 }
 
 BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
@@ -845,10 +998,9 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
     std::optional<COLORREF> color = BrushColor(brush);
     if (dc == nullptr || rgn == nullptr || rgn->kind != Kind::Region || !color)
         return FALSE;
-    Region area = rgn->region;
-    area.offset(dc->originX, dc->originY);
-    for (const Box& b : area.boxes())
-        FillBox(*dc, b, *color);
+    const uint32_t pixel = ToPixel(*color);
+    for (const Box& b : rgn->region.boxes())
+        FillBox(*dc, DeviceBox(*dc, b.left, b.top, b.right, b.bottom), pixel);
     return TRUE;
 }
 

@@ -52,13 +52,19 @@ BOOL IsRectEmpty(const RECT* rect) {
 BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
     if (dst == nullptr)
         return FALSE;
-    if (IsRectEmpty(a) || IsRectEmpty(b) || a->left >= b->right || b->left >= a->right ||
-        a->top >= b->bottom || b->top >= a->bottom) {
-        SetRectEmpty(dst);
+    if (a == nullptr || b == nullptr) {
+        *dst = RECT{};
         return FALSE;
     }
-    SetRect(dst, std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-            std::min(a->bottom, b->bottom));
+    // The overlap is not empty only when neither rectangle is.
+    const int left = std::max<int>(a->left, b->left), top = std::max<int>(a->top, b->top);
+    const int right = std::min<int>(a->right, b->right);
+    const int bottom = std::min<int>(a->bottom, b->bottom);
+    if (left >= right || top >= bottom) {
+        *dst = RECT{};
+        return FALSE;
+    }
+    SetRect(dst, left, top, right, bottom);
     return TRUE;
 }
 

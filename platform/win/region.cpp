@@ -3,6 +3,7 @@
 #include "region.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +62,27 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
     Region region;
     if (points == nullptr || count < 3)
         return region;
+    // The last few small polygons and their regions: the spin buttons' arrows come again at
+    // every paint, and then cost a comparison.
+    struct Made {
+        int count = 0;
+        int fillMode = 0;
+        std::array<POINT, 8> points{};
+        Region region;
+    };
+    static std::array<Made, 4> made;
+    static size_t nextMade = 0;
+    const auto samePoints = [&](const Made& m) {
+        for (int i = 0; i < count; ++i) {
+            if (m.points[i].x != points[i].x || m.points[i].y != points[i].y)
+                return false;
+        }
+        return true;
+    };
+    for (const Made& m : made) {
+        if (m.count == count && m.fillMode == fillMode && samePoints(m))
+            return m.region;
+    }
     int top = points[0].y, bottom = points[0].y;
     for (int i = 1; i < count; ++i) {
         top = std::min<int>(top, points[i].y);
@@ -91,8 +113,14 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
                           static_cast<int64_t>(y - upper.y) * (lower.x - upper.x);
             crossings.push_back({CeilDiv(num, dy), p.y < q.y ? 1 : -1});
         }
-        std::sort(crossings.begin(), crossings.end(),
-                  [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        // Few crossings a row (two for a convex polygon): sorted by insertion, in order.
+        for (size_t i = 1; i < crossings.size(); ++i) {
+            const Crossing c = crossings[i];
+            size_t j = i;
+            for (; j > 0 && c.x < crossings[j - 1].x; --j)
+                crossings[j] = crossings[j - 1];
+            crossings[j] = c;
+        }
         int winding = 0;
         int64_t spanStart = 0;
         size_t next = 0; // the first box of above that may match the next span
@@ -119,6 +147,14 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
             }
         }
         above.swap(reaching);
+    }
+    if (count <= static_cast<int>(Made{}.points.size())) {
+        Made& m = made[nextMade];
+        nextMade = (nextMade + 1) % made.size();
+        m.count = count;
+        m.fillMode = fillMode;
+        std::copy(points, points + count, m.points.begin());
+        m.region = region;
     }
     return region;
 }
@@ -221,10 +257,11 @@ Box Region::bounds() const {
     return r;
 }
 
-int Region::kind() const {
+int Region::kindWithin(const Box& r) const {
     if (boxes_.empty())
         return NULLREGION;
-    Box r = bounds();
+    if (boxes_.size() == 1)
+        return SIMPLEREGION;
     int64_t area = 0;
     for (const Box& b : boxes_)
         area += static_cast<int64_t>(b.right - b.left) * (b.bottom - b.top);

@@ -1705,14 +1705,20 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
             *ps = PAINTSTRUCT{};
         return 0;
     }
-    Box client = ClientBox(*w);
-    Region clip = w->update;
-    clip.intersect(Region(Box{0, 0, client.right - client.left, client.bottom - client.top}));
+    const Box client = ClientBox(*w);
+    const Box area{0, 0, client.right - client.left, client.bottom - client.top};
+    Region clip = std::move(w->update);
+    w->update = Region();
     Box bounds = clip.bounds();
+    if (bounds.left < area.left || bounds.top < area.top || bounds.right > area.right ||
+        bounds.bottom > area.bottom) {
+        // What was invalidated before the window shrank.
+        clip.intersect(Region(area));
+        bounds = clip.bounds();
+    }
     clip.offset(client.left, client.top);
     ClipToKept(w->surface, clip); // painting costs what can be seen
     bool erase = w->erasePending;
-    w->update = Region();
     w->erasePending = false;
     HDC hdc = CreateWindowDc(hwnd, client.left, client.top, clip);
     *ps = PAINTSTRUCT{};

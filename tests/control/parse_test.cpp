@@ -265,6 +265,50 @@ TEST_F(ParseTest, NumericDatesReadAsTheFormsReadThem) {
     EXPECT_GT(numeric, 10000) << "the texts read as dates";
 }
 
+// Times of digits, alone and after a numeric date, and lone numbers of any length, read at
+// once when the shortcut is on: hours, minutes and seconds in and out of range (16-bit wraps
+// included), each designator in either case, written apart or not, and what may follow.
+TEST_F(ParseTest, TimesAndLoneNumbersReadAsTheFormsReadThem) {
+    const char* const numbers[] = {"0",  "00", "9",  "12",    "23",    "24",         "59",
+                                   "60", "61", "62", "65545", "40000", "99999999999"};
+    const char* const designators[] = {"",   " ",     "am",   " AM",   "a",  " p",
+                                       "Pm", "\tpm ", " pmx", " p.m.", " m", " a 1"};
+    const char* const dates[] = {"", "12/25/1995 ", "25.12.1995\t", "1995-12-25  ", "13/13/13 "};
+    std::vector<std::string> texts;
+    for (const char* h : numbers) {
+        for (const char* d : designators) {
+            texts.push_back(std::string(h) + d);
+            for (const char* m : numbers) {
+                texts.push_back(std::string(h) + ":" + m + d);
+                for (const char* sec : {"0", "61", "62", "65597"})
+                    texts.push_back(std::string(h) + ":" + m + ":" + sec + d);
+            }
+        }
+    }
+    for (size_t n : {77, 78, 79, 200}) {
+        texts.push_back(std::string(n, '7'));
+        texts.push_back(std::string(n, '0') + " pm");
+        texts.push_back(std::string(n - 6, '0') + "9:05pm");
+        texts.push_back("9:05" + std::string(n - 6, ' ') + "pm");
+    }
+    int read = 0;
+    for (const char* date : dates) {
+        for (const std::string& time : texts) {
+            const std::string text = date + time;
+            for (int iDate = -1; iDate <= 3; ++iDate) {
+                DATETIMEREC dtFast = {7, 7, 7, 7, 7, 7, 7, 7, 7}, dtFull = dtFast;
+                BOOL fFast = ParseDateTimeTextWith(text.c_str(), iDate, 120, &dtFast, TRUE);
+                BOOL fFull = ParseDateTimeTextWith(text.c_str(), iDate, 120, &dtFull, FALSE);
+                ASSERT_EQ(fFast, fFull) << "'" << text << "' order " << iDate;
+                ASSERT_EQ(std::memcmp(&dtFast, &dtFull, sizeof dtFast), 0)
+                    << "'" << text << "' order " << iDate;
+                read += fFull ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(read, 5000) << "the texts read as times";
+}
+
 TEST(TrimBlanks, RemovesLeadingAndTrailingBlanksOnly) {
     struct {
         const char* in;

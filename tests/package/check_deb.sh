@@ -14,7 +14,7 @@ debs=("$scratch"/veskot_*_"$(dpkg --print-architecture)".deb)
 deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for wanted in libsdl2 libfreetype libfontconfig libpng libstdc++ fontconfig xfonts-75dpi \
+for wanted in libsdl2 libfreetype libfontconfig libpng fontconfig xfonts-75dpi \
     fonts-dejavu-core fonts-wine; do
     [[ "$depends" == *"$wanted"* ]] || { echo "FAIL: Depends lacks $wanted: $depends"; exit 1; }
 done

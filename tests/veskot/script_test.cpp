@@ -1,14 +1,17 @@
 // script_test.cpp - what the script runner does with a wrong script: the message naming the
 // line, exit status 1, and nothing run after that line; and that a property error is not a
-// script error.
+// script error; and a session run a line at a time.
 #include "hostile.h"
 #include "script.h"
+#include "vbhost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -147,6 +150,25 @@ TEST(RunScript, RunsTenMegabytesInLinearTime) {
     EXPECT_TRUE(testsupport::WithinLinearTime(seconds, eighthSeconds));
 }
 
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The library's help file is there once the library is: a topic asked for opens its window,
+// which the screen then shows.
+TEST(RunScript, HelpOpensTheLibrarysTopic) {
+    const std::string shown = testing::TempDir() + "help_shown.png";
+    const std::string plain = testing::TempDir() + "help_plain.png";
+    Outcome run = RunText("load\nnew Date1\nhelp Date1 1 14\nshot " + shown + "\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "help \"VESKOT.HLP\" context 5\n");
+    ASSERT_EQ(RunText("load\nnew Date1\nshot " + plain + "\n").status, 0);
+    const std::string withHelp = FileText(shown), without = FileText(plain);
+    ASSERT_FALSE(without.empty());
+    EXPECT_NE(withHelp, without) << "no help window on the screen";
+}
+
 TEST(RunScript, PrintsNothingAfterTheWrongLine) {
     Outcome run = RunText("load\nnew Date1\nget Date1.Month\nbogus\nget Date1.Month\n");
     EXPECT_EQ(run.status, 1);
@@ -185,6 +207,28 @@ TEST(RunScript, RemovesAHandlerWithADash) {
                           "set Date1.Text \"1.1.2000\"\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
+}
+
+} // namespace
+
+namespace {
+
+// Lines handed over one at a time run as the lines of a script do: numbered in turn, the
+// state kept from line to line, empty lines and comments passed over, and nothing run once
+// a line failed.
+TEST(ScriptSession, RunsLinesInTurnAndStopsAtTheFirstWrongOne) {
+    std::ostringstream out, err;
+    {
+        veskot::ScriptSession session("s.vsk", out, err);
+        for (const char* line : {"load", "new Date1", "", "# a comment",
+                                 "set Date1.Text \"1/2/1995 21:05:07\"", "get Date1.Text"})
+            EXPECT_TRUE(session.Run(line)) << line;
+        EXPECT_FALSE(session.Run("get Date2.Text"));
+        EXPECT_FALSE(session.Run("get Date1.Text")) << "nothing runs after a failed line";
+    }
+    EXPECT_EQ(out.str(), "\"Mon 2/01/95 9:05:07 PM\"\n");
+    EXPECT_EQ(err.str(), "s.vsk:7: no control named Date2\n");
+    EXPECT_FALSE(vb::IsLoaded()) << "the session resets the host when it ends";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -160,6 +161,13 @@ TEST_F(DateTimeTest, SystemClockGivesTheLocalTimeUntilATimeIsSet) {
     ExpectSystemTime();
     ASSERT_TRUE(win::SetLocalDateTime({1990, 5, 1, 0, 0, 0}));
     win::Reset();
+    ExpectSystemTime();
+}
+
+// The local time of a second is kept for that second: a reading in the next one is its own.
+TEST_F(DateTimeTest, SystemClockReadingsFollowTheSeconds) {
+    ExpectSystemTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     ExpectSystemTime();
 }
 

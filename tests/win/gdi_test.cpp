@@ -1,11 +1,15 @@
 // The raster GDI through a window DC: the rectangle, line and polygon pixel rules, clip
-// exclusions, text extents and placement, system-colour brushes and object bookkeeping.
+// exclusions, text extents, placement and ink, system-colour brushes and object bookkeeping.
 // Pixel tables name each coordinate they check.
+#include "font.h"
 #include "recorder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,48 @@ TEST_F(GdiTest, LineLeavesOutItsLastPixel) {
                        {"diagonal last drawn", 34, 14, kBlack},
                        {"diagonal end point", 35, 15, kWhite}});
     EXPECT_EQ(MoveTo(hdc, 0, 0), MAKELONG(35, 15)) << "LineTo moves the current position";
+}
+
+// A straight line of a pen w wide covers the w x w squares around its points, from the first
+// to the one before the last, either way along it.
+TEST_F(GdiTest, StraightLinesOfEveryWidthCoverThePensSquares) {
+    struct Line {
+        int x0, y0, x1, y1, width;
+    };
+    const Line lines[] = {{5, 10, 30, 10, 1}, {30, 10, 5, 10, 1}, {8, 4, 8, 25, 2},
+                          {8, 25, 8, 4, 2},   {3, 15, 36, 15, 3}, {36, 15, 3, 15, 3},
+                          {20, 2, 20, 27, 3}, {20, 27, 20, 2, 4}, {12, 12, 12, 12, 3}};
+    RECT all{0, 0, 40, 30};
+    for (const Line& line : lines) {
+        SCOPED_TRACE("line (" + std::to_string(line.x0) + "," + std::to_string(line.y0) + ") to (" +
+                     std::to_string(line.x1) + "," + std::to_string(line.y1) + "), width " +
+                     std::to_string(line.width));
+        FillRect(hdc, &all, GetStockObject(WHITE_BRUSH));
+        HPEN pen = CreatePen(PS_SOLID, line.width, kRed);
+        HGDIOBJ old = SelectObject(hdc, pen);
+        MoveTo(hdc, line.x0, line.y0);
+        LineTo(hdc, line.x1, line.y1);
+        SelectObject(hdc, old);
+        DeleteObject(pen);
+        const int half = (line.width - 1) / 2;
+        const int steps = std::max(std::abs(line.x1 - line.x0), std::abs(line.y1 - line.y0));
+        const auto covered = [&](int x, int y) {
+            for (int i = 0; i < steps; ++i) {
+                const int px = line.x0 + i * (line.x1 > line.x0) - i * (line.x1 < line.x0);
+                const int py = line.y0 + i * (line.y1 > line.y0) - i * (line.y1 < line.y0);
+                if (x >= px - half && x < px - half + line.width && y >= py - half &&
+                    y < py - half + line.width)
+                    return true;
+            }
+            return false;
+        };
+        int wrong = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x)
+                wrong += GetPixel(hdc, x, y) != (covered(x, y) ? kRed : kWhite);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(GdiTest, PolygonRegionFillsExactlyTheTrianglePixels) {
@@ -269,6 +315,59 @@ TEST_F(GdiTest, AFreedHandleNamesNothingWhileOthersAreMade) {
     ReleaseDC(hwnd, dc);
     EXPECT_TRUE(DeleteObject(brush));
     DestroyWindow(window);
+}
+
+// Glyphs of a large font drawn through a clip of several boxes set exactly their bitmaps'
+// ink inside the clip and nothing else (a glyph wider than 64 columns, where the fonts give
+// one, takes more than one mask a row).
+TEST_F(GdiTest, LargeGlyphsThroughAClipOfManyBoxesSetTheirBitmapsInk) {
+    constexpr int kWidth = 400, kHeight = 200;
+    HWND big = CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, 0, 0, 0,
+                            nullptr);
+    win::PumpMessages();
+    HDC dc = GetDC(big);
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
+    HFONT font = CreateFont(-150, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    ASSERT_EQ(ExcludeClipRect(dc, 60, 40, 130, 110), COMPLEXREGION);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kRed);
+    const std::string text = "WgM@WgM@WgM@WgM@WgM@";
+    const int left = 7, top = 28; // the text runs across the top of the hole
+    TextOut(dc, left, top, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    ReleaseDC(big, dc);
+
+    win::font::Face& face = win::font::Realize({-150, FW_NORMAL, false, "Arial"});
+    std::vector<bool> ink(kWidth * kHeight);
+    int pen = left;
+    for (char ch : text) {
+        const win::font::Glyph& g = face.glyph(static_cast<uint8_t>(ch));
+        for (int y = 0; y < g.height; ++y) {
+            for (int x = 0; x < g.width; ++x) {
+                const int px = pen + g.left + x, py = top + g.top + y;
+                if (g.bits[y * g.width + x] && px >= 0 && px < kWidth && py >= 0 && py < kHeight)
+                    ink[py * kWidth + px] = true;
+            }
+        }
+        pen += g.advance;
+    }
+    HDC probe = GetDC(big);
+    int wrong = 0, set = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool hole = x >= 60 && x < 130 && y >= 40 && y < 110;
+            const bool red = ink[y * kWidth + x] && !hole;
+            set += red;
+            wrong += GetPixel(probe, x, y) != (red ? kRed : kWhite);
+        }
+    }
+    ReleaseDC(big, probe);
+    DestroyWindow(big);
+    EXPECT_GT(set, 500) << "the text has ink to compare";
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(GdiTest, DrawingIntoADestroyedWindowsDcDoesNothing) {

@@ -94,21 +94,29 @@ constexpr int32_t kDefaultFormBackColor = kSysColorFlag | COLOR_BTNFACE;
 // they are used), so a look-up is one index and one comparison; freed slots are taken
 // again last freed first. Slot 0 is never used, so no handle is 0; the first is
 // 1 + win::HandleOffset(). A freed slot keeps its record (a string's storage) for the next
-// one; Clear frees them all and numbers the handles from the start again.
+// one; Clear frees them all and numbers the handles from the start again. A slot's record
+// is made when the slot is first taken, so the table is constant-initialised (no start-up
+// work) and its end destroys only the records of slots that were taken.
 template <typename Record> class SlotTable {
 public:
     static constexpr uint32_t kSlots = 0x10000;
+
+    constexpr SlotTable() = default;
+    SlotTable(const SlotTable&) = delete;
+    SlotTable& operator=(const SlotTable&) = delete;
+    ~SlotTable() { DestroyRecords(); }
 
     // A handle and its record (as the slot's last one left it); 0 when all are in use.
     std::pair<uint32_t, Record*> Take() {
         uint32_t index;
         if (fresh_ == 0)
-            fresh_ = 1 + win::HandleOffset();
+            first_ = fresh_ = 1 + win::HandleOffset();
         if (!free_.empty()) {
             index = free_.back();
             free_.pop_back();
         } else if (fresh_ < kSlots) {
             index = fresh_++;
+            std::construct_at(&slots_[index].record);
         } else {
             return {0, nullptr};
         }
@@ -140,8 +148,11 @@ public:
         }
     }
     void Clear() {
-        for (uint32_t i = 1; i < fresh_; ++i)
-            slots_[i] = Slot{};
+        DestroyRecords();
+        for (uint32_t i = 1; i < fresh_; ++i) {
+            slots_[i].handle = 0;
+            slots_[i].generation = 0;
+        }
         fresh_ = 0;
         free_.clear();
         count_ = 0;
@@ -151,9 +162,19 @@ private:
     struct Slot {
         uint32_t handle = 0; // of the record in it, 0 while free
         uint16_t generation = 0;
-        Record record{};
+        union {
+            char none;     // before the record is made: a member that keeps Slot literal
+            Record record; // made when the slot is first taken, destroyed by the table
+        };
+        constexpr Slot() : none() {}
+        constexpr ~Slot() {}
     };
+    void DestroyRecords() {
+        for (uint32_t i = first_; i < fresh_; ++i)
+            std::destroy_at(&slots_[i].record);
+    }
     std::array<Slot, kSlots> slots_{};
+    uint32_t first_ = 0; // the first slot taken since Clear: the records from here to fresh_
     uint32_t fresh_ = 0; // slots from here on were not taken since Clear; 0 before the first
     std::vector<uint16_t> free_;
     size_t count_ = 0;
@@ -322,7 +343,7 @@ inline HostState& State() {
 }
 
 // The controls, by handle; emptied by Reset.
-inline SlotTable<std::unique_ptr<Control>> g_controls;
+constinit inline SlotTable<std::unique_ptr<Control>> g_controls;
 
 // The control of a handle or of a window, while it exists (also while it is being destroyed).
 inline Control* Find(HCTL hctl) {

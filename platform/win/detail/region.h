@@ -119,7 +119,9 @@ public:
     bool contains(int x, int y) const;
     Box bounds() const;
     // NULLREGION, SIMPLEREGION or COMPLEXREGION
-    int kind() const;
+    int kind() const { return kindWithin(bounds()); }
+    // The same, from the bounds already known.
+    int kindWithin(const Box& bounds) const;
     const BoxList& boxes() const { return boxes_; }
 
     // Adds a box that shares no pixel with the region, as the caller knows.
