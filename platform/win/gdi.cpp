@@ -254,15 +254,21 @@ void FillBox(Dc& dc, const Box& box, uint32_t pixel) {
     if (s == nullptr)
         return;
     limit = Intersect(limit, s->bounds);
-    // Each part a block keeps, so that every row lies in one.
-    const auto fill = [s, pixel](Surface::Block&, const Box part) { FillRows(*s, part, pixel); };
     const BoxList& clip = dc.clip.boxes();
+    if (s->blocks.size() > 1) { // each part a block keeps, so that every row lies in one
+        const auto fill = [s, pixel](Surface::Block&, const Box part) {
+            FillRows(*s, part, pixel);
+        };
+        for (const Box& c : clip)
+            s->forEachKept(Intersect(limit, c), fill);
+        return;
+    }
     if (clip.size() == 1) { // the clip is its bounds
-        s->forEachKept(limit, fill);
+        FillRows(*s, limit, pixel);
         return;
     }
     for (const Box& c : clip)
-        s->forEachKept(Intersect(limit, c), fill);
+        FillRows(*s, Intersect(limit, c), pixel);
 }
 
 void Plot(Dc& dc, Surface& s, int x, int y, uint32_t pixel) {
@@ -357,16 +363,17 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
         if (!target.empty()) {
             const uint64_t* masks = face.masks.data() + face.firstMask[ch];
             const int perRow = MasksPerRow(g);
-            // Each part a block keeps, so that every row lies in one.
-            const auto draw = [s, masks, perRow, &cell, ink](Surface::Block&, const Box part) {
-                DrawGlyph(*s, masks, perRow, cell, part, ink);
-            };
-            if (clip.size() == 1) {
-                s->forEachKept(target, draw);
+            if (s->blocks.size() > 1) { // each part a block keeps: every row lies in one
+                for (const Box& c : clip)
+                    s->forEachKept(Intersect(target, c), [&](Surface::Block&, const Box part) {
+                        DrawGlyph(*s, masks, perRow, cell, part, ink);
+                    });
+            } else if (clip.size() == 1) {
+                DrawGlyph(*s, masks, perRow, cell, target, ink);
             } else {
                 for (const Box& c : clip) {
                     if (const Box b = Intersect(target, c); !b.empty())
-                        s->forEachKept(b, draw);
+                        DrawGlyph(*s, masks, perRow, cell, b, ink);
                 }
             }
         }

@@ -444,6 +444,7 @@ void Surface::keep(const Region& region, uint32_t fill) {
     }
     blocks.swap(next);
     bounds = region.bounds();
+    placeOne();
 }
 
 Insets WindowInsets(const Window& w) {

@@ -36,32 +36,52 @@ struct Surface {
             return pixels.data() + static_cast<ptrdiff_t>(y - box.top) * width() + (x - box.left);
         }
     };
-    std::vector<Block> blocks; // disjoint, none empty
+    std::vector<Block> blocks; // disjoint, none empty; changed only through keep
     Box bounds;                // of the blocks
 
+    Surface() = default;
+    Surface(const Surface& other) : blocks(other.blocks), bounds(other.bounds) { placeOne(); }
+    Surface(Surface&& other) noexcept : blocks(std::move(other.blocks)), bounds(other.bounds) {
+        placeOne();
+        other.blocks.clear();
+        other.placeOne();
+    }
+    Surface& operator=(Surface other) noexcept {
+        blocks.swap(other.blocks);
+        bounds = other.bounds;
+        placeOne();
+        return *this;
+    }
+
     bool empty() const { return blocks.empty(); }
-    // The pixel at (x, y) in window coordinates, which must be kept: arithmetic when the
-    // region is one box, as it is for a window nothing overlaps.
-    uint32_t* at(int x, int y) { return blocks.size() == 1 ? blocks.front().at(x, y) : find(x, y); }
+    // The pixel at (x, y) in window coordinates, in the block forEachKept visits, or in the
+    // one block of a region of one box (a window nothing overlaps): arithmetic either way.
+    uint32_t* at(int x, int y) {
+        return one_ + static_cast<ptrdiff_t>(y - top_) * stride_ + (x - left_);
+    }
     // The pixel at (x, y), or null where none is kept.
     uint32_t* find(int x, int y) {
         if (blocks.size() == 1)
-            return blocks.front().box.contains(x, y) ? blocks.front().at(x, y) : nullptr;
+            return bounds.contains(x, y) ? at(x, y) : nullptr;
         return findInBlocks(x, y);
     }
-    // Calls visit(block, part) for each part of the box that a block keeps.
+    // Calls visit(block, part) for each part of the box that a block keeps, with at() reading
+    // that block.
     template <typename Visit> void forEachKept(const Box& box, const Visit& visit) {
         if (blocks.size() == 1) {
-            const Box part = Intersect(box, blocks.front().box);
+            const Box part = Intersect(box, bounds);
             if (!part.empty())
                 visit(blocks.front(), part);
             return;
         }
         for (Block& block : blocks) {
             const Box part = Intersect(box, block.box);
-            if (!part.empty())
-                visit(block, part);
+            if (part.empty())
+                continue;
+            place(block);
+            visit(block, part);
         }
+        placeOne();
     }
     template <typename Visit> void forEachKept(const Box& box, const Visit& visit) const {
         for (const Block& block : blocks) {
@@ -79,6 +99,22 @@ struct Surface {
 
 private:
     uint32_t* findInBlocks(int x, int y);
+    // The block at() reads: the one block, when there is one.
+    void place(Block& block) {
+        one_ = block.pixels.data();
+        left_ = block.box.left;
+        top_ = block.box.top;
+        stride_ = block.width();
+    }
+    void placeOne() {
+        if (blocks.size() == 1)
+            place(blocks.front());
+        else
+            one_ = nullptr;
+    }
+    uint32_t* one_ = nullptr;
+    int left_ = 0, top_ = 0;
+    ptrdiff_t stride_ = 0;
 };
 
 struct Insets {
