@@ -462,6 +462,15 @@ TEST_F(WindowTest, OverlappedWindowsKeepOnlyWhatTheScreenShows) {
     EXPECT_EQ(wintest::Corners(painted[0].second), (std::array<int, 4>{40, 30, 60, 40}));
     EXPECT_EQ(win::ComposeScreen().at(150, 85), 0x808080u);
     EXPECT_EQ(win::KeptPixelCount(), 60u * 40 + 40 * 30 - 20 * 10);
+
+    // A hidden window keeps nothing; its picture is painted for it.
+    ShowWindow(over, SW_HIDE);
+    win::PumpMessages();
+    EXPECT_EQ(win::KeptPixelCount(), 60u * 40 + 40 * 30 - 20 * 10);
+    const win::Image hidden = win::CaptureWindow(over);
+    ASSERT_EQ(hidden.width, 20);
+    EXPECT_EQ(hidden.at(5, 5), 0x404040u);
+    EXPECT_FALSE(IsWindowVisible(over));
 }
 
 // Moving, hiding or destroying the sibling over the child uncovers part of the child and of
