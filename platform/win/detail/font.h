@@ -1,9 +1,11 @@
-// font.h - glyphs for the GDI: the one place that knows FreeType and fontconfig.
+// font.h - glyphs for the GDI.
 //
 // A logical font (face name, height, weight, italic) is realised as a Face: a strike of the
 // Windows raster fonts (FNT files) when the face is one of them, otherwise the installed free
 // font that stands in for it, at a fixed pixel size, with monochrome glyphs for the 256 code
-// page 1252 bytes and Windows-style metrics. Faces are cached for the process.
+// page 1252 bytes and Windows-style metrics. Faces are cached for the process. The strikes
+// come from a table written at build time (fontface.h); what it lacks is loaded with
+// FreeType and fontconfig, the only users of those libraries (fontload.cpp).
 #pragma once
 
 #include <cstdint>
