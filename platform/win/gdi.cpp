@@ -35,6 +35,9 @@ struct FaceInk {
     std::array<const font::Glyph*, 256> glyphs{};
     std::array<uint32_t, 256> firstMask{}; // row r, columns 64c.. of ch: masks[first + r * n + c]
     std::vector<uint64_t> masks;           // bit b of a mask: column 64c + b is ink
+    // How far the cells and the opaque background of a line of this face reach beyond the
+    // box from its pen's start to its end, one cell high (left and top at most 0).
+    Box reach;
 };
 
 int MasksPerRow(const font::Glyph& g) {
@@ -49,9 +52,15 @@ FaceInk& InkOf(font::Face& face) {
     }
     FaceInk& ink = inks.emplace_back();
     ink.face = &face;
+    ink.reach = Box{0, 0, face.metrics().overhang, face.metrics().height};
+    bool backwards = false; // a glyph whose advance moves the pen left
     for (int ch = 0; ch < 256; ++ch) {
         const font::Glyph& g = face.glyph(static_cast<uint8_t>(ch));
         ink.glyphs[ch] = &g;
+        backwards = backwards || g.advance < 0;
+        ink.reach = Box{std::min(ink.reach.left, g.left), std::min(ink.reach.top, g.top),
+                        std::max(ink.reach.right, g.left + g.width - g.advance),
+                        std::max(ink.reach.bottom, g.top + g.height)};
         ink.firstMask[ch] = static_cast<uint32_t>(ink.masks.size());
         for (int row = 0; row < g.height; ++row) {
             const uint8_t* bits = g.bits.data() + static_cast<size_t>(row) * g.width;
@@ -63,6 +72,8 @@ FaceInk& InkOf(font::Face& face) {
             }
         }
     }
+    if (backwards)
+        ink.reach = Box{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
     return ink;
 }
 
@@ -83,9 +94,10 @@ struct Dc {
     HWND hwnd = 0;
     int originX = 0, originY = 0;
     Region clip; // surface coordinates
-    // The clip's bounds and kind, worked out when it changes: every drawing call and
-    // GetClipBox read them.
+    // The clip's bounds (and as GetClipBox gives them, in logical coordinates) and kind,
+    // worked out when it changes: every drawing call and GetClipBox read them.
     Box clipBounds;
+    RECT clipBox{};
     int clipKind = NULLREGION;
     HBRUSH brush = 0;
     HPEN pen = 0;
@@ -103,7 +115,8 @@ struct GdiState {
     win::GdiStats stats;
 };
 
-GdiState& Gdi() {
+// Inline, so that the DC calls of a paint cost the test of the guard alone.
+[[gnu::always_inline]] inline GdiState& Gdi() {
     static GdiState state;
     return state;
 }
@@ -137,8 +150,13 @@ bool IsSysColorBrush(HGDIOBJ h) {
 }
 
 void ClipChanged(Dc& dc) {
-    dc.clipBounds = dc.clip.bounds();
-    dc.clipKind = dc.clip.kindWithin(dc.clipBounds);
+    const Box& b = dc.clipBounds = dc.clip.bounds();
+    dc.clipKind = dc.clip.kindWithin(b);
+    dc.clipBox = b.empty() ? RECT{}
+                           : RECT{static_cast<int16_t>(b.left - dc.originX),
+                                  static_cast<int16_t>(b.top - dc.originY),
+                                  static_cast<int16_t>(b.right - dc.originX),
+                                  static_cast<int16_t>(b.bottom - dc.originY)};
 }
 
 // A created object of the kind with its handle, the other fields at their defaults; null
@@ -207,24 +225,10 @@ Surface* TargetOf(const Dc& dc) {
     return w ? &w->surface : nullptr;
 }
 
-// Sets count pixels, four at a time: the last four written may overlap those before them,
-// so that a row of up to 16 takes at most four stores and no loop.
-[[gnu::always_inline]] inline void FillRow(uint32_t* row, int count, const uint32_t (&four)[4]) {
-    if (count < 4) {
-        for (int i = 0; i < count; ++i)
-            row[i] = four[0];
-        return;
-    }
+// Sets count pixels (more than 16), four at a time: the last four written may overlap those
+// before them.
+void FillWideRow(uint32_t* row, int count, const uint32_t (&four)[4]) {
     uint32_t* const last = row + count - 4;
-    if (count <= 16) {
-        std::memcpy(row, four, sizeof four);
-        std::memcpy(last, four, sizeof four);
-        if (count > 8) {
-            std::memcpy(row + 4, four, sizeof four);
-            std::memcpy(last - 4, four, sizeof four);
-        }
-        return;
-    }
     for (; row + 16 <= last; row += 16) {
         std::memcpy(row, four, sizeof four);
         std::memcpy(row + 4, four, sizeof four);
@@ -236,13 +240,38 @@ Surface* TargetOf(const Dc& dc) {
     std::memcpy(last, four, sizeof four);
 }
 
-// Fills a box of the surface, one row at a time; nothing when it is empty.
+// Fills a box of the surface, one row at a time; nothing when it is empty. The way a row is
+// filled is chosen once a box: rows of 4 to 16 pixels take two or four stores of four that
+// may overlap, and no loop.
 void FillRows(Surface& s, const Box b, uint32_t pixel) {
     if (b.empty())
         return;
+    const int count = b.right - b.left;
     const uint32_t four[4] = {pixel, pixel, pixel, pixel};
-    for (int y = b.top; y < b.bottom; ++y)
-        FillRow(s.at(b.left, y), b.right - b.left, four);
+    if (count < 4) {
+        for (int y = b.top; y < b.bottom; ++y) {
+            uint32_t* row = s.at(b.left, y);
+            for (int i = 0; i < count; ++i)
+                row[i] = pixel;
+        }
+    } else if (count <= 8) {
+        for (int y = b.top; y < b.bottom; ++y) {
+            uint32_t* row = s.at(b.left, y);
+            std::memcpy(row, four, sizeof four);
+            std::memcpy(row + count - 4, four, sizeof four);
+        }
+    } else if (count <= 16) {
+        for (int y = b.top; y < b.bottom; ++y) {
+            uint32_t* row = s.at(b.left, y);
+            std::memcpy(row, four, sizeof four);
+            std::memcpy(row + 4, four, sizeof four);
+            std::memcpy(row + count - 8, four, sizeof four);
+            std::memcpy(row + count - 4, four, sizeof four);
+        }
+    } else {
+        for (int y = b.top; y < b.bottom; ++y)
+            FillWideRow(s.at(b.left, y), count, four);
+    }
 }
 
 // Fills a box given in surface coordinates where it meets the surface and the clip.
@@ -302,6 +331,28 @@ uint64_t Columns(int from, int to) {
     return below & ~((uint64_t{1} << from) - 1);
 }
 
+// Sets the pixels of four whose bits are set: a glyph's ink four columns at a time.
+[[gnu::always_inline]] inline void InkFour(uint32_t* p, unsigned bits, uint32_t ink) {
+    switch (bits) {
+    case 0: break;
+    case 1: p[0] = ink; break;
+    case 2: p[1] = ink; break;
+    case 3: p[0] = p[1] = ink; break;
+    case 4: p[2] = ink; break;
+    case 5: p[0] = p[2] = ink; break;
+    case 6: p[1] = p[2] = ink; break;
+    case 7: p[0] = p[1] = p[2] = ink; break;
+    case 8: p[3] = ink; break;
+    case 9: p[0] = p[3] = ink; break;
+    case 10: p[1] = p[3] = ink; break;
+    case 11: p[0] = p[1] = p[3] = ink; break;
+    case 12: p[2] = p[3] = ink; break;
+    case 13: p[0] = p[2] = p[3] = ink; break;
+    case 14: p[1] = p[2] = p[3] = ink; break;
+    default: p[0] = p[1] = p[2] = p[3] = ink; break;
+    }
+}
+
 // Sets the ink of a glyph whose bitmap's top-left lies at cell's, where it falls in the box
 // (inside the cell), each row of ink from the first pixel of it the box holds.
 void DrawGlyph(Surface& s, const uint64_t* masks, int perRow, const Box& cell, const Box& box,
@@ -318,8 +369,9 @@ void DrawGlyph(Surface& s, const uint64_t* masks, int perRow, const Box& cell, c
                 continue;
             const int first = std::countr_zero(bits);
             uint32_t* pixels = s.at(x0 + first, y);
-            for (bits >>= first; bits != 0; bits &= bits - 1)
-                pixels[static_cast<unsigned>(std::countr_zero(bits))] = ink;
+            bits >>= first;
+            for (int i = 0; bits != 0; bits >>= 4, i += 4)
+                InkFour(pixels + i, static_cast<unsigned>(bits & 15), ink);
         }
     }
 }
@@ -333,8 +385,54 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
     const FaceInk& face = *font.ink;
     const font::Metrics& m = face.face->metrics();
     const int dx = x + dc.originX, dy = y + dc.originY;
+    Surface* s = TargetOf(dc);
+    if (s == nullptr)
+        return;
+    // What the line can touch: the clip boxes it meets, within the surface. A line inside
+    // one field of a paint's region meets one, and that box alone then serves its background
+    // and every glyph; a line meeting more than a few takes every box of the clip in turn.
+    const Box visible = Intersect(s->bounds, dc.clipBounds);
+    const BoxList& clip = dc.clip.boxes();
+    std::array<Box, 4> near;
+    size_t nearCount = 0;
+    bool few = true;
+    if (clip.size() == 1) { // the clip is its bounds
+        near[nearCount++] = visible;
+    } else {
+        const Box reach =
+            Intersect(visible, Box{dx + face.reach.left, dy + face.reach.top,
+                                   dx + advances + face.reach.right, dy + face.reach.bottom});
+        for (const Box& c : clip) {
+            if (const Box b = Intersect(c, reach); !b.empty()) {
+                if (nearCount == near.size()) {
+                    few = false;
+                    break;
+                }
+                near[nearCount++] = b;
+            }
+        }
+    }
+    if (nearCount == 0 || visible.empty())
+        return;
+    // On a surface of several blocks, each part a block keeps, so that every row lies in one.
+    const bool oneBlock = s->blocks.size() == 1;
+    const auto fillRows = [s, oneBlock](const Box& b, uint32_t pixel) {
+        if (oneBlock)
+            FillRows(*s, b, pixel);
+        else
+            s->forEachKept(
+                b, [s, pixel](Surface::Block&, const Box part) { FillRows(*s, part, pixel); });
+    };
     if (dc.bkMode == OPAQUE && !m.sheared) {
-        FillBox(dc, Box{dx, dy, dx + advances + m.overhang, dy + m.height}, ToPixel(dc.bkColor));
+        const Box cells{dx, dy, dx + advances + m.overhang, dy + m.height};
+        if (nearCount == 1) {
+            fillRows(Intersect(cells, near[0]), ToPixel(dc.bkColor));
+        } else if (few) {
+            for (size_t k = 0; k < nearCount; ++k)
+                fillRows(Intersect(cells, near[k]), ToPixel(dc.bkColor));
+        } else {
+            FillBox(dc, cells, ToPixel(dc.bkColor));
+        }
     } else if (dc.bkMode == OPAQUE) {
         // A simulated italic fills its sheared cell, as GDI does.
         const int bold = m.overhang - font::ShearAt(0, m.height);
@@ -344,37 +442,37 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
                     ToPixel(dc.bkColor));
         }
     }
-    Surface* s = TargetOf(dc);
-    if (s == nullptr)
-        return;
-    // A glyph's ink is set where its box meets the surface and a clip box (the boxes are
-    // disjoint); a glyph outside the clip's bounds costs one test.
-    const Box visible = Intersect(s->bounds, dc.clipBounds);
-    if (visible.empty())
-        return;
+    // A glyph's ink is set where its box meets a box the line touches (the boxes are
+    // disjoint).
     const uint32_t ink = ToPixel(dc.textColor);
-    const BoxList& clip = dc.clip.boxes();
+    const auto drawGlyph = [s, oneBlock, ink](const uint64_t* masks, int perRow, const Box& cell,
+                                              const Box& b) {
+        if (oneBlock)
+            DrawGlyph(*s, masks, perRow, cell, b, ink);
+        else
+            s->forEachKept(b, [&](Surface::Block&, const Box part) {
+                DrawGlyph(*s, masks, perRow, cell, part, ink);
+            });
+    };
     int pen = dx;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto ch = static_cast<uint8_t>(text[i]);
         const font::Glyph& g = *face.glyphs[ch];
         const Box cell{pen + g.left, dy + g.top, pen + g.left + g.width, dy + g.top + g.height};
-        const Box target = Intersect(cell, visible);
-        if (!target.empty()) {
-            const uint64_t* masks = face.masks.data() + face.firstMask[ch];
-            const int perRow = MasksPerRow(g);
-            if (s->blocks.size() > 1) { // each part a block keeps: every row lies in one
-                for (const Box& c : clip)
-                    s->forEachKept(Intersect(target, c), [&](Surface::Block&, const Box part) {
-                        DrawGlyph(*s, masks, perRow, cell, part, ink);
-                    });
-            } else if (clip.size() == 1) {
-                DrawGlyph(*s, masks, perRow, cell, target, ink);
-            } else {
-                for (const Box& c : clip) {
-                    if (const Box b = Intersect(target, c); !b.empty())
-                        DrawGlyph(*s, masks, perRow, cell, b, ink);
-                }
+        const uint64_t* masks = face.masks.data() + face.firstMask[ch];
+        const int perRow = MasksPerRow(g);
+        if (nearCount == 1) {
+            if (const Box b = Intersect(cell, near[0]); !b.empty())
+                drawGlyph(masks, perRow, cell, b);
+        } else if (few) {
+            for (size_t k = 0; k < nearCount; ++k) {
+                if (const Box b = Intersect(cell, near[k]); !b.empty())
+                    drawGlyph(masks, perRow, cell, b);
+            }
+        } else {
+            for (const Box& c : clip) {
+                if (const Box b = Intersect(cell, Intersect(visible, c)); !b.empty())
+                    drawGlyph(masks, perRow, cell, b);
             }
         }
         if (font.underline || static_cast<int>(i) == underlineAt)
@@ -421,9 +519,12 @@ HDC CreateWindowDc(HWND hwnd, int originX, int originY, const Region& clip) {
     dc->originY = originY;
     dc->clip = clip;
     ClipChanged(*dc);
-    dc->brush = GetStockObject(WHITE_BRUSH);
-    dc->pen = GetStockObject(BLACK_PEN);
-    dc->font = GetStockObject(SYSTEM_FONT);
+    // A new DC's objects; stock handles stay valid for the process.
+    static const HGDIOBJ brush = GetStockObject(WHITE_BRUSH), pen = GetStockObject(BLACK_PEN),
+                         font = GetStockObject(SYSTEM_FONT);
+    dc->brush = brush;
+    dc->pen = pen;
+    dc->font = font;
     g.liveDcs.push_back(hdc);
     ++g.stats.dcs;
     return hdc;
@@ -969,14 +1070,7 @@ int GetClipBox(HDC hdc, LPRECT rect) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || rect == nullptr)
         return ERROR;
-    const Box& b = dc->clipBounds;
-    if (b.empty())
-        *rect = RECT{};
-    else
-        *rect = RECT{static_cast<int16_t>(b.left - dc->originX),
-                     static_cast<int16_t>(b.top - dc->originY),
-                     static_cast<int16_t>(b.right - dc->originX),
-                     static_cast<int16_t>(b.bottom - dc->originY)};
+    *rect = dc->clipBox;
     return dc->clipKind;
 }
 

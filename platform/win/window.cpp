@@ -90,7 +90,8 @@ struct UserState {
     MessageBoxPresenter messageBox;
 };
 
-UserState& User() {
+// Inline, so that the many calls a message makes cost the test of the guard alone.
+[[gnu::always_inline]] inline UserState& User() {
     static UserState state;
     return state;
 }

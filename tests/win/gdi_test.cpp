@@ -320,26 +320,24 @@ TEST_F(GdiTest, AFreedHandleNamesNothingWhileOthersAreMade) {
 // Glyphs of a large font drawn through a clip of several boxes set exactly their bitmaps'
 // ink inside the clip and nothing else (a glyph wider than 64 columns, where the fonts give
 // one, takes more than one mask a row).
+// A line of large glyphs through clips of one hole (four boxes) and of three holes side by
+// side (more boxes than a line keeps to itself), drawn transparent and opaque: every pixel
+// is the ink, the background of the cells or untouched, and nothing inside a hole.
 TEST_F(GdiTest, LargeGlyphsThroughAClipOfManyBoxesSetTheirBitmapsInk) {
     constexpr int kWidth = 400, kHeight = 200;
-    HWND big = CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, 0, 0, 0,
-                            nullptr);
-    win::PumpMessages();
-    HDC dc = GetDC(big);
-    RECT all{0, 0, kWidth, kHeight};
-    FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
-    HFONT font = CreateFont(-150, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    ASSERT_EQ(ExcludeClipRect(dc, 60, 40, 130, 110), COMPLEXREGION);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, kRed);
+    const std::vector<RECT> oneHole{{60, 40, 130, 110}};
+    const std::vector<RECT> threeHoles{{60, 40, 130, 110}, {150, 50, 170, 90}, {200, 30, 260, 60}};
+    struct Case {
+        const char* name;
+        const std::vector<RECT>& holes;
+        bool opaque;
+    };
+    const Case cases[] = {{"one hole, transparent", oneHole, false},
+                          {"one hole, opaque", oneHole, true},
+                          {"three holes, transparent", threeHoles, false},
+                          {"three holes, opaque", threeHoles, true}};
     const std::string text = "WgM@WgM@WgM@WgM@WgM@";
-    const int left = 7, top = 28; // the text runs across the top of the hole
-    TextOut(dc, left, top, text.c_str(), static_cast<int>(text.size()));
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-    ReleaseDC(big, dc);
-
+    const int left = 7, top = 28; // the text runs across the tops of the holes
     win::font::Face& face = win::font::Realize({-150, FW_NORMAL, false, "Arial"});
     std::vector<bool> ink(kWidth * kHeight);
     int pen = left;
@@ -354,20 +352,48 @@ TEST_F(GdiTest, LargeGlyphsThroughAClipOfManyBoxesSetTheirBitmapsInk) {
         }
         pen += g.advance;
     }
-    HDC probe = GetDC(big);
-    int wrong = 0, set = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const bool hole = x >= 60 && x < 130 && y >= 40 && y < 110;
-            const bool red = ink[y * kWidth + x] && !hole;
-            set += red;
-            wrong += GetPixel(probe, x, y) != (red ? kRed : kWhite);
+    const int cellsRight = pen + face.metrics().overhang, cellsBottom = top + face.metrics().height;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND big = CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, 0, 0,
+                                0, nullptr);
+        win::PumpMessages();
+        HDC dc = GetDC(big);
+        RECT all{0, 0, kWidth, kHeight};
+        FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
+        HFONT font =
+            CreateFont(-150, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        for (const RECT& h : c.holes)
+            ASSERT_EQ(ExcludeClipRect(dc, h.left, h.top, h.right, h.bottom), COMPLEXREGION);
+        SetBkMode(dc, c.opaque ? OPAQUE : TRANSPARENT);
+        SetBkColor(dc, kBlack);
+        SetTextColor(dc, kRed);
+        TextOut(dc, left, top, text.c_str(), static_cast<int>(text.size()));
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
+        ReleaseDC(big, dc);
+
+        HDC probe = GetDC(big);
+        int wrong = 0, set = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const bool hole = std::any_of(c.holes.begin(), c.holes.end(), [&](const RECT& h) {
+                    return x >= h.left && x < h.right && y >= h.top && y < h.bottom;
+                });
+                const bool cell = x >= left && x < cellsRight && y >= top && y < cellsBottom;
+                const bool red = ink[y * kWidth + x] && !hole;
+                set += red;
+                const COLORREF expected =
+                    red ? kRed : (c.opaque && cell && !hole ? kBlack : kWhite);
+                wrong += GetPixel(probe, x, y) != expected;
+            }
         }
+        ReleaseDC(big, probe);
+        DestroyWindow(big);
+        EXPECT_GT(set, 500) << "the text has ink to compare";
+        EXPECT_EQ(wrong, 0);
     }
-    ReleaseDC(big, probe);
-    DestroyWindow(big);
-    EXPECT_GT(set, 500) << "the text has ink to compare";
-    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(GdiTest, DrawingIntoADestroyedWindowsDcDoesNothing) {

@@ -434,6 +434,19 @@ TEST_F(WindowTest, OverlappedWindowsKeepOnlyWhatTheScreenShows) {
     EXPECT_EQ(PixelOf(child, 15, 5), CLR_INVALID) << "under the sibling: not kept";
     EXPECT_EQ(PixelOf(top, 12, 6), CLR_INVALID) << "under the child";
     EXPECT_EQ(PixelOf(top, 45, 32), CLR_INVALID) << "under the window in front";
+    {
+        // Text across the part the sibling covers lands in the part the child keeps.
+        HDC hdc = GetDC(child);
+        SetBkColor(hdc, RGB(255, 0, 0));
+        SetTextColor(hdc, RGB(0, 0, 255));
+        TextOut(hdc, 0, 0, "WWWWWWWW", 8);
+        const COLORREF kept = GetPixel(hdc, 0, 9);
+        EXPECT_TRUE(kept == RGB(255, 0, 0) || kept == RGB(0, 0, 255)) << kept;
+        EXPECT_EQ(GetPixel(hdc, 15, 5), CLR_INVALID);
+        ReleaseDC(child, hdc);
+        InvalidateRect(child, nullptr, TRUE);
+        win::PumpMessages();
+    }
 
     // A picture of one window shows it whole: what covers it is painted for the picture.
     painted.clear();

@@ -563,13 +563,43 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 // USER: rectangles
 // ---------------------------------------------------------------------------------------
 
-void SetRect(LPRECT rect, int left, int top, int right, int bottom);
+// The helpers a paint calls for every field are defined here, so that they cost their few
+// stores rather than a call each.
+inline void SetRect(LPRECT rect, int left, int top, int right, int bottom) {
+    if (rect != nullptr)
+        *rect = RECT{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                     static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
+}
 void SetRectEmpty(LPRECT rect);
-void CopyRect(LPRECT dst, const RECT* src);
+inline void CopyRect(LPRECT dst, const RECT* src) {
+    if (dst != nullptr && src != nullptr)
+        *dst = *src;
+}
 void OffsetRect(LPRECT rect, int dx, int dy);
-void InflateRect(LPRECT rect, int dx, int dy);
+inline void InflateRect(LPRECT rect, int dx, int dy) {
+    if (rect != nullptr)
+        SetRect(rect, rect->left - dx, rect->top - dy, rect->right + dx, rect->bottom + dy);
+}
 BOOL PtInRect(const RECT* rect, POINT point);
-BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b);
+// The overlap of a and b; it is empty, and FALSE is returned, when either is.
+inline BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
+    if (dst == nullptr)
+        return FALSE;
+    if (a == nullptr || b == nullptr) {
+        *dst = RECT{};
+        return FALSE;
+    }
+    const int left = a->left > b->left ? a->left : b->left;
+    const int top = a->top > b->top ? a->top : b->top;
+    const int right = a->right < b->right ? a->right : b->right;
+    const int bottom = a->bottom < b->bottom ? a->bottom : b->bottom;
+    if (left >= right || top >= bottom) {
+        *dst = RECT{};
+        return FALSE;
+    }
+    SetRect(dst, left, top, right, bottom);
+    return TRUE;
+}
 BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b);
 BOOL IsRectEmpty(const RECT* rect);
 BOOL EqualRect(const RECT* a, const RECT* b);
