@@ -31,6 +31,11 @@ BENCH_PACKAGES=(libbenchmark-dev qtbase5-dev libicu-dev)
 # X server and driver for the design environment, and Python to enlarge them.
 PICTURE_PACKAGES=(xvfb xauth xdotool python3)
 
+# What the web page needs besides (./scripts/web, and its browser test): Debian's Emscripten,
+# the JavaScript parser its optimiser loads, node and npm for the test's browser driver, and
+# the browser.
+WEB_PACKAGES=(emscripten node-acorn chromium)
+
 # ensure_packages PACKAGE...: installs every missing package of the list as root, or, run
 # by another user, prints the one command that installs them and stops.
 ensure_packages() {
@@ -85,4 +90,32 @@ build_fuzz() {
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         >/dev/null
     cmake --build "$ROOT/build-fuzz" --target fuzz_targets
+}
+
+# build_web: the web page in build-web/site/. The tools that run at build time are built
+# natively in build-web/host; Debian's Emscripten brings its system libraries compiled.
+build_web() {
+    cmake -S "$ROOT" -B "$ROOT/build-web/host" -G Ninja -DBUILD_TESTING=OFF \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$ROOT/build-web/host" --target rescomp fontstrikes >/dev/null
+    # Debian's emcc loads the module acorn from Debian's folder of node modules, where a node
+    # installed from elsewhere does not look.
+    local acorn
+    acorn=$(dpkg -L node-acorn | grep '/acorn/package.json$')
+    acorn=${acorn%%$'\n'*}
+    export NODE_PATH=$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}
+    emcmake cmake -S "$ROOT" -B "$ROOT/build-web/page" -G Ninja -DVESKOT_WERROR=ON \
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DVESKOT_HOST_TOOLS="$ROOT/build-web/host" \
+        -DVESKOT_FONTSTRIKES="$ROOT/build-web/host/platform/win/fontstrikes" >/dev/null
+    cmake --build "$ROOT/build-web/page"
+    rm -rf "$ROOT/build-web/site"
+    cp -r "$ROOT/build-web/page/site" "$ROOT/build-web/site"
+}
+
+# install_web_test_modules: the browser test's driver for Debian's chromium (playwright-core,
+# at the version web/package-lock.json fixes), in build-web/npm/node_modules.
+install_web_test_modules() {
+    mkdir -p "$ROOT/build-web/npm"
+    cp "$ROOT/web/package.json" "$ROOT/web/package-lock.json" "$ROOT/build-web/npm/"
+    npm ci --prefix "$ROOT/build-web/npm" --no-audit --no-fund --silent
 }

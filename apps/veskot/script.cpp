@@ -404,7 +404,7 @@ void Runner::Execute(const std::vector<Word>& words, const Frame& frame) {
     line_ = frame.line;
     try {
         const Command& command = FindCommand(words[0]);
-        Args args(words.begin() + 1, words.end());
+        Args args(words.data() + 1, words.size() - 1);
         CheckArgs(command, args.size());
         (this->*command.run)(args);
     } catch (const ScriptError& error) {

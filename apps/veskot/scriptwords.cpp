@@ -4,10 +4,12 @@
 
 #include "winhost.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -218,9 +220,14 @@ bool ParseValue(const Word& word, vb::Value* value, std::string* error) {
     const char* first = digits.data();
     const char* last = digits.data() + digits.size();
     if (isReal) {
-        double real = 0;
-        auto [end, ec] = std::from_chars(first, last, real);
-        if (end != last || ec != std::errc() || std::fabs(real) > FLT_MAX) {
+        // strtod, not from_chars, which not every C++ library has for reals; the syntax is
+        // checked, and a value that rounds to zero or infinity is out of range as there.
+        std::string copy(digits);
+        char* end = nullptr;
+        errno = 0;
+        double real = std::strtod(copy.c_str(), &end);
+        bool outOfRange = errno == ERANGE && (real == 0 || std::isinf(real));
+        if (end != copy.c_str() + copy.size() || outOfRange || std::fabs(real) > FLT_MAX) {
             *error = "real " + win::Excerpt(text) + " is out of the range of a Single";
             return false;
         }

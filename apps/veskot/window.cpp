@@ -141,6 +141,7 @@ bool DisplayAvailable() {
 
 int RunWindow(const WindowOptions& options, std::ostream& out, std::ostream& err) {
     vb::Reset();
+    StatusText().clear(); // what an earlier run's form reported is not this one's
     win::UseVirtualClock(false);
     // Message boxes open on the screen; scripts keep the stand-in's answer without one.
     win::SetMessageBoxPresenter(win::ShowMessageBoxDialog);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -204,12 +203,6 @@ std::string Quote(std::string_view text) {
             out += '"';
     }
     return out + '"';
-}
-
-std::string RealText(float value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : SingleText(value);
 }
 
 std::string ColorText(int32_t color) {
@@ -800,7 +793,7 @@ bool WriteValue(Writer& w, int depth, const std::string& name, Kind kind, const 
     case Kind::Real: {
         float f = 0;
         ToSingle(value, &f);
-        return w.Line(depth, name, RealText(f), owner);
+        return w.Line(depth, name, ShortestFloatText(f), owner);
     }
     case Kind::Color: {
         int32_t n = 0;

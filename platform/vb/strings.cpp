@@ -24,8 +24,8 @@ struct StringState {
 
 // The strings by handle. A freed string's slot keeps its bytes' storage: a property read
 // that makes and frees a string allocates nothing. Emptied by ResetStrings.
-constinit SlotTable<std::unique_ptr<std::string>> g_stringTable;
-constinit SlotTable<std::unique_ptr<HszEntry>> g_hszTable;
+VB_CONSTINIT SlotTable<std::unique_ptr<std::string>> g_stringTable;
+VB_CONSTINIT SlotTable<std::unique_ptr<HszEntry>> g_hszTable;
 
 // The record of a slot just taken, made the first time the slot is.
 template <typename Record> Record* Made(std::unique_ptr<Record>* slot) {

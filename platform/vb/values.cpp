@@ -206,4 +206,47 @@ std::string NumberDigitsText(double value, int precision) {
     return text;
 }
 
+std::string ShortestFloatText(float value) {
+    if (std::isnan(value))
+        return std::signbit(value) ? "-nan" : "nan";
+    std::string sign = std::signbit(value) ? "-" : "";
+    if (std::isinf(value))
+        return sign + "inf";
+    if (value == 0)
+        return sign + "0";
+    // The shortest digits that read back as the value: a float needs at most nine.
+    char buffer[32];
+    int precision = 1;
+    for (; precision < 9; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, std::fabs(value));
+        if (std::strtof(buffer, nullptr) == std::fabs(value))
+            break;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, std::fabs(value));
+    // buffer: d.ddd...e[+-]xx
+    std::string digits(1, buffer[0]);
+    if (precision > 1)
+        digits.append(buffer + 2, static_cast<size_t>(precision - 1));
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const char* e = std::strchr(buffer, 'e');
+    int exponent = std::atoi(e + 1);
+    int count = static_cast<int>(digits.size());
+    std::string scientific = digits.substr(0, 1);
+    if (count > 1)
+        scientific += "." + digits.substr(1);
+    scientific += e;
+    std::string fixed;
+    if (exponent >= count - 1) { // a whole number: all its digits, exact
+        char whole[64];
+        std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(value)));
+        fixed = whole;
+    } else if (exponent < 0)
+        fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    else
+        fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+                digits.substr(static_cast<size_t>(exponent + 1));
+    return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
+}
+
 } // namespace vb

@@ -101,6 +101,10 @@ std::string ErrorMessage(ERR err);
 // Single, 15 for a Double): fixed notation while the digits fit (123.4567, .0001234), else E
 // notation (1.234568E+07, 1E-08); no zero before the point.
 std::string NumberDigitsText(double value, int precision);
+// A Single as a form file stores it: the fewest significant digits that read back as the
+// same value, in fixed notation unless E notation is shorter (0.1, 1e+10, 1.5e-07, -inf,
+// nan), byte for byte what std::to_chars writes, which not every C++ library offers.
+std::string ShortestFloatText(float value);
 
 // Every event raised in run mode (the control's Change and the standard events), with its
 // name; control 0 is the form itself (Click, Unload). In design mode no event reaches the

@@ -6,8 +6,8 @@
 // sound libraries of every back-end, some fifty, and a headless run (a script, the demo's
 // tour, --help) would load them all for nothing. The few SDL functions used are taken from
 // the library into one table.
+#include "presenting.h"
 #include "winhost.h"
-#include "winrecords.h"
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -162,26 +162,7 @@ int VirtualKey(SDL_Keycode key) {
 
 POINT ScreenPoint(int x, int y) {
     const Presenter& p = State();
-    return POINT{static_cast<int16_t>(std::clamp(x / p.scale, 0, p.width - 1)),
-                 static_cast<int16_t>(std::clamp(y / p.scale, 0, p.height - 1))};
-}
-
-WPARAM MouseKeys(bool held) {
-    WPARAM keys = held ? MK_LBUTTON : 0;
-    if (GetKeyState(VK_SHIFT) < 0)
-        keys |= MK_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0)
-        keys |= MK_CONTROL;
-    return keys;
-}
-
-// A second click on a window whose class asks for double clicks arrives as one.
-UINT ButtonDownMessage(POINT pt, int clicks) {
-    if (clicks < 2)
-        return WM_LBUTTONDOWN;
-    HWND target = GetCapture() ? GetCapture() : WindowFromPoint(pt);
-    detail::Window* w = detail::FindWindow(target);
-    return w && (w->classStyle & CS_DBLCLKS) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    return detail::PresentedPoint(x, y, p.scale, p.width, p.height);
 }
 
 // Returns false when the window is closed.
@@ -199,35 +180,31 @@ bool Translate(const SDL_Event& e) {
         if (e.button.button == SDL_BUTTON_LEFT) {
             p.buttonDown = true;
             POINT pt = ScreenPoint(e.button.x, e.button.y);
-            InjectMouse(ButtonDownMessage(pt, e.button.clicks), pt, MouseKeys(true));
+            InjectMouse(detail::PresentedButtonDown(pt, e.button.clicks), pt,
+                        detail::PresentedMouseKeys(true));
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) {
             p.buttonDown = false;
-            InjectMouse(WM_LBUTTONUP, ScreenPoint(e.button.x, e.button.y), MouseKeys(false));
+            InjectMouse(WM_LBUTTONUP, ScreenPoint(e.button.x, e.button.y),
+                        detail::PresentedMouseKeys(false));
         }
         break;
     case SDL_MOUSEMOTION:
-        InjectMouse(WM_MOUSEMOVE, ScreenPoint(e.motion.x, e.motion.y), MouseKeys(p.buttonDown));
+        InjectMouse(WM_MOUSEMOVE, ScreenPoint(e.motion.x, e.motion.y),
+                    detail::PresentedMouseKeys(p.buttonDown));
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (int vk = VirtualKey(e.key.keysym.sym))
             InjectKey(e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk);
         break;
-    case SDL_TEXTINPUT: {
+    case SDL_TEXTINPUT:
         // Letters, digits and the blank come from the key messages (TranslateMessage);
         // every other character the keyboard types arrives here.
-        std::string text = Utf8ToCp1252(e.text.text);
-        for (char ch : text) {
-            bool fromKeys = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
-                            (ch >= '0' && ch <= '9') || ch == ' ';
-            if (!fromKeys)
-                InjectChar(ch);
-        }
+        detail::InjectTyped(e.text.text);
         break;
-    }
     default: break;
     }
     return true;

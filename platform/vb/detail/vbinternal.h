@@ -342,8 +342,16 @@ inline HostState& State() {
     return g_state != nullptr ? *g_state : MakeState();
 }
 
+// The host's tables are made at compile time, so that start-up runs no code for them; with a
+// C++ library whose vector cannot be made so (the web build's), they are made at start-up.
+#if defined(__cpp_lib_constexpr_vector)
+#define VB_CONSTINIT constinit
+#else
+#define VB_CONSTINIT
+#endif
+
 // The controls, by handle; emptied by Reset.
-constinit inline SlotTable<std::unique_ptr<Control>> g_controls;
+VB_CONSTINIT inline SlotTable<std::unique_ptr<Control>> g_controls;
 
 // The control of a handle or of a window, while it exists (also while it is being destroyed).
 inline Control* Find(HCTL hctl) {
