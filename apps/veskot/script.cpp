@@ -920,7 +920,7 @@ void Runner::Pixel(Args args) {
 void Runner::Shot(Args args) {
     win::Image image =
         args.size() == 2 ? win::CaptureWindow(Window(args[1])) : win::ComposeScreen();
-    // A window keeps only its pixels that can be seen: one wholly out of view has none.
+    // A picture holds a window's part on the screen: one wholly out of view has none.
     if (image.pixels.empty())
         throw ScriptError(win::Excerpt(args[1].text) +
                           " cannot be seen: no part of it lies on the screen");

@@ -282,8 +282,16 @@ void FillBox(Dc& dc, const Box& box, uint32_t pixel) {
     Surface* s = TargetOf(dc);
     if (s == nullptr)
         return;
-    limit = Intersect(limit, s->box());
+    limit = Intersect(limit, s->bounds);
     const BoxList& clip = dc.clip.boxes();
+    if (s->blocks.size() > 1) { // each part a block keeps, so that every row lies in one
+        const auto fill = [s, pixel](Surface::Block&, const Box part) {
+            FillRows(*s, part, pixel);
+        };
+        for (const Box& c : clip)
+            s->forEachKept(Intersect(limit, c), fill);
+        return;
+    }
     if (clip.size() == 1) { // the clip is its bounds
         FillRows(*s, limit, pixel);
         return;
@@ -293,9 +301,10 @@ void FillBox(Dc& dc, const Box& box, uint32_t pixel) {
 }
 
 void Plot(Dc& dc, Surface& s, int x, int y, uint32_t pixel) {
-    if (!dc.clipBounds.contains(x, y) || !s.box().contains(x, y) || !dc.clip.contains(x, y))
+    if (!dc.clipBounds.contains(x, y) || !dc.clip.contains(x, y))
         return;
-    *s.at(x, y) = pixel;
+    if (uint32_t* kept = s.find(x, y))
+        *kept = pixel;
 }
 
 Box DeviceBox(const Dc& dc, int left, int top, int right, int bottom) {
@@ -382,7 +391,7 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
     // What the line can touch: the clip boxes it meets, within the surface. A line inside
     // one field of a paint's region meets one, and that box alone then serves its background
     // and every glyph; a line meeting more than a few takes every box of the clip in turn.
-    const Box visible = Intersect(s->box(), dc.clipBounds);
+    const Box visible = Intersect(s->bounds, dc.clipBounds);
     const BoxList& clip = dc.clip.boxes();
     std::array<Box, 4> near;
     size_t nearCount = 0;
@@ -405,13 +414,22 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
     }
     if (nearCount == 0 || visible.empty())
         return;
+    // On a surface of several blocks, each part a block keeps, so that every row lies in one.
+    const bool oneBlock = s->blocks.size() == 1;
+    const auto fillRows = [s, oneBlock](const Box& b, uint32_t pixel) {
+        if (oneBlock)
+            FillRows(*s, b, pixel);
+        else
+            s->forEachKept(
+                b, [s, pixel](Surface::Block&, const Box part) { FillRows(*s, part, pixel); });
+    };
     if (dc.bkMode == OPAQUE && !m.sheared) {
         const Box cells{dx, dy, dx + advances + m.overhang, dy + m.height};
         if (nearCount == 1) {
-            FillRows(*s, Intersect(cells, near[0]), ToPixel(dc.bkColor));
+            fillRows(Intersect(cells, near[0]), ToPixel(dc.bkColor));
         } else if (few) {
             for (size_t k = 0; k < nearCount; ++k)
-                FillRows(*s, Intersect(cells, near[k]), ToPixel(dc.bkColor));
+                fillRows(Intersect(cells, near[k]), ToPixel(dc.bkColor));
         } else {
             FillBox(dc, cells, ToPixel(dc.bkColor));
         }
@@ -427,6 +445,15 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
     // A glyph's ink is set where its box meets a box the line touches (the boxes are
     // disjoint).
     const uint32_t ink = ToPixel(dc.textColor);
+    const auto drawGlyph = [s, oneBlock, ink](const uint64_t* masks, int perRow, const Box& cell,
+                                              const Box& b) {
+        if (oneBlock)
+            DrawGlyph(*s, masks, perRow, cell, b, ink);
+        else
+            s->forEachKept(b, [&](Surface::Block&, const Box part) {
+                DrawGlyph(*s, masks, perRow, cell, part, ink);
+            });
+    };
     int pen = dx;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto ch = static_cast<uint8_t>(text[i]);
@@ -436,16 +463,16 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
         const int perRow = MasksPerRow(g);
         if (nearCount == 1) {
             if (const Box b = Intersect(cell, near[0]); !b.empty())
-                DrawGlyph(*s, masks, perRow, cell, b, ink);
+                drawGlyph(masks, perRow, cell, b);
         } else if (few) {
             for (size_t k = 0; k < nearCount; ++k) {
                 if (const Box b = Intersect(cell, near[k]); !b.empty())
-                    DrawGlyph(*s, masks, perRow, cell, b, ink);
+                    drawGlyph(masks, perRow, cell, b);
             }
         } else {
             for (const Box& c : clip) {
                 if (const Box b = Intersect(cell, Intersect(visible, c)); !b.empty())
-                    DrawGlyph(*s, masks, perRow, cell, b, ink);
+                    drawGlyph(masks, perRow, cell, b);
             }
         }
         if (font.underline || static_cast<int>(i) == underlineAt)
@@ -995,10 +1022,9 @@ namespace {
 uint32_t* PixelAt(Dc& dc, int x, int y) {
     Surface* s = TargetOf(dc);
     int dx = x + dc.originX, dy = y + dc.originY;
-    if (s == nullptr || !dc.clipBounds.contains(dx, dy) || !s->box().contains(dx, dy) ||
-        !dc.clip.contains(dx, dy))
+    if (s == nullptr || !dc.clipBounds.contains(dx, dy) || !dc.clip.contains(dx, dy))
         return nullptr;
-    return s->at(dx, dy);
+    return s->find(dx, dy);
 }
 } // namespace
 

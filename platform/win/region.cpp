@@ -159,6 +159,83 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
     return region;
 }
 
+Region Region::Uncovered(const Box& box, const std::vector<Box>& covers) {
+    Region region;
+    if (box.empty())
+        return region;
+    // Kept from call to call: a window's region is made at every fit.
+    static std::vector<Box> byTop, active;
+    static std::vector<int> edges;
+    static std::vector<std::pair<int, int>> spans;
+    static std::vector<size_t> above, reaching;
+    byTop.clear();
+    for (const Box& c : covers) {
+        const Box part = Intersect(c, box);
+        if (part.empty())
+            continue;
+        byTop.push_back(part);
+    }
+    // Covers of the same box (windows stacked in one place) count once.
+    const auto order = [](const Box& a, const Box& b) {
+        return a.top != b.top       ? a.top < b.top
+               : a.left != b.left   ? a.left < b.left
+               : a.right != b.right ? a.right < b.right
+                                    : a.bottom < b.bottom;
+    };
+    const auto same = [](const Box& a, const Box& b) {
+        return a.top == b.top && a.left == b.left && a.right == b.right && a.bottom == b.bottom;
+    };
+    std::sort(byTop.begin(), byTop.end(), order);
+    byTop.erase(std::unique(byTop.begin(), byTop.end(), same), byTop.end());
+    edges.assign({box.top, box.bottom});
+    for (const Box& c : byTop) {
+        edges.push_back(c.top);
+        edges.push_back(c.bottom);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    active.clear();
+    above.clear();
+    size_t next = 0;
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+        const int top = edges[band], bottom = edges[band + 1];
+        std::erase_if(active, [top](const Box& c) { return c.bottom <= top; });
+        while (next < byTop.size() && byTop[next].top <= top)
+            active.push_back(byTop[next++]);
+        spans.clear();
+        for (const Box& c : active)
+            spans.emplace_back(c.left, c.right);
+        std::sort(spans.begin(), spans.end());
+        // The free columns between the covered ones; each extends the box above it that has
+        // the same columns, as in FromPolygon.
+        reaching.clear();
+        size_t match = 0;
+        const auto add = [&](int left, int right) {
+            Box* boxes = region.boxes_.begin();
+            while (match < above.size() && boxes[above[match]].left < left)
+                ++match;
+            if (match < above.size() && boxes[above[match]].left == left &&
+                boxes[above[match]].right == right && boxes[above[match]].bottom == top) {
+                boxes[above[match]].bottom = bottom;
+                reaching.push_back(above[match++]);
+            } else {
+                reaching.push_back(region.boxes_.size());
+                region.boxes_.push_back(Box{left, top, right, bottom});
+            }
+        };
+        int x = box.left;
+        for (const auto& [left, right] : spans) {
+            if (left > x)
+                add(x, left);
+            x = std::max(x, right);
+        }
+        if (x < box.right)
+            add(x, box.right);
+        above.swap(reaching);
+    }
+    return region;
+}
+
 bool Region::contains(int x, int y) const {
     for (const Box& b : boxes_) {
         if (b.contains(x, y))

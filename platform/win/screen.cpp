@@ -84,31 +84,25 @@ void PaintFrames(HWND hwnd, bool active) {
         PaintFrames(child, active);
 }
 
-// Copies a visible window and its visible children onto an image, the window's surface at
-// (x, y), within the clip box of the image: row by row, each row in one copy.
+// Copies what a visible window and its visible descendants keep onto an image, the window's
+// surface (0, 0) at (x, y), within the clip box of the image: row by row, each row of a block
+// in one copy. The windows keep disjoint regions, each what the screen shows of it.
 void Blit(Image& image, HWND hwnd, int x, int y, Box clip) {
     const Window* w = FindWindow(hwnd);
     if (w == nullptr || (w->style & WS_VISIBLE) == 0)
         return;
-    const detail::Surface& s = w->surface;
-    clip = detail::Intersect(clip, Box{x, y, x + w->width, y + w->height});
-    Box kept = s.box();
-    Box drawn =
-        detail::Intersect(clip, Box{x + kept.left, y + kept.top, x + kept.right, y + kept.bottom});
-    if (!drawn.empty()) {
-        for (int row = drawn.top; row < drawn.bottom; ++row)
-            std::copy_n(s.at(drawn.left - x, row - y), drawn.right - drawn.left,
-                        image.pixels.data() + static_cast<ptrdiff_t>(row) * image.width +
-                            drawn.left);
-    }
+    const Box inWindow{clip.left - x, clip.top - y, clip.right - x, clip.bottom - y};
+    w->surface.forEachKept(
+        inWindow, [&image, x, y](const detail::Surface::Block& block, const Box part) {
+            for (int row = part.top; row < part.bottom; ++row)
+                std::copy_n(block.at(part.left, row), part.right - part.left,
+                            image.pixels.data() + static_cast<ptrdiff_t>(row + y) * image.width +
+                                part.left + x);
+        });
     Box client = detail::ClientBox(*w);
-    Box childClip = detail::Intersect(
-        clip, Box{x + client.left, y + client.top, x + client.right, y + client.bottom});
-    if (childClip.empty())
-        return;
     for (HWND child : w->children) {
         if (const Window* c = FindWindow(child))
-            Blit(image, child, x + client.left + c->x, y + client.top + c->y, childClip);
+            Blit(image, child, x + client.left + c->x, y + client.top + c->y, clip);
     }
 }
 
@@ -235,6 +229,7 @@ void detail::NoteDrawn(const Window& w, Box box) {
 }
 
 bool UpdateScreen(ScreenRows* rows) {
+    detail::FitSurfaces();
     Shown& shown = ShownScreen();
     Box changed;
     if (!SameLayout(shown.layout) || !shown.valid) {
@@ -257,6 +252,7 @@ bool UpdateScreen(ScreenRows* rows) {
 }
 
 Image ComposeScreen() {
+    detail::FitSurfaces();
     Image image = FreshScreen();
     std::vector<HWND> tops = detail::TopLevelWindows();
     HWND active = ActiveTop(tops);
@@ -268,20 +264,16 @@ Image ComposeScreen() {
 
 Image CaptureWindow(HWND hwnd) {
     Image image;
-    Window* w = FindWindow(hwnd);
-    if (w == nullptr)
-        return image;
-    // The part of the window that can be seen: no other pixels are kept.
-    const Box kept = w->surface.box();
-    image.width = kept.right - kept.left;
-    image.height = kept.bottom - kept.top;
-    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
-    bool visible = (w->style & WS_VISIBLE) != 0;
-    w->style |= WS_VISIBLE;
-    PaintFrames(hwnd, true);
-    Blit(image, hwnd, -kept.left, -kept.top, Box{0, 0, image.width, image.height});
-    if (!visible)
-        w->style &= ~WS_VISIBLE;
+    // The part of the window on the screen, with what other windows cover of it painted.
+    detail::WithWholeSurfaces(hwnd, [&image, hwnd](Box part) {
+        if (part.empty())
+            return;
+        image.width = part.right - part.left;
+        image.height = part.bottom - part.top;
+        image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+        PaintFrames(hwnd, true);
+        Blit(image, hwnd, -part.left, -part.top, Box{0, 0, image.width, image.height});
+    });
     return image;
 }
 

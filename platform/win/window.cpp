@@ -81,6 +81,11 @@ struct UserState {
     std::array<COLORREF, 21> sysColors = kDefaultSysColors;
     int screenWidth = 800;
     int screenHeight = 600;
+    // Where on the screen places, sizes, order, visibility or frames changed since the
+    // surfaces were fitted: only the windows whose box there meets it are fitted again.
+    std::vector<Box> layoutChanged;
+    std::vector<HWND> windowsChanged; // those whose own layout changed
+    int wholeSurfaces = 0; // WithWholeSurfaces runs (within a paint it asks for): no fitting
     std::function<bool(uint32_t)> idleHook;
     MessageBoxPresenter messageBox;
 };
@@ -172,6 +177,7 @@ Window* OutermostToPaint(Window* w) {
 // an update region, or a parent of it that waits too; the windows found without one, hidden
 // or gone leave the list.
 Window* FindWindowToPaint(HWND filter) {
+    FitSurfaces(); // what came into view waits to be painted
     Ring<HWND>& list = User().toPaint;
     for (size_t i = 0; i < list.size();) {
         HWND hwnd = list[i];
@@ -362,22 +368,84 @@ void FreeHandle(HANDLE handle) {
 
 // ---- Window records -------------------------------------------------------------------
 
-void Surface::keep(Box part, uint32_t fill) {
-    if (part.empty())
-        part = Box{};
-    const Box old = box();
-    std::vector<uint32_t> next(
-        static_cast<size_t>(part.right - part.left) * (part.bottom - part.top), fill);
-    const Box shared = Intersect(old, part);
-    for (int y = shared.top; !shared.empty() && y < shared.bottom; ++y)
-        std::copy(at(shared.left, y), at(shared.right, y),
-                  next.data() + static_cast<ptrdiff_t>(y - part.top) * (part.right - part.left) +
-                      (shared.left - part.left));
-    pixels.swap(next);
-    left = part.left;
-    top = part.top;
-    width = part.right - part.left;
-    height = part.bottom - part.top;
+uint32_t* Surface::findInBlocks(int x, int y) {
+    if (!bounds.contains(x, y))
+        return nullptr;
+    for (Block& block : blocks) {
+        if (block.box.contains(x, y))
+            return block.at(x, y);
+    }
+    return nullptr;
+}
+
+bool Surface::keeps(const Region& region) const {
+    const BoxList& boxes = region.boxes();
+    if (boxes.size() != blocks.size())
+        return false;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Box& a = blocks[i].box;
+        const Box& b = boxes[i];
+        if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom)
+            return false;
+    }
+    return true;
+}
+
+Region Surface::region() const {
+    Region region;
+    for (const Block& block : blocks)
+        region.append(block.box);
+    return region;
+}
+
+void Surface::keep(const Region& region, uint32_t fill) {
+    std::vector<Block> next(region.boxes().size());
+    // A box kept before as it is keeps its block: a window uncovered in one place keeps the
+    // pixels of its other bands without a copy. Both lists run top to bottom.
+    size_t from = 0;
+    for (size_t i = 0; i < next.size(); ++i) {
+        const Box& box = region.boxes()[i];
+        next[i].box = box;
+        for (size_t j = from; j < blocks.size(); ++j) {
+            const Box& old = blocks[j].box;
+            if (old.left == box.left && old.top == box.top && old.right == box.right &&
+                old.bottom == box.bottom) {
+                next[i].pixels.swap(blocks[j].pixels);
+                blocks[j].box = Box{};
+                from = j + 1;
+                break;
+            }
+        }
+    }
+    for (Block& block : next) {
+        if (!block.pixels.empty())
+            continue;
+        const Box& box = block.box;
+        const size_t size = static_cast<size_t>(box.right - box.left) * (box.bottom - box.top);
+        // Within one old block (a band of a parent cut by a child): its rows, written once.
+        const Block* within = nullptr;
+        for (const Block& old : blocks) {
+            if (old.box.left <= box.left && old.box.top <= box.top && box.right <= old.box.right &&
+                box.bottom <= old.box.bottom)
+                within = &old;
+        }
+        if (within != nullptr) {
+            block.pixels.reserve(size);
+            for (int y = box.top; y < box.bottom; ++y)
+                block.pixels.insert(block.pixels.end(), within->at(box.left, y),
+                                    within->at(box.right, y));
+            continue;
+        }
+        block.pixels.assign(size, fill);
+        forEachKept(box, [&block](const Block& old, Box shared) {
+            for (int y = shared.top; y < shared.bottom; ++y)
+                std::copy(old.at(shared.left, y), old.at(shared.right, y),
+                          block.at(shared.left, y));
+        });
+    }
+    blocks.swap(next);
+    bounds = region.bounds();
+    placeOne();
 }
 
 Insets WindowInsets(const Window& w) {
@@ -428,49 +496,297 @@ POINT SurfaceOrigin(const Window& w) {
 
 namespace {
 
-// The part of a window that can be seen, in window coordinates: its box within the screen
-// and within the client area of each of its parents; empty when none of it can.
-Box VisiblePart(const Window& w) {
-    const POINT o = SurfaceOrigin(w);
-    Box part = Intersect(Box{o.x, o.y, o.x + w.width, o.y + w.height},
-                         Box{0, 0, User().screenWidth, User().screenHeight});
-    for (const Window* p = IsTopLevel(w) ? nullptr : FindWindow(w.parent); p != nullptr;
-         p = IsTopLevel(*p) ? nullptr : FindWindow(p->parent)) {
-        const POINT po = SurfaceOrigin(*p);
-        const Box c = ClientBox(*p);
-        part = Intersect(part, Box{po.x + c.left, po.y + c.top, po.x + c.right, po.y + c.bottom});
-    }
-    if (part.empty())
-        return Box{};
-    return Box{part.left - o.x, part.top - o.y, part.right - o.x, part.bottom - o.y};
+// A window's box on the screen, and the part of the screen its parents' client areas leave
+// it: where its surface (0, 0) lies, in ints (a position far out of view does not wrap).
+struct Placed {
+    int x = 0, y = 0;
+    Box within; // the screen, within the client area of each parent
+};
+
+Placed PlaceOf(const Window& w) {
+    const UserState& u = User();
+    if (IsTopLevel(w))
+        return Placed{w.x, w.y, Box{0, 0, u.screenWidth, u.screenHeight}};
+    const Window* p = FindWindow(w.parent);
+    if (p == nullptr)
+        return Placed{w.x, w.y, Box{}};
+    const Placed pp = PlaceOf(*p);
+    const Box c = ClientBox(*p);
+    const Box client{pp.x + c.left, pp.y + c.top, pp.x + c.right, pp.y + c.bottom};
+    const Box parentBox{pp.x, pp.y, pp.x + p->width, pp.y + p->height};
+    return Placed{client.left + w.x, client.top + w.y,
+                  Intersect(pp.within, Intersect(parentBox, client))};
 }
 
-// Fits the surfaces of a window and its children to their visible parts, after a move, a
-// new size or a new screen. A shown window is to paint the client pixels that came into
-// view: they were not kept.
-void FitSurfaces(HWND root) {
-    ForEachInTree(root, [](Window& w) {
-        const Box part = VisiblePart(w);
-        const Box old = w.surface.box();
-        if (part.left == old.left && part.top == old.top && part.right == old.right &&
-            part.bottom == old.bottom)
-            return;
-        w.surface.keep(part, ToPixel(GetSysColor(COLOR_WINDOW)));
-        if (!IsShown(&w))
-            return;
-        const Box client = ClientBox(w);
-        Region exposed(Intersect(part, client));
-        exposed.subtract(Region(old));
-        if (exposed.empty())
-            return;
-        exposed.offset(-client.left, -client.top);
+// The windows above a window, level by level: list[from...] are drawn over it, their boxes
+// placed from (x, y) on the screen (their parent's client area).
+struct Above {
+    const std::vector<HWND>* list;
+    size_t from;
+    int x, y;
+};
+
+// The visible region of a window whose surface (0, 0) lies at (x, y) on the screen and whose
+// box is `clip` there: less the visible windows above it and its own visible children, in
+// window coordinates.
+Region VisibleRegion(const Window& w, int x, int y, const Box& clip,
+                     const std::vector<Above>& above) {
+    static std::vector<Box> covers; // kept from call to call
+    covers.clear();
+    bool hidden = false; // under one window whole: none of it shows
+    const auto cover = [&clip, &hidden](const Box& box) {
+        if (!Intersect(box, clip).empty())
+            covers.push_back(box);
+        hidden = hidden || (box.left <= clip.left && box.top <= clip.top &&
+                            clip.right <= box.right && clip.bottom <= box.bottom);
+    };
+    for (const Above& level : above) {
+        for (size_t i = level.from; i < level.list->size() && !hidden; ++i) {
+            const Window* s = FindWindow((*level.list)[i]);
+            if (s != nullptr && (s->style & WS_VISIBLE))
+                cover(Box{level.x + s->x, level.y + s->y, level.x + s->x + s->width,
+                          level.y + s->y + s->height});
+        }
+    }
+    if (hidden)
+        return Region();
+    const Box c = ClientBox(w);
+    const Box client{x + c.left, y + c.top, x + c.right, y + c.bottom};
+    for (HWND hwnd : w.children) {
+        const Window* child = FindWindow(hwnd);
+        if (child != nullptr && (child->style & WS_VISIBLE))
+            cover(Intersect(client, Box{client.left + child->x, client.top + child->y,
+                                        client.left + child->x + child->width,
+                                        client.top + child->y + child->height}));
+    }
+    Region region = Region::Uncovered(clip, covers);
+    region.offset(-x, -y);
+    return region;
+}
+
+bool LayoutChangedAt(const Box& box) {
+    for (const Box& changed : User().layoutChanged) {
+        if (!Intersect(changed, box).empty())
+            return true;
+    }
+    return false;
+}
+
+void NoteLayoutChange(const Box& box) {
+    std::vector<Box>& changed = User().layoutChanged;
+    if (box.empty() || std::any_of(changed.begin(), changed.end(),
+                                   [&box](const Box& b) { return b.contains(box); }))
+        return;
+    changed.push_back(box);
+    g_layoutChanged = true;
+    // Many changes before a fit (a form's controls made one after another) are one box.
+    constexpr size_t kMostBoxes = 16;
+    if (changed.size() > kMostBoxes) {
+        Region all;
+        for (const Box& b : changed)
+            all.append(b);
+        changed.assign(1, all.bounds());
+    }
+}
+
+// A window's place, size, visibility or frame changed, or it is to go: what it kept, and
+// where it lies now, are to be fitted again, with the windows it covered or uncovered.
+void NoteLayoutChange(Window& w) {
+    if (!w.layoutChanged) {
+        w.layoutChanged = true;
+        User().windowsChanged.push_back(w.handle);
+    }
+    NoteLayoutChange(w.seen);
+    if (IsShown(&w)) {
+        const Placed at = PlaceOf(w);
+        NoteLayoutChange(Intersect(at.within, Box{at.x, at.y, at.x + w.width, at.y + w.height}));
+    }
+}
+
+// Walks a window and its descendants, each with its surface (0, 0) at (x, y) on the screen,
+// its box there within `within` (its clip: empty for a window not visible) and the windows
+// above it: visit(w, x, y, clip, above) says whether to go on to its children, whose boxes lie
+// within the part of the clip in its client area.
+template <typename Visit>
+void WalkPlaced(Window& w, int x, int y, const Box& within, std::vector<Above>& above,
+                const Visit& visit) {
+    const Box box{x, y, x + w.width, y + w.height};
+    const Box clip =
+        (w.style & WS_VISIBLE) && !Intersect(within, box).empty() ? Intersect(within, box) : Box{};
+    if (!visit(w, x, y, clip, above))
+        return;
+    const Box c = ClientBox(w);
+    const Box client{x + c.left, y + c.top, x + c.right, y + c.bottom};
+    const Box inside = Intersect(clip, client);
+    above.push_back(Above{&w.children, 0, client.left, client.top});
+    const size_t level = above.size() - 1;
+    for (size_t i = 0; i < w.children.size(); ++i) {
+        if (Window* child = FindWindow(w.children[i])) {
+            above[level].from = i + 1;
+            WalkPlaced(*child, client.left + child->x, client.top + child->y, inside, above, visit);
+        }
+    }
+    above.pop_back();
+}
+
+// The client pixels of `region` that a window's surface does not keep, in client coordinates.
+Region Unkept(const Window& w, const Region& region) {
+    Region exposed = region;
+    exposed.subtract(w.surface.region());
+    const Box client = ClientBox(w);
+    exposed.intersect(Region(client));
+    exposed.offset(-client.left, -client.top);
+    return exposed;
+}
+
+// Whether every change within a window's clip lies under one of its visible children that did
+// not change itself: a child made or destroyed where another stays leaves the window's region
+// as it was (none of it shows there, before or after), so it is not made again.
+bool UnderUnchangedChildren(const Window& w, int x, int y, const Box& clip) {
+    const Box c = ClientBox(w);
+    const Box client{x + c.left, y + c.top, x + c.right, y + c.bottom};
+    for (const Box& changed : User().layoutChanged) {
+        const Box part = Intersect(changed, clip);
+        if (part.empty())
+            continue;
+        if (!client.contains(part))
+            return false;
+        bool under = false;
+        for (size_t i = 0; i < w.children.size() && !under; ++i) {
+            const Window* child = FindWindow(w.children[i]);
+            under =
+                child != nullptr && (child->style & WS_VISIBLE) && !child->layoutChanged &&
+                Box{client.left + child->x, client.top + child->y,
+                    client.left + child->x + child->width, client.top + child->y + child->height}
+                    .contains(part);
+        }
+        if (!under)
+            return false;
+    }
+    return true;
+}
+
+// Fits a window's surface where the layout changed (and its descendants', inside it); a shown
+// window is to paint the client pixels that came into view: they were not kept.
+bool FitPlaced(Window& w, int x, int y, const Box& clip, const std::vector<Above>& above) {
+    if (!LayoutChangedAt(clip) && !LayoutChangedAt(w.seen))
+        return false; // nothing changed where it is or was: nor for its descendants
+    const Box box{x, y, x + w.width, y + w.height};
+    const bool same = !w.layoutChanged && w.fitted == box && w.seen == clip && !clip.empty() &&
+                      UnderUnchangedChildren(w, x, y, clip);
+    w.fitted = box;
+    w.seen = clip;
+    if (same)
+        return true; // its region is as it was: its children may differ
+    const Region region = clip.empty() ? Region() : VisibleRegion(w, x, y, clip, above);
+    if (w.surface.keeps(region))
+        return true;
+    Region exposed = Unkept(w, region);
+    w.surface.keep(region, ToPixel(GetSysColor(COLOR_WINDOW)));
+    if (!exposed.empty()) {
         w.update.unite(exposed);
         w.erasePending = true;
         ListForPaint(w);
-    });
+    }
+    return true;
 }
 
 } // namespace
+
+void FitChangedSurfaces() {
+    UserState& u = User();
+    if (u.layoutChanged.empty() || u.wholeSurfaces > 0)
+        return;
+    static std::vector<Above> above; // kept from fit to fit
+    above.assign(1, Above{&u.topLevels, 0, 0, 0});
+    const Box screen{0, 0, u.screenWidth, u.screenHeight};
+    for (size_t i = 0; i < u.topLevels.size(); ++i) {
+        if (Window* w = FindWindow(u.topLevels[i])) {
+            above[0].from = i + 1;
+            WalkPlaced(*w, w->x, w->y, screen, above, FitPlaced);
+        }
+    }
+    u.layoutChanged.clear();
+    for (HWND hwnd : u.windowsChanged) {
+        if (Window* w = FindWindow(hwnd))
+            w->layoutChanged = false;
+    }
+    u.windowsChanged.clear();
+    g_layoutChanged = false;
+}
+
+void WithWholeSurfaces(HWND root, const std::function<void(Box)>& use) {
+    FitSurfaces();
+    UserState& u = User();
+    Window* w = FindWindow(root);
+    if (w == nullptr) {
+        use(Box{});
+        return;
+    }
+    const Placed at = PlaceOf(*w);
+    const Box part = Intersect(at.within, Box{at.x, at.y, at.x + w->width, at.y + w->height});
+    if (part.empty()) {
+        use(Box{});
+        return;
+    }
+    // Each window of the tree whose region differs from what it keeps gets a surface of
+    // that region for the while, with its own pixels where it kept them.
+    struct Saved {
+        HWND hwnd;
+        Surface surface;
+        Region exposed; // client coordinates
+    };
+    std::vector<Saved> saved;
+    // Whatever the paints below do (fail included), the windows get back what they kept.
+    struct Restore {
+        HWND root;
+        bool wasVisible;
+        std::vector<Saved>& saved;
+        int& depth;
+        ~Restore() {
+            Window* w = FindWindow(root);
+            if (w != nullptr && !wasVisible)
+                w->style &= ~WS_VISIBLE;
+            for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+                if (Window* each = FindWindow(it->hwnd))
+                    each->surface = std::move(it->surface);
+            }
+            --depth;
+        }
+    } restore{root, (w->style & WS_VISIBLE) != 0, saved, u.wholeSurfaces};
+    w->style |= WS_VISIBLE;
+    ++u.wholeSurfaces;
+    std::vector<Above> above;
+    WalkPlaced(*w, at.x, at.y, at.within, above,
+               [&saved](Window& each, int x, int y, const Box& clip, const auto& over) {
+                   if (clip.empty())
+                       return false;
+                   const Region region = VisibleRegion(each, x, y, clip, over);
+                   if (!each.surface.keeps(region)) {
+                       saved.push_back(Saved{each.handle, each.surface, Unkept(each, region)});
+                       each.surface.keep(region, ToPixel(GetSysColor(COLOR_WINDOW)));
+                   }
+                   return true;
+               });
+    // Parents first, as the paint search finds them; each paints only what it did not keep,
+    // and its update region waits as it was.
+    for (Saved& s : saved) {
+        Window* each = FindWindow(s.hwnd);
+        if (each == nullptr || s.exposed.empty())
+            continue;
+        Region update = std::move(each->update);
+        const bool erase = each->erasePending;
+        each->update = std::move(s.exposed);
+        each->erasePending = true;
+        UpdateWindow(s.hwnd);
+        if ((each = FindWindow(s.hwnd)) != nullptr) {
+            each->update = std::move(update);
+            each->erasePending = erase;
+        }
+    }
+    if (FindWindow(root) != nullptr)
+        use(Box{part.left - at.x, part.top - at.y, part.right - at.x, part.bottom - at.y});
+}
 
 void ResetWindows() {
     UserState& u = User();
@@ -484,6 +800,7 @@ void ResetWindows() {
     });
     UserState fresh;
     std::swap(u, fresh);
+    g_layoutChanged = false;
 }
 
 void ForgetModuleClasses(HINSTANCE instance) {
@@ -586,8 +903,7 @@ void InjectChar(char ch) {
 void SetScreenSize(int width, int height) {
     User().screenWidth = std::clamp(width, 1, 4096);
     User().screenHeight = std::clamp(height, 1, 4096);
-    for (HWND top : User().topLevels)
-        FitSurfaces(top);
+    NoteLayoutChange(Box{0, 0, 4096, 4096});
 }
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
@@ -714,9 +1030,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     w->width = std::max(width, 0);
     w->height = std::max(height, 0);
     w->extra.assign(static_cast<size_t>(std::max(cls->second.wc.cbWndExtra, 0)), 0);
-    w->surface.keep(VisiblePart(*w), ToPixel(GetSysColor(COLOR_WINDOW)));
-    // The handle is taken once nothing more can fail: a surface that cannot be had leaves
-    // no slot naming a record that is gone.
+    // The handle is taken once nothing more can fail: a record that cannot be had leaves no
+    // slot naming it. The window keeps no pixels until it is shown.
     HWND hwnd = AllocHandle(HandleKind::Window, w.get());
     if (hwnd == 0)
         return 0;
@@ -775,6 +1090,7 @@ BOOL DestroyWindow(HWND hwnd) {
         if (u.focus != 0 && InTree(hwnd, u.focus))
             u.focus = 0;
     }
+    NoteLayoutChange(*w); // what it covered comes into view
     // WM_DESTROY goes to the window before its children, WM_NCDESTROY after them.
     ForEachInTree(hwnd, [](Window& each) {
         if (each.proc)
@@ -807,11 +1123,15 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         } else {
             w->style &= ~WS_VISIBLE;
         }
+        NoteLayoutChange(*w);
     }
     if (show && IsTopLevel(*w) && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) {
         auto& tops = User().topLevels;
-        std::erase(tops, hwnd);
-        tops.push_back(hwnd);
+        if (tops.back() != hwnd) {
+            std::erase(tops, hwnd);
+            tops.push_back(hwnd);
+            NoteLayoutChange(*w);
+        }
     }
     return wasVisible ? TRUE : FALSE;
 }
@@ -838,7 +1158,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
             Region(Box{0, 0, client.right - client.left, client.bottom - client.top}));
     }
     if (moved || sized)
-        FitSurfaces(hwnd);
+        NoteLayoutChange(*w);
     if (repaint && IsWindowVisible(hwnd))
         InvalidateWhole(*w, true);
     Box client = ClientBox(*w);
@@ -1025,6 +1345,16 @@ int win::LiveTimerCount() {
     return static_cast<int>(User().timers.size());
 }
 
+size_t win::KeptPixelCount() {
+    FitSurfaces();
+    size_t count = 0;
+    ForEachHandle<Window>(HandleKind::Window, [&count](HANDLE, const Window* w) {
+        for (const Surface::Block& block : w->surface.blocks)
+            count += block.pixels.size();
+    });
+    return count;
+}
+
 // ---- Text and window words ------------------------------------------------------------
 
 void SetWindowText(HWND hwnd, LPCSTR text) {
@@ -1095,7 +1425,7 @@ LONG SetWindowLong(HWND hwnd, int offset, LONG value) {
         // Visibility and enabling change only through ShowWindow and EnableWindow.
         const DWORD kept = WS_VISIBLE | WS_DISABLED | WS_CHILD;
         w->style = (w->style & kept) | (static_cast<DWORD>(value) & ~kept);
-        FitSurfaces(hwnd); // a new frame moves the client area, and the children in it
+        NoteLayoutChange(*w); // a new frame moves the client area, and the children in it
     } else if (offset >= 0 && static_cast<size_t>(offset) + 4 <= w->extra.size()) {
         std::memcpy(w->extra.data() + offset, &value, 4);
     }
@@ -1292,6 +1622,20 @@ int16_t GetKeyState(int virtKey) {
 
 // ---- Painting -------------------------------------------------------------------------
 
+namespace {
+
+// Leaves in a clip (surface coordinates) only the pixels the surface keeps.
+void ClipToKept(const Surface& surface, Region& clip) {
+    const Box b = clip.bounds();
+    const Box& kept = surface.bounds;
+    if (surface.blocks.size() == 1 && b.left >= kept.left && b.top >= kept.top &&
+        b.right <= kept.right && b.bottom <= kept.bottom)
+        return; // all of it is kept: the common case, a window nothing overlaps
+    clip.intersect(surface.region());
+}
+
+} // namespace
+
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (hwnd == 0) {
         for (HWND top : User().topLevels)
@@ -1316,6 +1660,7 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 }
 
 void ValidateRect(HWND hwnd, const RECT* rect) {
+    FitSurfaces(); // what came into view before is validated too
     Window* w = FindWindow(hwnd);
     if (w == nullptr)
         return;
@@ -1328,6 +1673,7 @@ void ValidateRect(HWND hwnd, const RECT* rect) {
 }
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+    FitSurfaces();
     Window* w = FindWindow(hwnd);
     if (w == nullptr)
         return FALSE;
@@ -1344,6 +1690,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 }
 
 void UpdateWindow(HWND hwnd) {
+    FitSurfaces();
     Window* w = FindWindow(hwnd);
     if (w == nullptr || w->update.empty())
         return;
@@ -1353,6 +1700,7 @@ void UpdateWindow(HWND hwnd) {
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    FitSurfaces();
     Window* w = FindWindow(hwnd);
     if (w == nullptr || ps == nullptr) {
         if (ps)
@@ -1371,6 +1719,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
         bounds = clip.bounds();
     }
     clip.offset(client.left, client.top);
+    ClipToKept(w->surface, clip); // painting costs what can be seen
     bool erase = w->erasePending;
     w->erasePending = false;
     HDC hdc = CreateWindowDc(hwnd, client.left, client.top, clip);
@@ -1400,8 +1749,11 @@ HDC GetDC(HWND hwnd) {
     Window* w = FindWindow(hwnd);
     if (w == nullptr)
         return 0;
+    FitSurfaces();
     Box client = ClientBox(*w);
-    return CreateWindowDc(hwnd, client.left, client.top, Region(client));
+    Region clip(client);
+    ClipToKept(w->surface, clip);
+    return CreateWindowDc(hwnd, client.left, client.top, clip);
 }
 
 int ReleaseDC(HWND hwnd, HDC hdc) {

@@ -8,6 +8,7 @@
 
 #include "win16.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -163,9 +164,9 @@ struct ScreenRows {
     int top = 0, bottom = 0;
 };
 bool UpdateScreen(ScreenRows* rows);
-// One window with its frame and children, as it stands on the screen: only its part that
-// can be seen (inside the screen and its parents' client areas), the only pixels a window
-// keeps; an empty image when none of it can be seen.
+// One window with its frame and children: its part inside the screen and its parents' client
+// areas, whole, what other windows cover of it (or all of it, hidden) painted for the picture
+// and not kept after; an empty image when none of it lies on the screen.
 Image CaptureWindow(HWND hwnd);
 // Writes an 8-bit RGB PNG through ReplaceFile; false with "cannot write PATH: reason".
 bool WritePng(const std::string& path, const Image& image, std::string* error);
@@ -235,6 +236,9 @@ GdiStats GetGdiStats();
 // Windows and timers alive now (the invariant checks count them).
 int LiveWindowCount();
 int LiveTimerCount();
+// The pixels all windows keep, once fitted to the windows as they are now: at most the
+// screen's, since each keeps only what the screen shows of it.
+size_t KeptPixelCount();
 
 // ---- Code page 1252 -------------------------------------------------------------------
 

@@ -299,6 +299,17 @@ TEST(HostileInputs, EachStopsAtItsLimitWithItsMessage) {
              WriteWhole(script, "load " + form + "\n");
          },
          Script(script), 0, ""},
+        {"form: 255 controls of 491505 twips on a form of the whole screen, painted and saved",
+         [&] {
+             std::string text = "VERSION 2.00\nBegin Form Form1\n   ClientHeight = 9000\n"
+                                "   ClientWidth = 12000\n";
+             for (int i = 0; i < 255; ++i)
+                 text += "   Begin DateEdit D" + std::to_string(i) +
+                         "\n      Height = 491505\n      Width = 491505\n   End\n";
+             WriteWhole(form, text + "End\n");
+             WriteWhole(script, "load " + form + "\nshot " + shot + "\nsave " + form + "\n");
+         },
+         Script(script), 0, ""},
         {"messages: the 246-byte sequence of slow regions", [] {}, Messages(Base64(kSlowRegions)),
          0, ""},
     };

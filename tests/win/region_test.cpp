@@ -6,6 +6,7 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,3 +125,44 @@ TEST(RegionOps, RegionsOfManyBoxesSurviveCopiesAndOperations) {
 }
 
 } // namespace
+
+// The pixels of a box that no cover holds, against the same pixels counted one by one:
+// covers that overlap, cross the box's edges, touch, nest or lie outside it; the boxes made
+// are disjoint, and bands of the same columns share one.
+TEST(UncoveredRegion, HoldsThePixelsNoCoverHoldsInFewBoxes) {
+    const Box box{2, 1, 30, 20};
+    struct Case {
+        const char* what;
+        std::vector<Box> covers;
+        size_t boxes; // made
+    };
+    const Case cases[] = {
+        {"no cover", {}, 1},
+        {"a hole", {{10, 5, 15, 9}}, 4},
+        {"over the left edge", {{0, 5, 6, 9}}, 3},
+        {"overlapping and nested", {{5, 3, 12, 8}, {8, 6, 20, 12}, {9, 7, 10, 8}}, 6},
+        {"side by side", {{5, 5, 10, 10}, {10, 5, 15, 10}}, 4},
+        {"outside and empty", {{40, 0, 50, 5}, {5, 5, 5, 9}}, 1},
+        {"all of it", {{0, 0, 40, 40}, {3, 3, 4, 4}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pixels expected;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
+                bool covered = false;
+                for (const Box& cover : c.covers)
+                    covered = covered || cover.contains(x, y);
+                if (!covered)
+                    expected.insert({x, y});
+            }
+        }
+        const Region region = Region::Uncovered(box, c.covers);
+        EXPECT_EQ(PixelsOf(region, Box{-5, -5, 45, 45}), expected);
+        size_t area = 0;
+        for (const Box& b : region.boxes())
+            area += static_cast<size_t>(b.right - b.left) * (b.bottom - b.top);
+        EXPECT_EQ(area, expected.size()) << "disjoint boxes";
+        EXPECT_EQ(region.boxes().size(), c.boxes);
+    }
+}

@@ -59,16 +59,17 @@ TEST_F(WindowTest, InvalidationsCoalesceIntoOnePaintOfTheirUnion) {
         *result = 0;
         return true;
     };
-    RECT a{1, 1, 5, 5}, b{10, 10, 12, 12};
+    // The second rectangle lies right of the child (10, 5, 30, 15), whose pixels are its own.
+    RECT a{1, 1, 5, 5}, b{40, 20, 42, 22};
     InvalidateRect(top, &a, FALSE);
     InvalidateRect(top, &b, FALSE);
     win::PumpMessages();
     EXPECT_EQ(Messages(top), std::vector<UINT>{WM_PAINT});
-    EXPECT_EQ(wintest::Corners(seen), (std::array<int, 4>{1, 1, 12, 12}));
+    EXPECT_EQ(wintest::Corners(seen), (std::array<int, 4>{1, 1, 42, 22}));
     // Only the two rectangles were painted, not their bounding box.
     HDC hdc = GetDC(top);
     EXPECT_EQ(GetPixel(hdc, 4, 4), RGB(0, 0, 0)) << "(4,4) in the first rectangle";
-    EXPECT_EQ(GetPixel(hdc, 11, 11), RGB(0, 0, 0)) << "(11,11) in the second rectangle";
+    EXPECT_EQ(GetPixel(hdc, 41, 21), RGB(0, 0, 0)) << "(41,21) in the second rectangle";
     EXPECT_EQ(GetPixel(hdc, 7, 7), RGB(255, 255, 255)) << "(7,7) between them";
     EXPECT_EQ(GetPixel(hdc, 5, 5), RGB(255, 255, 255)) << "(5,5) right-bottom edge of the first";
     ReleaseDC(top, hdc);
@@ -371,6 +372,184 @@ TEST_F(WindowTest, PixelsThatComeIntoViewArePainted) {
     win::Image screen = win::ComposeScreen();
     EXPECT_EQ(screen.at(100 + 10 + 15, 50 + 5), 0u) << "the child's new part is drawn";
     EXPECT_EQ(screen.at(100 + 50, 50 + 30), 0x808080u) << "and the parent's";
+}
+
+// Every window paints its whole client area in a colour of its own.
+void PaintInColours(const std::vector<std::pair<HWND, int>>& brushes,
+                    std::vector<std::pair<HWND, RECT>>* painted) {
+    wintest::Answer() = [brushes, painted](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        if (msg != WM_PAINT)
+            return false;
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(h, &ps);
+        painted->emplace_back(h, ps.rcPaint);
+        RECT all;
+        GetClientRect(h, &all);
+        for (const auto& [hwnd, brush] : brushes) {
+            if (hwnd == h)
+                FillRect(hdc, &all, GetStockObject(brush));
+        }
+        EndPaint(h, &ps);
+        *result = 0;
+        return true;
+    };
+}
+
+COLORREF PixelOf(HWND hwnd, int x, int y) {
+    HDC hdc = GetDC(hwnd);
+    COLORREF color = GetPixel(hdc, x, y);
+    ReleaseDC(hwnd, hdc);
+    return color;
+}
+
+// The child (10, 5, 30, 15 in the top window's client area) under a sibling (20, 8, 40, 18),
+// and a second top-level window over the top window's bottom right corner.
+TEST_F(WindowTest, OverlappedWindowsKeepOnlyWhatTheScreenShows) {
+    HWND over =
+        CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 20, 8, 20, 10, top, 8, 0, nullptr);
+    HWND front =
+        CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 140, 80, 40, 30, 0, 0, 0, nullptr);
+    std::vector<std::pair<HWND, RECT>> painted;
+    PaintInColours(
+        {{top, GRAY_BRUSH}, {child, BLACK_BRUSH}, {over, DKGRAY_BRUSH}, {front, LTGRAY_BRUSH}},
+        &painted);
+    InvalidateRect(0, nullptr, TRUE);
+    win::PumpMessages();
+    EXPECT_EQ(win::KeptPixelCount(), 60u * 40 + 40 * 30 - 20 * 10) << "one pixel, one window";
+    struct Shown {
+        const char* what;
+        int x, y; // on the screen
+        uint32_t pixel;
+    };
+    const win::Image screen = win::ComposeScreen();
+    for (const Shown& s : {Shown{"the child", 112, 56, 0x000000u},
+                           Shown{"the sibling over the child", 125, 60, 0x404040u},
+                           Shown{"the sibling alone", 135, 60, 0x404040u},
+                           Shown{"the top window", 150, 75, 0x808080u},
+                           Shown{"the window in front", 150, 85, 0xC0C0C0u},
+                           Shown{"the screen", 170, 100, 0xC0C0C0u}}) {
+        EXPECT_EQ(screen.at(s.x, s.y), s.pixel) << s.what;
+    }
+    EXPECT_EQ(PixelOf(child, 2, 2), RGB(0, 0, 0));
+    EXPECT_EQ(PixelOf(child, 15, 5), CLR_INVALID) << "under the sibling: not kept";
+    EXPECT_EQ(PixelOf(top, 12, 6), CLR_INVALID) << "under the child";
+    EXPECT_EQ(PixelOf(top, 45, 32), CLR_INVALID) << "under the window in front";
+    {
+        // Text across the part the sibling covers lands in the part the child keeps.
+        HDC hdc = GetDC(child);
+        SetBkColor(hdc, RGB(255, 0, 0));
+        SetTextColor(hdc, RGB(0, 0, 255));
+        TextOut(hdc, 0, 0, "WWWWWWWW", 8);
+        const COLORREF kept = GetPixel(hdc, 0, 9);
+        EXPECT_TRUE(kept == RGB(255, 0, 0) || kept == RGB(0, 0, 255)) << kept;
+        EXPECT_EQ(GetPixel(hdc, 15, 5), CLR_INVALID);
+        ReleaseDC(child, hdc);
+        InvalidateRect(child, nullptr, TRUE);
+        win::PumpMessages();
+    }
+
+    // A picture of one window shows it whole: what covers it is painted for the picture.
+    painted.clear();
+    const win::Image shot = win::CaptureWindow(top);
+    ASSERT_EQ(shot.width, 60);
+    ASSERT_EQ(shot.height, 40);
+    EXPECT_EQ(shot.at(45, 32), 0x808080u) << "the top window under the one in front";
+    EXPECT_EQ(shot.at(15, 8), 0x000000u) << "its child";
+    EXPECT_EQ(shot.at(25, 10), 0x404040u) << "the sibling over the child";
+    const win::Image covered = win::CaptureWindow(child);
+    EXPECT_EQ(covered.at(15, 5), 0x000000u) << "the child whole";
+    EXPECT_EQ(painted.size(), 2u) << "the top window and the child painted what was covered";
+    EXPECT_EQ(win::KeptPixelCount(), 60u * 40 + 40 * 30 - 20 * 10) << "and keep it no longer";
+    EXPECT_EQ(PixelOf(child, 15, 5), CLR_INVALID);
+    painted.clear();
+    win::PumpMessages();
+    EXPECT_TRUE(painted.empty()) << "no paint waits";
+    const win::Image again = win::ComposeScreen();
+    EXPECT_EQ(again.pixels, screen.pixels) << "the screen as it was";
+
+    // Brought to the front, the top window paints the corner the other one covered.
+    ShowWindow(top, SW_SHOW);
+    win::PumpMessages();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].first, top);
+    EXPECT_EQ(wintest::Corners(painted[0].second), (std::array<int, 4>{40, 30, 60, 40}));
+    EXPECT_EQ(win::ComposeScreen().at(150, 85), 0x808080u);
+    EXPECT_EQ(win::KeptPixelCount(), 60u * 40 + 40 * 30 - 20 * 10);
+
+    // A hidden window keeps nothing; its picture is painted for it.
+    ShowWindow(over, SW_HIDE);
+    win::PumpMessages();
+    EXPECT_EQ(win::KeptPixelCount(), 60u * 40 + 40 * 30 - 20 * 10);
+    const win::Image hidden = win::CaptureWindow(over);
+    ASSERT_EQ(hidden.width, 20);
+    EXPECT_EQ(hidden.at(5, 5), 0x404040u);
+    EXPECT_FALSE(IsWindowVisible(over));
+}
+
+// Moving, hiding or destroying the sibling over the child uncovers part of the child and of
+// the top window: each paints that part alone, and the pixels they kept stay as they were.
+TEST_F(WindowTest, UncoveringAWindowPaintsThePartThatCameIntoView) {
+    struct Case {
+        const char* what;
+        void (*uncover)(HWND over);
+    };
+    for (const Case& c : {Case{"moved", [](HWND over) { MoveWindow(over, 40, 25, 20, 10, FALSE); }},
+                          Case{"hidden", [](HWND over) { ShowWindow(over, SW_HIDE); }},
+                          Case{"destroyed", [](HWND over) { DestroyWindow(over); }}}) {
+        SCOPED_TRACE(c.what);
+        HWND over =
+            CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 20, 8, 20, 10, top, 8, 0, nullptr);
+        std::vector<std::pair<HWND, RECT>> painted;
+        PaintInColours({{top, GRAY_BRUSH}, {child, BLACK_BRUSH}, {over, DKGRAY_BRUSH}}, &painted);
+        InvalidateRect(0, nullptr, TRUE);
+        win::PumpMessages();
+        // Kept pixels keep their values: a mark the paint would cover stays.
+        HDC hdc = GetDC(child);
+        SetPixel(hdc, 1, 1, RGB(255, 0, 0));
+        ReleaseDC(child, hdc);
+        painted.clear();
+        c.uncover(over);
+        win::PumpMessages();
+        ASSERT_EQ(painted.size(), 2u);
+        EXPECT_EQ(painted[0].first, top);
+        EXPECT_EQ(wintest::Corners(painted[0].second), (std::array<int, 4>{20, 8, 40, 18}))
+            << "where the sibling was, less the child";
+        EXPECT_EQ(painted[1].first, child);
+        EXPECT_EQ(wintest::Corners(painted[1].second), (std::array<int, 4>{10, 3, 20, 10}))
+            << "the part the sibling covered";
+        const win::Image screen = win::ComposeScreen();
+        EXPECT_EQ(screen.at(125, 60), 0x000000u) << "the child's uncovered part";
+        EXPECT_EQ(screen.at(135, 66), 0x808080u) << "the top window's";
+        EXPECT_EQ(screen.at(111, 56), 0xFF0000u) << "the mark";
+        EXPECT_EQ(win::KeptPixelCount(), 60u * 40);
+        DestroyWindow(over);
+        win::PumpMessages();
+    }
+}
+
+// A child made and destroyed over another takes and gives back that child's pixels alone:
+// the parent shows nothing there before, while or after, and paints nothing.
+TEST_F(WindowTest, AChildOverAnotherTakesOnlyThatChildsPixels) {
+    std::vector<std::pair<HWND, RECT>> painted;
+    PaintInColours({{top, GRAY_BRUSH}, {child, BLACK_BRUSH}}, &painted);
+    InvalidateRect(0, nullptr, TRUE);
+    win::PumpMessages();
+    painted.clear();
+    HWND twin =
+        CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, top, 8, 0, nullptr);
+    win::PumpMessages();
+    EXPECT_EQ(win::KeptPixelCount(), 60u * 40);
+    EXPECT_EQ(PixelOf(child, 2, 2), CLR_INVALID) << "under its twin";
+    painted.clear();
+    DestroyWindow(twin);
+    win::PumpMessages();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].first, child);
+    EXPECT_EQ(wintest::Corners(painted[0].second), (std::array<int, 4>{0, 0, 20, 10}));
+    EXPECT_EQ(win::ComposeScreen().at(115, 60), 0x000000u);
+    // Where no other child is, a new one takes the parent's pixels.
+    CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, 40, 20, 20, 10, top, 9, 0, nullptr);
+    EXPECT_EQ(win::KeptPixelCount(), 60u * 40);
 }
 
 TEST_F(WindowTest, WindowTextGoesThroughMessagesAndIsCutToTheBuffer) {

@@ -15,6 +15,10 @@ struct Box {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool empty() const { return left >= right || top >= bottom; }
     bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool contains(const Box& b) const {
+        return b.left >= left && b.top >= top && b.right <= right && b.bottom <= bottom;
+    }
+    friend bool operator==(const Box&, const Box&) = default;
 };
 
 inline Box Intersect(const Box& a, const Box& b) {
@@ -105,6 +109,11 @@ public:
     // (ALTERNATE or WINDING); a point on an edge counts when the inside lies to its right,
     // or below it on a horizontal edge.
     static Region FromPolygon(const POINT* points, int count, int fillMode);
+    // The pixels of the box that none of the covers holds, in bands from top to bottom: the
+    // boxes of a band left to right, one box for the rows of bands with the same columns.
+    // Costs what the bands and the covers crossing each cost, not a pass over every box made
+    // for each cover.
+    static Region Uncovered(const Box& box, const std::vector<Box>& covers);
 
     bool empty() const { return boxes_.empty(); }
     bool contains(int x, int y) const;
@@ -115,6 +124,11 @@ public:
     int kindWithin(const Box& bounds) const;
     const BoxList& boxes() const { return boxes_; }
 
+    // Adds a box that shares no pixel with the region, as the caller knows.
+    void append(const Box& box) {
+        if (!box.empty())
+            boxes_.push_back(box);
+    }
     void unite(const Region& other);
     void unite(const Box& box);
     void intersect(const Region& other);
