@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -109,15 +108,10 @@ struct Presenter {
     int scale = 1;
     int width = 0, height = 0;
     bool buttonDown = false;
+    long frames = 0; // shown since the presenter opened
     bool initialised = false;
     bool exposed = true; // the window lost what it showed: show the texture again
-    long frames = 0;
 };
-
-std::function<void(long)>& FrameObserver() {
-    static std::function<void(long)> observer;
-    return observer;
-}
 
 Presenter& State() {
     static Presenter presenter;
@@ -228,9 +222,7 @@ void Present() {
     Sdl().RenderClear(p.renderer);
     Sdl().RenderCopy(p.renderer, p.texture, nullptr, nullptr);
     Sdl().RenderPresent(p.renderer);
-    ++p.frames;
-    if (FrameObserver())
-        FrameObserver()(p.frames);
+    detail::NotePresentedFrame(++p.frames);
 }
 
 // The idle hook: shows what changed, then sleeps until input arrives or the next timer
@@ -326,10 +318,6 @@ bool ReadPresented(Image* image) {
                 0x00FFFFFF;
     }
     return true;
-}
-
-void OnPresentedFrame(std::function<void(long frame)> observer) {
-    FrameObserver() = std::move(observer);
 }
 
 std::string PresenterDriver() {

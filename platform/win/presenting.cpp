@@ -5,6 +5,7 @@
 #include "winrecords.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace win::detail {
@@ -40,4 +41,26 @@ void InjectTyped(std::string_view utf8) {
     }
 }
 
+namespace {
+
+std::function<void(long)>& FrameObserver() {
+    static std::function<void(long)> observer;
+    return observer;
+}
+
+} // namespace
+
+void NotePresentedFrame(long frames) {
+    if (FrameObserver())
+        FrameObserver()(frames);
+}
+
 } // namespace win::detail
+
+namespace win {
+
+void OnPresentedFrame(std::function<void(long frame)> observer) {
+    detail::FrameObserver() = std::move(observer);
+}
+
+} // namespace win

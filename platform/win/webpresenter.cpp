@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,14 +59,9 @@ struct Presenter {
     int scale = 1;
     int width = 0, height = 0;
     bool buttonDown = false;
-    long frames = 0;
+    long frames = 0;            // shown since the presenter opened
     std::vector<uint32_t> rgba; // the rows being drawn, as the canvas takes them
 };
-
-std::function<void(long)>& FrameObserver() {
-    static std::function<void(long)> observer;
-    return observer;
-}
 
 Presenter& State() {
     static Presenter presenter;
@@ -175,9 +169,7 @@ void Present() {
         p.rgba[i] = 0xFF000000u | (c & 0x0000FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
     }
     veskot_page_draw(reinterpret_cast<const uint8_t*>(p.rgba.data()), rows.top, rows.bottom);
-    ++p.frames;
-    if (FrameObserver())
-        FrameObserver()(p.frames);
+    detail::NotePresentedFrame(++p.frames);
 }
 
 // The idle hook: draws what changed, then waits until input arrives or the next timer is due.
@@ -219,10 +211,6 @@ bool ReadPresented(Image* image) {
     image->pixels.resize(static_cast<size_t>(p.width) * p.height);
     veskot_page_read(image->pixels.data());
     return true;
-}
-
-void OnPresentedFrame(std::function<void(long frame)> observer) {
-    FrameObserver() = std::move(observer);
 }
 
 std::string PresenterDriver() {

@@ -21,5 +21,7 @@ UINT PresentedButtonDown(POINT pt, int clicks);
 // Characters a key typed (UTF-8) as character messages, but for letters, digits and the
 // blank, which come from the key messages (TranslateMessage).
 void InjectTyped(std::string_view utf8);
+// Tells the observer OnPresentedFrame set, if any, that the frames-th frame was shown.
+void NotePresentedFrame(long frames);
 
 } // namespace win::detail
