@@ -43,6 +43,7 @@ struct GlyphInk {
 // rather than every bit of its bitmap.
 struct FaceInk {
     font::Face* face = nullptr;
+    const font::Metrics* metrics = nullptr; // the face's, which stay as they are
     std::array<GlyphInk, 256> glyphs{};
     std::vector<uint64_t> masks; // bit b of a mask: column 64c + b is ink
     // How far the cells and the opaque background of a line of this face reach beyond the
@@ -58,6 +59,7 @@ FaceInk& InkOf(font::Face& face) {
     }
     FaceInk& ink = inks.emplace_back();
     ink.face = &face;
+    ink.metrics = &face.metrics();
     ink.reach = Box{0, 0, face.metrics().overhang, face.metrics().height};
     bool backwards = false; // a glyph whose advance moves the pen left
     for (int ch = 0; ch < 256; ++ch) {
@@ -107,6 +109,14 @@ struct GdiObject {
     HGDIOBJ handle = 0; // of a created object while it lives (a reset frees it)
 };
 
+// A font handle as text drawing reads it: the ink of its face and the lines the logical
+// font asks for. What is not a font draws in the system font.
+struct TextFont {
+    const FaceInk* ink = nullptr;
+    bool underline = false;
+    bool strikeOut = false;
+};
+
 struct Dc {
     HWND hwnd = 0;
     int originX = 0, originY = 0;
@@ -119,6 +129,9 @@ struct Dc {
     HBRUSH brush = 0;
     HPEN pen = 0;
     HFONT font = 0;
+    // The selected font as text drawing reads it, once it was read (no ink before): a font
+    // selected in a DC cannot be deleted, so it stays as read until another is selected.
+    TextFont text;
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
@@ -209,14 +222,6 @@ std::optional<COLORREF> BrushColor(HBRUSH brush) {
     return obj->color;
 }
 
-// A font handle as text drawing reads it: the ink of its face and the lines the logical
-// font asks for. What is not a font draws in the system font.
-struct TextFont {
-    const FaceInk* ink = nullptr;
-    bool underline = false;
-    bool strikeOut = false;
-};
-
 TextFont FontOf(HFONT hfont) {
     GdiObject* obj = FindObject(hfont);
     if (obj == nullptr || obj->kind != Kind::Font) {
@@ -235,6 +240,12 @@ TextFont FontOf(HFONT hfont) {
         obj->ink = &InkOf(font::Realize(req));
     }
     return TextFont{obj->ink, obj->logFont.lfUnderline != 0, obj->logFont.lfStrikeOut != 0};
+}
+
+const TextFont& SelectedFont(Dc& dc) {
+    if (dc.text.ink == nullptr)
+        dc.text = FontOf(dc.font);
+    return dc.text;
 }
 
 Surface* TargetOf(const Dc& dc) {
@@ -348,7 +359,7 @@ int Advances(const FaceInk& ink, std::string_view text) {
 
 // The extent of a text: its advances, and the overhang of a simulated bold or italic.
 int TextWidth(const FaceInk& ink, std::string_view text) {
-    return text.empty() ? 0 : ink.face->metrics().overhang + Advances(ink, text);
+    return text.empty() ? 0 : ink.metrics->overhang + Advances(ink, text);
 }
 
 // The bits from..to - 1 of a mask, none when from >= to (0 <= from, to <= 64).
@@ -409,25 +420,29 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
     if (text.empty())
         return;
     const FaceInk& face = *font.ink;
-    const font::Metrics& m = face.face->metrics();
+    const font::Metrics& m = *face.metrics;
     const int dx = x + dc.originX, dy = y + dc.originY;
+    // What the line can touch: its reach within the clip's bounds and the surface, and there
+    // the clip boxes it meets. A line inside one field of a paint's region meets one, and
+    // that box alone then serves its background and every glyph; a line meeting more than a
+    // few takes every box of the clip in turn. A line beside the clip ends here.
+    Box reach =
+        Intersect(dc.clipBounds, Box{dx + face.reach.left, dy + face.reach.top,
+                                     dx + advances + face.reach.right, dy + face.reach.bottom});
+    if (reach.empty())
+        return;
     Surface* s = TargetOf(dc);
     if (s == nullptr)
         return;
-    // What the line can touch: the clip boxes it meets, within the surface. A line inside
-    // one field of a paint's region meets one, and that box alone then serves its background
-    // and every glyph; a line meeting more than a few takes every box of the clip in turn.
     const Box visible = Intersect(s->bounds, dc.clipBounds);
+    reach = Intersect(reach, s->bounds);
     const BoxList& clip = dc.clip.boxes();
     std::array<Box, 4> near;
     size_t nearCount = 0;
     bool few = true;
     if (clip.size() == 1) { // the clip is its bounds
-        near[nearCount++] = visible;
+        near[nearCount++] = reach;
     } else {
-        const Box reach =
-            Intersect(visible, Box{dx + face.reach.left, dy + face.reach.top,
-                                   dx + advances + face.reach.right, dy + face.reach.bottom});
         for (const Box& c : clip) {
             if (const Box b = Intersect(c, reach); !b.empty()) {
                 if (nearCount == near.size()) {
@@ -438,7 +453,7 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
             }
         }
     }
-    if (nearCount == 0 || visible.empty())
+    if (nearCount == 0 || reach.empty())
         return;
     // On a surface of several blocks, each part a block keeps, so that every row lies in one.
     const bool oneBlock = s->blocks.size() == 1;
@@ -487,7 +502,10 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
         const int left = pen + g.left, top = dy + g.top;
         const Box inked{left, top + g.inkTop, left + g.width, top + g.inkBottom};
         const uint64_t* masks = face.masks.data() + g.firstMask;
-        if (nearCount == 1) {
+        if (nearCount == 1 && oneBlock) { // the usual line: drawn here, without a call
+            if (const Box b = Intersect(inked, near[0]); !b.empty())
+                DrawGlyph(*s, g, masks, left, top, b, ink);
+        } else if (nearCount == 1) {
             if (const Box b = Intersect(inked, near[0]); !b.empty())
                 drawGlyph(g, masks, left, top, b);
         } else if (few) {
@@ -665,6 +683,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     case Kind::Font:
         old = dc->font;
         dc->font = object;
+        dc->text = TextFont{};
         return old;
     case Kind::Region: {
         // Selecting a region sets the clip to it, within the window's client area.
@@ -801,8 +820,8 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
         return 0;
     const std::string_view s =
         text && count > 0 ? std::string_view(text, strnlen(text, count)) : std::string_view();
-    const FaceInk& ink = *FontOf(dc->font).ink;
-    const int height = ink.face->metrics().height;
+    const FaceInk& ink = *SelectedFont(*dc).ink;
+    const int height = ink.metrics->height;
     return MAKELONG(static_cast<WORD>(TextWidth(ink, s)), static_cast<WORD>(height));
 }
 
@@ -810,7 +829,7 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || tm == nullptr)
         return FALSE;
-    const win::font::Metrics& m = FontOf(dc->font).ink->face->metrics();
+    const win::font::Metrics& m = *SelectedFont(*dc).ink->metrics;
     *tm = TEXTMETRIC{};
     tm->tmHeight = static_cast<int16_t>(m.height);
     tm->tmAscent = static_cast<int16_t>(m.ascent);
@@ -838,7 +857,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     if (dc == nullptr || text == nullptr || count < 0)
         return FALSE;
     const std::string_view line(text, strnlen(text, count));
-    const TextFont font = FontOf(dc->font);
+    const TextFont font = SelectedFont(*dc);
     DrawTextLine(*dc, font, x, y, line, Advances(*font.ink, line), -1);
     return TRUE;
 }
@@ -909,6 +928,15 @@ std::string_view StripPrefixes(std::string_view line, std::string& stripped, int
     return stripped;
 }
 
+// Where a line of this width starts in the rectangle, as the format aligns it.
+int LineX(const RECT& rect, UINT format, int width) {
+    if (format & DT_CENTER)
+        return rect.left + (rect.right - rect.left - width) / 2;
+    if (format & DT_RIGHT)
+        return rect.right - width;
+    return rect.left;
+}
+
 } // namespace
 
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
@@ -916,9 +944,9 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     if (dc == nullptr || text == nullptr || rect == nullptr)
         return 0;
     const std::string_view raw(text, count < 0 ? std::strlen(text) : strnlen(text, count));
-    const TextFont font = FontOf(dc->font);
+    const TextFont font = SelectedFont(*dc);
     const FaceInk& ink = *font.ink;
-    const win::font::Metrics& m = ink.face->metrics();
+    const win::font::Metrics& m = *ink.metrics;
     // One pass finds the line breaks and mnemonic marks and measures the text as one line,
     // which is what a text of one line without marks, the usual one, needs.
     bool breaks = false, prefixes = false;
@@ -930,12 +958,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     }
     prefixes = prefixes && (format & DT_NOPREFIX) == 0;
     const bool oneLine = (format & DT_SINGLELINE) || (!breaks && !(format & DT_WORDBREAK));
-    std::vector<std::string> lines;
-    if (!oneLine)
-        lines = SplitLines(raw, format, ink, rect->right - rect->left);
-    const size_t lineCount = oneLine ? 1 : lines.size();
     const int lineHeight = m.height;
-    const int total = lineHeight * static_cast<int>(lineCount);
     int y = rect->top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
@@ -943,7 +966,6 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         else if (format & DT_BOTTOM)
             y = rect->bottom - lineHeight;
     }
-    int widest = 0;
     // Drawing is clipped to the rectangle unless asked not to be; a clip inside the
     // rectangle stays as it is.
     const Box limit = DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom);
@@ -952,6 +974,17 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         (format & (DT_NOCLIP | DT_CALCRECT)) == 0 &&
         !(bounds.empty() || (limit.left <= bounds.left && limit.top <= bounds.top &&
                              limit.right >= bounds.right && limit.bottom >= bounds.bottom));
+    if (oneLine && !prefixes && !narrow && (format & DT_CALCRECT) == 0) { // the usual text
+        const int width = raw.empty() ? 0 : rawAdvances + m.overhang;
+        DrawTextLine(*dc, font, LineX(*rect, format, width), y, raw, rawAdvances, -1);
+        return lineHeight;
+    }
+    std::vector<std::string> lines;
+    if (!oneLine)
+        lines = SplitLines(raw, format, ink, rect->right - rect->left);
+    const size_t lineCount = oneLine ? 1 : lines.size();
+    const int total = lineHeight * static_cast<int>(lineCount);
+    int widest = 0;
     Region savedClip;
     if (narrow) {
         savedClip = dc->clip;
@@ -967,13 +1000,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
             oneLine && shown.size() == raw.size() ? rawAdvances : Advances(ink, shown);
         const int width = shown.empty() ? 0 : advances + m.overhang;
         widest = std::max(widest, width);
-        int x = rect->left;
-        if (format & DT_CENTER)
-            x = rect->left + (rect->right - rect->left - width) / 2;
-        else if (format & DT_RIGHT)
-            x = rect->right - width;
         if ((format & DT_CALCRECT) == 0)
-            DrawTextLine(*dc, font, x, y, shown, advances, underlineAt);
+            DrawTextLine(*dc, font, LineX(*rect, format, width), y, shown, advances, underlineAt);
         y += lineHeight;
     }
     if (narrow) {
