@@ -444,13 +444,14 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
         near[nearCount++] = reach;
     } else {
         for (const Box& c : clip) {
-            if (const Box b = Intersect(c, reach); !b.empty()) {
-                if (nearCount == near.size()) {
-                    few = false;
-                    break;
-                }
-                near[nearCount++] = b;
+            if (c.right <= reach.left || c.left >= reach.right || c.bottom <= reach.top ||
+                c.top >= reach.bottom)
+                continue; // the usual case, told apart without making the overlap
+            if (nearCount == near.size()) {
+                few = false;
+                break;
             }
+            near[nearCount++] = Intersect(c, reach);
         }
     }
     if (nearCount == 0 || reach.empty())
@@ -937,6 +938,51 @@ int LineX(const RECT& rect, UINT format, int width) {
     return rect.left;
 }
 
+// The general case of DrawText: a text of several lines, with mnemonics, measured, or
+// clipped to the rectangle (`limit` in surface coordinates, null when not). Apart from the
+// usual text, so that its set-up costs that text nothing.
+[[gnu::noinline]] int DrawTextLines(Dc& dc, const TextFont& font, std::string_view raw,
+                                    int rawAdvances, bool oneLine, bool prefixes, const Box* limit,
+                                    RECT& rect, UINT format, int y) {
+    const FaceInk& ink = *font.ink;
+    const win::font::Metrics& m = *ink.metrics;
+    const int lineHeight = m.height;
+    std::vector<std::string> lines;
+    if (!oneLine)
+        lines = SplitLines(raw, format, ink, rect.right - rect.left);
+    const size_t lineCount = oneLine ? 1 : lines.size();
+    const int total = lineHeight * static_cast<int>(lineCount);
+    int widest = 0;
+    Region savedClip;
+    if (limit != nullptr) {
+        savedClip = dc.clip;
+        dc.clip.intersect(Region(*limit));
+        ClipChanged(dc);
+    }
+    std::string stripped;
+    for (size_t n = 0; n < lineCount; ++n) {
+        const std::string_view line = oneLine ? raw : std::string_view(lines[n]);
+        int underlineAt = -1;
+        const std::string_view shown = prefixes ? StripPrefixes(line, stripped, underlineAt) : line;
+        const int advances =
+            oneLine && shown.size() == raw.size() ? rawAdvances : Advances(ink, shown);
+        const int width = shown.empty() ? 0 : advances + m.overhang;
+        widest = std::max(widest, width);
+        if ((format & DT_CALCRECT) == 0)
+            DrawTextLine(dc, font, LineX(rect, format, width), y, shown, advances, underlineAt);
+        y += lineHeight;
+    }
+    if (limit != nullptr) {
+        dc.clip = std::move(savedClip);
+        ClipChanged(dc);
+    }
+    if (format & DT_CALCRECT) {
+        rect.right = static_cast<int16_t>(rect.left + widest);
+        rect.bottom = static_cast<int16_t>(rect.top + total);
+    }
+    return total;
+}
+
 } // namespace
 
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
@@ -979,40 +1025,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         DrawTextLine(*dc, font, LineX(*rect, format, width), y, raw, rawAdvances, -1);
         return lineHeight;
     }
-    std::vector<std::string> lines;
-    if (!oneLine)
-        lines = SplitLines(raw, format, ink, rect->right - rect->left);
-    const size_t lineCount = oneLine ? 1 : lines.size();
-    const int total = lineHeight * static_cast<int>(lineCount);
-    int widest = 0;
-    Region savedClip;
-    if (narrow) {
-        savedClip = dc->clip;
-        dc->clip.intersect(Region(limit));
-        ClipChanged(*dc);
-    }
-    std::string stripped;
-    for (size_t n = 0; n < lineCount; ++n) {
-        const std::string_view line = oneLine ? raw : std::string_view(lines[n]);
-        int underlineAt = -1;
-        const std::string_view shown = prefixes ? StripPrefixes(line, stripped, underlineAt) : line;
-        const int advances =
-            oneLine && shown.size() == raw.size() ? rawAdvances : Advances(ink, shown);
-        const int width = shown.empty() ? 0 : advances + m.overhang;
-        widest = std::max(widest, width);
-        if ((format & DT_CALCRECT) == 0)
-            DrawTextLine(*dc, font, LineX(*rect, format, width), y, shown, advances, underlineAt);
-        y += lineHeight;
-    }
-    if (narrow) {
-        dc->clip = std::move(savedClip);
-        ClipChanged(*dc);
-    }
-    if (format & DT_CALCRECT) {
-        rect->right = static_cast<int16_t>(rect->left + widest);
-        rect->bottom = static_cast<int16_t>(rect->top + total);
-    }
-    return total;
+    return DrawTextLines(*dc, font, raw, rawAdvances, oneLine, prefixes, narrow ? &limit : nullptr,
+                         *rect, format, y);
 }
 
 // ---- Rectangles, lines, pixels --------------------------------------------------------
