@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -1052,56 +1053,108 @@ DWORD MoveTo(HDC hdc, int x, int y) {
     return old;
 }
 
+namespace {
+// Fills boxes, moved by (dx, dy) into surface coordinates, where they meet the surface and the
+// clip, the surface looked up once for them all. With a clip of one box on a surface of one
+// block, the usual case, what may be drawn is one box, and each box's part of it is filled
+// here: a column one pixel a row, rows of 4 pixels or more in stores of four, the last of
+// which may overlap those before it.
+void FillBoxes(Dc& dc, std::span<const Box> boxes, int dx, int dy, uint32_t pixel) {
+    Surface* s = dc.clip.boxes().size() == 1 ? TargetOf(dc) : nullptr;
+    if (s == nullptr || s->blocks.size() != 1) {
+        for (const Box& b : boxes)
+            FillBox(dc, Box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}, pixel);
+        return;
+    }
+    const Box limit = Intersect(dc.clipBounds, s->bounds);
+    if (limit.empty())
+        return;
+    const ptrdiff_t stride = s->stride();
+    uint32_t* const corner = s->at(limit.left, limit.top);
+    const uint32_t four[4] = {pixel, pixel, pixel, pixel};
+    for (const Box& b : boxes) {
+        const Box part =
+            Intersect(limit, Box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy});
+        if (part.empty())
+            continue;
+        const ptrdiff_t width = part.right - part.left;
+        uint32_t* row = corner + (part.top - limit.top) * stride + (part.left - limit.left);
+        uint32_t* const end = row + (part.bottom - part.top) * stride;
+        if (width == 1) {
+            for (; row != end; row += stride)
+                *row = pixel;
+        } else if (width < 4) {
+            for (; row != end; row += stride) {
+                for (ptrdiff_t x = 0; x < width; ++x)
+                    row[x] = pixel;
+            }
+        } else if (width <= 8) {
+            for (; row != end; row += stride) {
+                std::memcpy(row, four, sizeof four);
+                std::memcpy(row + width - 4, four, sizeof four);
+            }
+        } else {
+            for (; row != end; row += stride) {
+                for (ptrdiff_t x = 0; x + 4 < width; x += 4)
+                    std::memcpy(row + x, four, sizeof four);
+                std::memcpy(row + width - 4, four, sizeof four);
+            }
+        }
+    }
+}
+} // namespace
+
 BOOL LineTo(HDC hdc, int x, int y) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr)
         return FALSE;
-    GdiObject* pen = FindObject(dc->pen);
-    Surface* s = TargetOf(*dc);
-    if (pen && pen->kind == Kind::Pen && !pen->hollow && s) {
-        // Bresenham from the current position; the end point itself is not drawn.
-        uint32_t ink = ToPixel(pen->color);
-        int x0 = dc->curX, y0 = dc->curY;
-        int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
-        int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
-        int err = dx + dy;
-        int half = (pen->width - 1) / 2;
-        // A line wholly outside the clip draws nothing: its pixels are not visited.
-        const Box reach =
-            DeviceBox(*dc, std::min(x0, x) - half, std::min(y0, y) - half,
-                      std::max(x0, x) - half + pen->width, std::max(y0, y) - half + pen->width);
-        bool visible = !Intersect(reach, dc->clipBounds).empty();
-        if (visible && (x0 == x || y0 == y) && (x0 != x || y0 != y)) {
-            // Straight across or down: the pen's squares from the first point to the one
-            // before the last make one box.
-            const int first = x0 == x ? y0 : x0, last = x0 == x ? y : x;
-            const int low = first < last ? first : last + 1;
-            const int high = first < last ? last - 1 : first;
-            const Box line =
-                x0 == x
-                    ? Box{x0 - half, low - half, x0 - half + pen->width, high - half + pen->width}
-                    : Box{low - half, y0 - half, high - half + pen->width, y0 - half + pen->width};
-            FillBox(*dc, DeviceBox(*dc, line.left, line.top, line.right, line.bottom), ink);
-            visible = false;
-        }
-        while (visible && (x0 != x || y0 != y)) {
-            for (int py = -half; py < pen->width - half; ++py) {
-                for (int px = -half; px < pen->width - half; ++px)
-                    Plot(*dc, *s, x0 + dc->originX + px, y0 + dc->originY + py, ink);
-            }
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
-    }
+    int x0 = dc->curX, y0 = dc->curY;
     dc->curX = x;
     dc->curY = y;
+    const GdiObject* pen = FindObject(dc->pen);
+    if (pen == nullptr || pen->kind != Kind::Pen || pen->hollow)
+        return TRUE;
+    const uint32_t ink = ToPixel(pen->color);
+    const int width = pen->width, half = (width - 1) / 2;
+    if (x0 == x || y0 == y) {
+        // Straight across or down: the pen's squares from the first point to the one before
+        // the last make one box (none for a line of no length). A line beside the clip ends
+        // at its bounds.
+        const int first = x0 == x ? y0 : x0, last = x0 == x ? y : x;
+        const int low = first < last ? first : last + 1;
+        const int high = first < last ? last - 1 : first;
+        const Box line =
+            x0 == x ? DeviceBox(*dc, x0 - half, low - half, x0 - half + width, high - half + width)
+                    : DeviceBox(*dc, low - half, y0 - half, high - half + width, y0 - half + width);
+        if (first != last && !Intersect(line, dc->clipBounds).empty())
+            FillBoxes(*dc, {&line, 1}, 0, 0, ink);
+        return TRUE;
+    }
+    // Bresenham from the current position; the end point itself is not drawn. A line wholly
+    // outside the clip draws nothing: its pixels are not visited.
+    Surface* s = TargetOf(*dc);
+    const Box reach = DeviceBox(*dc, std::min(x0, x) - half, std::min(y0, y) - half,
+                                std::max(x0, x) - half + width, std::max(y0, y) - half + width);
+    if (s == nullptr || Intersect(reach, dc->clipBounds).empty())
+        return TRUE;
+    const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+    const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    while (x0 != x || y0 != y) {
+        for (int py = -half; py < width - half; ++py) {
+            for (int px = -half; px < width - half; ++px)
+                Plot(*dc, *s, x0 + dc->originX + px, y0 + dc->originY + py, ink);
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
     return TRUE;
 }
 
@@ -1187,9 +1240,8 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
     std::optional<COLORREF> color = BrushColor(brush);
     if (dc == nullptr || rgn == nullptr || rgn->kind != Kind::Region || !color)
         return FALSE;
-    const uint32_t pixel = ToPixel(*color);
-    for (const Box& b : rgn->region.boxes())
-        FillBox(*dc, DeviceBox(*dc, b.left, b.top, b.right, b.bottom), pixel);
+    const BoxList& boxes = rgn->region.boxes();
+    FillBoxes(*dc, {boxes.begin(), boxes.end()}, dc->originX, dc->originY, ToPixel(*color));
     return TRUE;
 }
 
