@@ -108,6 +108,9 @@ struct GdiObject {
     FaceInk* ink = nullptr; // of the face, realised on first use
     Region region;
     HGDIOBJ handle = 0; // of a created object while it lives (a reset frees it)
+    // Whether a DC ever had it selected: an object that none had is selected in none, and is
+    // deleted without a search of the DCs.
+    bool everSelected = false;
 };
 
 // A font handle as text drawing reads it: the ink of its face and the lines the logical
@@ -146,10 +149,18 @@ struct GdiState {
     win::GdiStats stats;
 };
 
-// Inline, so that the DC calls of a paint cost the test of the guard alone.
-[[gnu::always_inline]] inline GdiState& Gdi() {
+// The state, made at its first use. Inline, so that the DC calls of a paint cost the test of
+// a pointer alone, and the making apart, so that it costs them no registers.
+GdiState* g_gdi = nullptr;
+
+[[gnu::noinline, gnu::cold]] GdiState& MakeGdi() {
     static GdiState state;
+    g_gdi = &state;
     return state;
+}
+
+[[gnu::always_inline]] inline GdiState& Gdi() {
+    return g_gdi != nullptr ? *g_gdi : MakeGdi();
 }
 
 // Stock objects outlive resets: their handles stay valid for the process.
@@ -208,6 +219,7 @@ GdiObject* AddObject(Kind kind) {
     record->systemFont = false;
     record->ink = nullptr;
     record->handle = h;
+    record->everSelected = false;
     ++g.stats.objects;
     return record;
 }
@@ -531,7 +543,8 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
     }
 }
 
-bool SelectedAnywhere(HGDIOBJ h) {
+// Apart from DeleteObject: few objects were ever selected, and its usual path needs no search.
+[[gnu::noinline]] bool SelectedAnywhere(HGDIOBJ h) {
     for (HDC hdc : Gdi().liveDcs) {
         const Dc& dc = *FindDc(hdc);
         if (dc.brush == h || dc.pen == h || dc.font == h)
@@ -669,20 +682,25 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr)
         return 0;
-    GdiObject* obj = IsSysColorBrush(object) ? nullptr : FindObject(object);
-    if (obj == nullptr && !IsSysColorBrush(object))
+    if (IsSysColorBrush(object))
+        return std::exchange(dc->brush, object);
+    GdiObject* obj = FindObject(object);
+    if (obj == nullptr)
         return 0;
     HGDIOBJ old = 0;
-    switch (obj ? obj->kind : Kind::Brush) {
+    switch (obj->kind) {
     case Kind::Brush:
+        obj->everSelected = true;
         old = dc->brush;
         dc->brush = object;
         return old;
     case Kind::Pen:
+        obj->everSelected = true;
         old = dc->pen;
         dc->pen = object;
         return old;
     case Kind::Font:
+        obj->everSelected = true;
         old = dc->font;
         dc->font = object;
         dc->text = TextFont{};
@@ -708,7 +726,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     GdiObject* obj = FindObject(object);
     if ((obj != nullptr && obj->stock) || IsSysColorBrush(object))
         return TRUE;
-    if (obj == nullptr || SelectedAnywhere(object)) {
+    if (obj == nullptr || (obj->everSelected && SelectedAnywhere(object))) {
         ++g.stats.failedDeletes;
         return FALSE;
     }
