@@ -1211,7 +1211,7 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     const Box box = DeviceBox(*dc, left, top, right, bottom);
     if (Intersect(box, dc->clipBounds).empty())
         return dc->clipKind; // nothing of the clip is taken away
-    dc->clip.subtract(Region(box));
+    dc->clip.subtract(box);
     ClipChanged(*dc);
     return dc->clipKind;
 }
@@ -1248,7 +1248,7 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     GdiObject* obj = AddObject(Kind::Region);
     if (obj == nullptr)
         return 0;
-    obj->region = Region::FromPolygon(points, count, fillMode);
+    obj->region.setPolygon(points, count, fillMode);
     return obj->handle;
 }
 

@@ -131,6 +131,9 @@ TEST_F(GdiTest, StraightLinesOfEveryWidthCoverThePensSquares) {
 }
 
 TEST_F(GdiTest, PolygonRegionFillsExactlyTheTrianglePixels) {
+    // The triangle's region takes the record a larger one had, and none of its boxes.
+    const POINT wide[] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}};
+    ASSERT_TRUE(DeleteObject(CreatePolygonRgn(wide, 4, WINDING)));
     POINT tri[] = {{15, 5}, {10, 10}, {20, 10}};
     HRGN rgn = CreatePolygonRgn(tri, 3, WINDING);
     ASSERT_NE(rgn, 0);
