@@ -202,8 +202,8 @@ void ClipChanged(Dc& dc) {
 }
 
 // A created object of the kind with its handle, the other fields at their defaults; null
-// when no handle is left.
-GdiObject* AddObject(Kind kind) {
+// when no handle is left. Inline: a paint makes its brushes and arrows at every paint.
+[[gnu::always_inline]] inline GdiObject* AddObject(Kind kind) {
     GdiState& g = Gdi();
     GdiObject* record = g.objects.Take();
     const HGDIOBJ h = AllocHandle(HandleKind::Object, record);
@@ -225,8 +225,8 @@ GdiObject* AddObject(Kind kind) {
 }
 
 // A brush handle resolved to a colour; system-colour brushes (COLOR_x + 1) follow the
-// current system colours. Empty for hollow and unknown brushes.
-std::optional<COLORREF> BrushColor(HBRUSH brush) {
+// current system colours. Empty for hollow and unknown brushes. Inline: every fill asks.
+[[gnu::always_inline]] inline std::optional<COLORREF> BrushColor(HBRUSH brush) {
     if (IsSysColorBrush(brush))
         return GetSysColor(brush - 1);
     GdiObject* obj = FindObject(brush);
@@ -1084,19 +1084,20 @@ void FillBoxes(Dc& dc, std::span<const Box> boxes, int dx, int dy, uint32_t pixe
             FillBox(dc, Box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}, pixel);
         return;
     }
+    // What may be drawn, in the boxes' coordinates, and its top-left pixel.
     const Box limit = Intersect(dc.clipBounds, s->bounds);
     if (limit.empty())
         return;
     const ptrdiff_t stride = s->stride();
     uint32_t* const corner = s->at(limit.left, limit.top);
+    const Box near{limit.left - dx, limit.top - dy, limit.right - dx, limit.bottom - dy};
     const uint32_t four[4] = {pixel, pixel, pixel, pixel};
     for (const Box& b : boxes) {
-        const Box part =
-            Intersect(limit, Box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy});
+        const Box part = Intersect(near, b);
         if (part.empty())
             continue;
         const ptrdiff_t width = part.right - part.left;
-        uint32_t* row = corner + (part.top - limit.top) * stride + (part.left - limit.left);
+        uint32_t* row = corner + (part.top - near.top) * stride + (part.left - near.left);
         uint32_t* const end = row + (part.bottom - part.top) * stride;
         if (width == 1) {
             for (; row != end; row += stride)
@@ -1109,6 +1110,13 @@ void FillBoxes(Dc& dc, std::span<const Box> boxes, int dx, int dy, uint32_t pixe
         } else if (width <= 8) {
             for (; row != end; row += stride) {
                 std::memcpy(row, four, sizeof four);
+                std::memcpy(row + width - 4, four, sizeof four);
+            }
+        } else if (width <= 16) {
+            for (; row != end; row += stride) {
+                std::memcpy(row, four, sizeof four);
+                std::memcpy(row + 4, four, sizeof four);
+                std::memcpy(row + width - 8, four, sizeof four);
                 std::memcpy(row + width - 4, four, sizeof four);
             }
         } else {
