@@ -724,7 +724,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
     auto& g = Gdi();
     GdiObject* obj = FindObject(object);
-    if ((obj != nullptr && obj->stock) || IsSysColorBrush(object))
+    if (obj == nullptr && IsSysColorBrush(object))
+        return TRUE; // no object: the system's own
+    if (obj != nullptr && obj->stock)
         return TRUE;
     if (obj == nullptr || (obj->everSelected && SelectedAnywhere(object))) {
         ++g.stats.failedDeletes;
