@@ -150,8 +150,15 @@ bool IsSysColorBrush(HGDIOBJ h) {
 }
 
 void ClipChanged(Dc& dc) {
-    const Box& b = dc.clipBounds = dc.clip.bounds();
-    dc.clipKind = dc.clip.kindWithin(b);
+    const BoxList& boxes = dc.clip.boxes();
+    if (boxes.size() == 1) { // a rectangle, as the clip of most paints is
+        dc.clipBounds = boxes[0];
+        dc.clipKind = SIMPLEREGION;
+    } else {
+        dc.clipBounds = dc.clip.bounds();
+        dc.clipKind = dc.clip.kindWithin(dc.clipBounds);
+    }
+    const Box& b = dc.clipBounds;
     dc.clipBox = b.empty() ? RECT{}
                            : RECT{static_cast<int16_t>(b.left - dc.originX),
                                   static_cast<int16_t>(b.top - dc.originY),
@@ -513,7 +520,8 @@ HDC CreateWindowDc(HWND hwnd, int originX, int originY, const Region& clip) {
         g.dcs.Give(dc);
         return 0;
     }
-    *dc = Dc{}; // a record given back keeps its clip's storage through this
+    // Every field as a new DC has it, set one by one: a record given back keeps its clip's
+    // storage, and a fresh Dc made and moved in would cost more than the rest of this.
     dc->hwnd = hwnd;
     dc->originX = originX;
     dc->originY = originY;
@@ -525,6 +533,10 @@ HDC CreateWindowDc(HWND hwnd, int originX, int originY, const Region& clip) {
     dc->brush = brush;
     dc->pen = pen;
     dc->font = font;
+    dc->textColor = RGB(0, 0, 0);
+    dc->bkColor = RGB(255, 255, 255);
+    dc->bkMode = OPAQUE;
+    dc->curX = dc->curY = 0;
     g.liveDcs.push_back(hdc);
     ++g.stats.dcs;
     return hdc;
@@ -537,7 +549,12 @@ void ReleaseWindowDc(HDC hdc) {
         return;
     if (IsCreatedObject(dc->brush) || IsCreatedObject(dc->pen) || IsCreatedObject(dc->font))
         ++g.stats.dirtyReleases;
-    std::erase(g.liveDcs, hdc);
+    // DCs go back in the reverse order they were got, as a rule: the last in the list.
+    std::vector<HDC>& live = g.liveDcs;
+    if (auto at = std::find(live.rbegin(), live.rend(), hdc); at != live.rend()) {
+        *at = live.back();
+        live.pop_back();
+    }
     --g.stats.dcs;
     FreeHandle(hdc);
     g.dcs.Give(dc);
