@@ -150,14 +150,7 @@ bool IsSysColorBrush(HGDIOBJ h) {
 }
 
 void ClipChanged(Dc& dc) {
-    const BoxList& boxes = dc.clip.boxes();
-    if (boxes.size() == 1) { // a rectangle, as the clip of most paints is
-        dc.clipBounds = boxes[0];
-        dc.clipKind = SIMPLEREGION;
-    } else {
-        dc.clipBounds = dc.clip.bounds();
-        dc.clipKind = dc.clip.kindWithin(dc.clipBounds);
-    }
+    dc.clipKind = dc.clip.kindAndBounds(&dc.clipBounds);
     const Box& b = dc.clipBounds;
     dc.clipBox = b.empty() ? RECT{}
                            : RECT{static_cast<int16_t>(b.left - dc.originX),
