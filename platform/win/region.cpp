@@ -258,9 +258,9 @@ Box Region::bounds() const {
 }
 
 int Region::kindAndBounds(Box* bounds) const {
-    if (boxes_.empty()) {
-        *bounds = Box{};
-        return NULLREGION;
+    if (boxes_.size() <= 1) { // none or a rectangle, as most clips are
+        *bounds = boxes_.empty() ? Box{} : boxes_[0];
+        return boxes_.empty() ? NULLREGION : SIMPLEREGION;
     }
     Box r = boxes_[0];
     int64_t area = 0;
