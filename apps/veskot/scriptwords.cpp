@@ -47,15 +47,16 @@ std::string ByteText(char ch) {
 // is a blank), a byte that is not UTF-8, or a length beyond kMaxLineLength.
 std::string LineFault(std::string_view line) {
     unsigned char bytes = 0; // every byte or'ed: 0x80 set when a byte is not ASCII
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
-        bytes |= static_cast<unsigned char>(ch);
+    for (const char ch : line) {
+        const auto byte = static_cast<unsigned char>(ch);
+        bytes |= byte;
+        if ((byte >= 0x20 && byte != 0x7F) || ch == '\t')
+            continue;
         if (ch == '\0')
             return "NUL byte in the line";
         if (ch == '\r')
             return "a carriage return without a line feed (lines end in LF or CR LF)";
-        if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7F)
-            return "control character " + ByteText(ch) + " in the line";
+        return "control character " + ByteText(ch) + " in the line";
     }
     if (size_t bad = bytes < 0x80 ? std::string_view::npos : win::FindNonUtf8(line);
         bad != std::string_view::npos)
