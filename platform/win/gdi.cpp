@@ -46,8 +46,9 @@ struct FaceInk {
     const font::Metrics* metrics = nullptr; // the face's, which stay as they are
     std::array<GlyphInk, 256> glyphs{};
     std::vector<uint64_t> masks; // bit b of a mask: column 64c + b is ink
-    // How far the cells and the opaque background of a line of this face reach beyond the
-    // box from its pen's start to its end, one cell high (left and top at most 0).
+    // How far the cells, the opaque background, the underline and the strike-out of a line of
+    // this face reach beyond the box from its pen's start to its end, one cell high (left
+    // and top at most 0).
     Box reach;
 };
 
@@ -60,7 +61,10 @@ FaceInk& InkOf(font::Face& face) {
     FaceInk& ink = inks.emplace_back();
     ink.face = &face;
     ink.metrics = &face.metrics();
-    ink.reach = Box{0, 0, face.metrics().overhang, face.metrics().height};
+    const font::Metrics& m = face.metrics();
+    // The cells, and the rows of the underline and the strike-out wherever the face has them.
+    ink.reach = Box{0, std::min({0, m.underlineRow, m.strikeOutRow}), m.overhang,
+                    std::max({m.height, m.underlineRow + 1, m.strikeOutRow + 1})};
     bool backwards = false; // a glyph whose advance moves the pen left
     for (int ch = 0; ch < 256; ++ch) {
         const font::Glyph& g = face.glyph(static_cast<uint8_t>(ch));
@@ -385,7 +389,10 @@ uint64_t Columns(int from, int to) {
     const ptrdiff_t rows = box.bottom - box.top;
     if (g.perRow == 1) {
         const int from = box.left - left;
-        const uint64_t columns = Columns(from, box.right - left);
+        // A glyph the box holds across its width needs no column mask: no bit lies beyond it.
+        const uint64_t columns = from == 0 && box.right - left == g.width
+                                     ? ~uint64_t{0}
+                                     : Columns(from, box.right - left);
         const uint64_t* mask = masks + (box.top - top);
         uint32_t* row = s.at(box.left, box.top);
         for (ptrdiff_t y = 0;;) {
@@ -413,6 +420,56 @@ uint64_t Columns(int from, int to) {
     }
 }
 
+// A line of text as its parts draw it: in surface coordinates, the pen's start, the cell
+// top and the pixels of the ink, of the opaque background (when drawn with the cells) and of
+// the underline and strike-out; underlineAt is the character underlined alone, -1 for none.
+struct TextLine {
+    const FaceInk* face;
+    std::string_view text;
+    int dx, dy;
+    int advances;
+    int underlineAt;
+    bool underline, strikeOut;
+    bool cellBackground;
+    uint32_t ink, background;
+};
+
+// Draws the part of a line inside a box of the surface that lies in one block (the one at()
+// reads) and inside the clip: the cells' background, then each glyph's ink and lines.
+void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
+    const FaceInk& face = *line.face;
+    const font::Metrics& m = *face.metrics;
+    if (line.cellBackground) {
+        FillRows(s,
+                 Intersect(part, Box{line.dx, line.dy, line.dx + line.advances + m.overhang,
+                                     line.dy + m.height}),
+                 line.background);
+    }
+    // Read once: the pixel stores below could alias the fields.
+    const std::string_view text = line.text;
+    const int dy = line.dy;
+    const uint32_t ink = line.ink;
+    const uint64_t* const masks = face.masks.data();
+    int pen = line.dx;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const GlyphInk& g = face.glyphs[static_cast<uint8_t>(text[i])];
+        // The rows of the bitmap that hold ink, in surface coordinates.
+        const int left = pen + g.left, top = dy + g.top;
+        const Box b = Intersect(part, Box{left, top + g.inkTop, left + g.width, top + g.inkBottom});
+        if (!b.empty())
+            DrawGlyph(s, g, masks + g.firstMask, left, top, b, ink);
+        if (line.underline || static_cast<int>(i) == line.underlineAt) {
+            const int row = dy + m.underlineRow;
+            FillRows(s, Intersect(part, Box{pen, row, pen + g.advance, row + 1}), ink);
+        }
+        if (line.strikeOut) {
+            const int row = dy + m.strikeOutRow;
+            FillRows(s, Intersect(part, Box{pen, row, pen + g.advance, row + 1}), ink);
+        }
+        pen += g.advance;
+    }
+}
+
 // Draws one line of text with its cell top-left at (x, y) in logical coordinates, the
 // character at underlineAt (if any) underlined; advances is what its glyphs advance in all.
 void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view text, int advances,
@@ -422,10 +479,8 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
     const FaceInk& face = *font.ink;
     const font::Metrics& m = *face.metrics;
     const int dx = x + dc.originX, dy = y + dc.originY;
-    // What the line can touch: its reach within the clip's bounds and the surface, and there
-    // the clip boxes it meets. A line inside one field of a paint's region meets one, and
-    // that box alone then serves its background and every glyph; a line meeting more than a
-    // few takes every box of the clip in turn. A line beside the clip ends here.
+    // What the line can touch: its reach within the clip's bounds and the surface. A line
+    // beside the clip ends here.
     Box reach =
         Intersect(dc.clipBounds, Box{dx + face.reach.left, dy + face.reach.top,
                                      dx + advances + face.reach.right, dy + face.reach.bottom});
@@ -434,48 +489,11 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
     Surface* s = TargetOf(dc);
     if (s == nullptr)
         return;
-    const Box visible = Intersect(s->bounds, dc.clipBounds);
     reach = Intersect(reach, s->bounds);
-    const BoxList& clip = dc.clip.boxes();
-    std::array<Box, 4> near;
-    size_t nearCount = 0;
-    bool few = true;
-    if (clip.size() == 1) { // the clip is its bounds
-        near[nearCount++] = reach;
-    } else {
-        for (const Box& c : clip) {
-            if (c.right <= reach.left || c.left >= reach.right || c.bottom <= reach.top ||
-                c.top >= reach.bottom)
-                continue; // the usual case, told apart without making the overlap
-            if (nearCount == near.size()) {
-                few = false;
-                break;
-            }
-            near[nearCount++] = Intersect(c, reach);
-        }
-    }
-    if (nearCount == 0 || reach.empty())
+    if (reach.empty())
         return;
-    // On a surface of several blocks, each part a block keeps, so that every row lies in one.
-    const bool oneBlock = s->blocks.size() == 1;
-    const auto fillRows = [s, oneBlock](const Box& b, uint32_t pixel) {
-        if (oneBlock)
-            FillRows(*s, b, pixel);
-        else
-            s->forEachKept(
-                b, [s, pixel](Surface::Block&, const Box part) { FillRows(*s, part, pixel); });
-    };
-    if (dc.bkMode == OPAQUE && !m.sheared) {
-        const Box cells{dx, dy, dx + advances + m.overhang, dy + m.height};
-        if (nearCount == 1) {
-            fillRows(Intersect(cells, near[0]), ToPixel(dc.bkColor));
-        } else if (few) {
-            for (size_t k = 0; k < nearCount; ++k)
-                fillRows(Intersect(cells, near[k]), ToPixel(dc.bkColor));
-        } else {
-            FillBox(dc, cells, ToPixel(dc.bkColor));
-        }
-    } else if (dc.bkMode == OPAQUE) {
+    const bool opaque = dc.bkMode == OPAQUE;
+    if (opaque && m.sheared) {
         // A simulated italic fills its sheared cell, as GDI does.
         const int bold = m.overhang - font::ShearAt(0, m.height);
         for (int row = 0; row < m.height; ++row) {
@@ -484,49 +502,37 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
                     ToPixel(dc.bkColor));
         }
     }
-    // A glyph's ink is set where its box meets a box the line touches (the boxes are
-    // disjoint).
-    const uint32_t ink = ToPixel(dc.textColor);
-    const auto drawGlyph = [s, oneBlock, ink](const GlyphInk& g, const uint64_t* masks, int left,
-                                              int top, const Box& b) {
+    const TextLine line{&face,
+                        text,
+                        dx,
+                        dy,
+                        advances,
+                        underlineAt,
+                        font.underline,
+                        font.strikeOut,
+                        opaque && !m.sheared,
+                        ToPixel(dc.textColor),
+                        ToPixel(dc.bkColor)};
+    // The line is drawn box by box of the clip it meets (they are disjoint), on a surface of
+    // several blocks each part a block keeps, so that every row lies in one.
+    const bool oneBlock = s->blocks.size() == 1;
+    const auto draw = [s, oneBlock, &line](const Box& b) {
         if (oneBlock)
-            DrawGlyph(*s, g, masks, left, top, b, ink);
+            DrawTextPart(*s, line, b);
         else
-            s->forEachKept(b, [&](Surface::Block&, const Box part) {
-                DrawGlyph(*s, g, masks, left, top, part, ink);
-            });
+            s->forEachKept(
+                b, [s, &line](Surface::Block&, const Box part) { DrawTextPart(*s, line, part); });
     };
-    int pen = dx;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const GlyphInk& g = face.glyphs[static_cast<uint8_t>(text[i])];
-        // The rows of the bitmap that hold ink, in surface coordinates.
-        const int left = pen + g.left, top = dy + g.top;
-        const Box inked{left, top + g.inkTop, left + g.width, top + g.inkBottom};
-        const uint64_t* masks = face.masks.data() + g.firstMask;
-        if (nearCount == 1 && oneBlock) { // the usual line: drawn here, without a call
-            if (const Box b = Intersect(inked, near[0]); !b.empty())
-                DrawGlyph(*s, g, masks, left, top, b, ink);
-        } else if (nearCount == 1) {
-            if (const Box b = Intersect(inked, near[0]); !b.empty())
-                drawGlyph(g, masks, left, top, b);
-        } else if (few) {
-            for (size_t k = 0; k < nearCount; ++k) {
-                if (const Box b = Intersect(inked, near[k]); !b.empty())
-                    drawGlyph(g, masks, left, top, b);
-            }
-        } else {
-            for (const Box& c : clip) {
-                if (const Box b = Intersect(inked, Intersect(visible, c)); !b.empty())
-                    drawGlyph(g, masks, left, top, b);
-            }
-        }
-        if (font.underline || static_cast<int>(i) == underlineAt)
-            FillBox(dc, Box{pen, dy + m.underlineRow, pen + g.advance, dy + m.underlineRow + 1},
-                    ink);
-        if (font.strikeOut)
-            FillBox(dc, Box{pen, dy + m.strikeOutRow, pen + g.advance, dy + m.strikeOutRow + 1},
-                    ink);
-        pen += g.advance;
+    const BoxList& clip = dc.clip.boxes();
+    if (clip.size() == 1) { // the clip is its bounds
+        draw(reach);
+        return;
+    }
+    for (const Box& c : clip) {
+        if (c.right <= reach.left || c.left >= reach.right || c.bottom <= reach.top ||
+            c.top >= reach.bottom)
+            continue; // the usual case, told apart without making the overlap
+        draw(Intersect(c, reach));
     }
 }
 
