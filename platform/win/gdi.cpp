@@ -27,22 +27,30 @@ namespace {
 
 enum class Kind { Brush, Pen, Font, Region };
 
+// What text drawing reads of a character of a face: where its bitmap lies from the pen at
+// the cell's top, the rows of it that hold ink (none when equal), its advance, and where
+// its masks begin (row r of the bitmap, columns 64c..: masks[firstMask + r * perRow + c]).
+struct GlyphInk {
+    int left = 0, top = 0, width = 0;
+    int inkTop = 0, inkBottom = 0;
+    int advance = 0;
+    int perRow = 0;
+    uint32_t firstMask = 0;
+};
+
 // What text drawing reads of a face at every character, made once a face: its glyphs, and
 // their ink as bit masks, 64 columns to a mask, so that a row of a glyph costs its ink pixels
 // rather than every bit of its bitmap.
 struct FaceInk {
     font::Face* face = nullptr;
-    std::array<const font::Glyph*, 256> glyphs{};
-    std::array<uint32_t, 256> firstMask{}; // row r, columns 64c.. of ch: masks[first + r * n + c]
-    std::vector<uint64_t> masks;           // bit b of a mask: column 64c + b is ink
-    // How far the cells and the opaque background of a line of this face reach beyond the
-    // box from its pen's start to its end, one cell high (left and top at most 0).
+    const font::Metrics* metrics = nullptr; // the face's, which stay as they are
+    std::array<GlyphInk, 256> glyphs{};
+    std::vector<uint64_t> masks; // bit b of a mask: column 64c + b is ink
+    // How far the cells, the opaque background, the underline and the strike-out of a line of
+    // this face reach beyond the box from its pen's start to its end, one cell high (left
+    // and top at most 0).
     Box reach;
 };
-
-int MasksPerRow(const font::Glyph& g) {
-    return (g.width + 63) / 64;
-}
 
 FaceInk& InkOf(font::Face& face) {
     static std::deque<FaceInk> inks; // faces live for the process, and so do these
@@ -52,24 +60,39 @@ FaceInk& InkOf(font::Face& face) {
     }
     FaceInk& ink = inks.emplace_back();
     ink.face = &face;
-    ink.reach = Box{0, 0, face.metrics().overhang, face.metrics().height};
+    ink.metrics = &face.metrics();
+    const font::Metrics& m = face.metrics();
+    // The cells, and the rows of the underline and the strike-out wherever the face has them.
+    ink.reach = Box{0, std::min({0, m.underlineRow, m.strikeOutRow}), m.overhang,
+                    std::max({m.height, m.underlineRow + 1, m.strikeOutRow + 1})};
     bool backwards = false; // a glyph whose advance moves the pen left
     for (int ch = 0; ch < 256; ++ch) {
         const font::Glyph& g = face.glyph(static_cast<uint8_t>(ch));
-        ink.glyphs[ch] = &g;
+        GlyphInk& gi = ink.glyphs[ch];
+        gi.left = g.left;
+        gi.top = g.top;
+        gi.width = g.width;
+        gi.advance = g.advance;
+        gi.perRow = (g.width + 63) / 64;
+        gi.firstMask = static_cast<uint32_t>(ink.masks.size());
         backwards = backwards || g.advance < 0;
         ink.reach = Box{std::min(ink.reach.left, g.left), std::min(ink.reach.top, g.top),
                         std::max(ink.reach.right, g.left + g.width - g.advance),
                         std::max(ink.reach.bottom, g.top + g.height)};
-        ink.firstMask[ch] = static_cast<uint32_t>(ink.masks.size());
         for (int row = 0; row < g.height; ++row) {
             const uint8_t* bits = g.bits.data() + static_cast<size_t>(row) * g.width;
-            for (int c = 0; c < MasksPerRow(g); ++c) {
+            bool inked = false;
+            for (int c = 0; c < gi.perRow; ++c) {
                 uint64_t mask = 0;
                 for (int b = 0; b < 64 && 64 * c + b < g.width; ++b)
                     mask |= static_cast<uint64_t>(bits[64 * c + b] != 0) << b;
                 ink.masks.push_back(mask);
+                inked = inked || mask != 0;
             }
+            if (inked && gi.inkTop == gi.inkBottom)
+                gi.inkTop = row;
+            if (inked)
+                gi.inkBottom = row + 1;
         }
     }
     if (backwards)
@@ -90,6 +113,14 @@ struct GdiObject {
     HGDIOBJ handle = 0; // of a created object while it lives (a reset frees it)
 };
 
+// A font handle as text drawing reads it: the ink of its face and the lines the logical
+// font asks for. What is not a font draws in the system font.
+struct TextFont {
+    const FaceInk* ink = nullptr;
+    bool underline = false;
+    bool strikeOut = false;
+};
+
 struct Dc {
     HWND hwnd = 0;
     int originX = 0, originY = 0;
@@ -102,6 +133,9 @@ struct Dc {
     HBRUSH brush = 0;
     HPEN pen = 0;
     HFONT font = 0;
+    // The selected font as text drawing reads it, once it was read (no ink before): a font
+    // selected in a DC cannot be deleted, so it stays as read until another is selected.
+    TextFont text;
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
@@ -192,14 +226,6 @@ std::optional<COLORREF> BrushColor(HBRUSH brush) {
     return obj->color;
 }
 
-// A font handle as text drawing reads it: the ink of its face and the lines the logical
-// font asks for. What is not a font draws in the system font.
-struct TextFont {
-    const FaceInk* ink = nullptr;
-    bool underline = false;
-    bool strikeOut = false;
-};
-
 TextFont FontOf(HFONT hfont) {
     GdiObject* obj = FindObject(hfont);
     if (obj == nullptr || obj->kind != Kind::Font) {
@@ -220,6 +246,12 @@ TextFont FontOf(HFONT hfont) {
     return TextFont{obj->ink, obj->logFont.lfUnderline != 0, obj->logFont.lfStrikeOut != 0};
 }
 
+const TextFont& SelectedFont(Dc& dc) {
+    if (dc.text.ink == nullptr)
+        dc.text = FontOf(dc.font);
+    return dc.text;
+}
+
 Surface* TargetOf(const Dc& dc) {
     Window* w = FindWindow(dc.hwnd);
     return w ? &w->surface : nullptr;
@@ -227,13 +259,17 @@ Surface* TargetOf(const Dc& dc) {
 
 // Sets count pixels (more than 16), four at a time: the last four written may overlap those
 // before them.
-void FillWideRow(uint32_t* row, int count, const uint32_t (&four)[4]) {
+void FillWideRow(uint32_t* row, ptrdiff_t count, const uint32_t (&four)[4]) {
     uint32_t* const last = row + count - 4;
-    for (; row + 16 <= last; row += 16) {
+    for (; row + 32 <= last; row += 32) {
         std::memcpy(row, four, sizeof four);
         std::memcpy(row + 4, four, sizeof four);
         std::memcpy(row + 8, four, sizeof four);
         std::memcpy(row + 12, four, sizeof four);
+        std::memcpy(row + 16, four, sizeof four);
+        std::memcpy(row + 20, four, sizeof four);
+        std::memcpy(row + 24, four, sizeof four);
+        std::memcpy(row + 28, four, sizeof four);
     }
     for (; row < last; row += 4)
         std::memcpy(row, four, sizeof four);
@@ -242,35 +278,42 @@ void FillWideRow(uint32_t* row, int count, const uint32_t (&four)[4]) {
 
 // Fills a box of the surface, one row at a time; nothing when it is empty. The way a row is
 // filled is chosen once a box: rows of 4 to 16 pixels take two or four stores of four that
-// may overlap, and no loop.
+// may overlap, and no loop. Rows as wide as their block follow each other, so that a box of
+// them is filled as one row.
 void FillRows(Surface& s, const Box b, uint32_t pixel) {
     if (b.empty())
         return;
-    const int count = b.right - b.left;
+    ptrdiff_t count = b.right - b.left;
+    const ptrdiff_t stride = s.stride();
+    uint32_t* const first = s.at(b.left, b.top);
+    ptrdiff_t end = stride * (b.bottom - b.top); // the rows start at first + k * stride below it
+    if (count == stride) {
+        count = end;
+        end = stride;
+    }
     const uint32_t four[4] = {pixel, pixel, pixel, pixel};
     if (count < 4) {
-        for (int y = b.top; y < b.bottom; ++y) {
-            uint32_t* row = s.at(b.left, y);
-            for (int i = 0; i < count; ++i)
-                row[i] = pixel;
+        for (ptrdiff_t at = 0; at != end; at += stride) {
+            for (ptrdiff_t i = 0; i < count; ++i)
+                first[at + i] = pixel;
         }
     } else if (count <= 8) {
-        for (int y = b.top; y < b.bottom; ++y) {
-            uint32_t* row = s.at(b.left, y);
+        for (ptrdiff_t at = 0; at != end; at += stride) {
+            uint32_t* const row = first + at;
             std::memcpy(row, four, sizeof four);
             std::memcpy(row + count - 4, four, sizeof four);
         }
     } else if (count <= 16) {
-        for (int y = b.top; y < b.bottom; ++y) {
-            uint32_t* row = s.at(b.left, y);
+        for (ptrdiff_t at = 0; at != end; at += stride) {
+            uint32_t* const row = first + at;
             std::memcpy(row, four, sizeof four);
             std::memcpy(row + 4, four, sizeof four);
             std::memcpy(row + count - 8, four, sizeof four);
             std::memcpy(row + count - 4, four, sizeof four);
         }
     } else {
-        for (int y = b.top; y < b.bottom; ++y)
-            FillWideRow(s.at(b.left, y), count, four);
+        for (ptrdiff_t at = 0; at != end; at += stride)
+            FillWideRow(first + at, count, four);
     }
 }
 
@@ -314,13 +357,13 @@ Box DeviceBox(const Dc& dc, int left, int top, int right, int bottom) {
 int Advances(const FaceInk& ink, std::string_view text) {
     int width = 0;
     for (char ch : text)
-        width += ink.glyphs[static_cast<uint8_t>(ch)]->advance;
+        width += ink.glyphs[static_cast<uint8_t>(ch)].advance;
     return width;
 }
 
 // The extent of a text: its advances, and the overhang of a simulated bold or italic.
 int TextWidth(const FaceInk& ink, std::string_view text) {
-    return text.empty() ? 0 : ink.face->metrics().overhang + Advances(ink, text);
+    return text.empty() ? 0 : ink.metrics->overhang + Advances(ink, text);
 }
 
 // The bits from..to - 1 of a mask, none when from >= to (0 <= from, to <= 64).
@@ -331,48 +374,99 @@ uint64_t Columns(int from, int to) {
     return below & ~((uint64_t{1} << from) - 1);
 }
 
-// Sets the pixels of four whose bits are set: a glyph's ink four columns at a time.
-[[gnu::always_inline]] inline void InkFour(uint32_t* p, unsigned bits, uint32_t ink) {
-    switch (bits) {
-    case 0: break;
-    case 1: p[0] = ink; break;
-    case 2: p[1] = ink; break;
-    case 3: p[0] = p[1] = ink; break;
-    case 4: p[2] = ink; break;
-    case 5: p[0] = p[2] = ink; break;
-    case 6: p[1] = p[2] = ink; break;
-    case 7: p[0] = p[1] = p[2] = ink; break;
-    case 8: p[3] = ink; break;
-    case 9: p[0] = p[3] = ink; break;
-    case 10: p[1] = p[3] = ink; break;
-    case 11: p[0] = p[1] = p[3] = ink; break;
-    case 12: p[2] = p[3] = ink; break;
-    case 13: p[0] = p[2] = p[3] = ink; break;
-    case 14: p[1] = p[2] = p[3] = ink; break;
-    default: p[0] = p[1] = p[2] = p[3] = ink; break;
+// Sets row[b] for each bit b of the mask that is set, lowest first.
+[[gnu::always_inline]] inline void InkBits(uint32_t* row, uint64_t bits, uint32_t ink) {
+    for (; bits != 0; bits &= bits - 1)
+        row[std::countr_zero(bits)] = ink;
+}
+
+// Sets the ink of a glyph whose bitmap's top-left lies at (left, top), where it falls in the
+// box (inside the bitmap), one pixel a set bit. A glyph of up to 64 columns, the usual one,
+// takes one mask a row.
+[[gnu::always_inline]] inline void DrawGlyph(Surface& s, const GlyphInk& g, const uint64_t* masks,
+                                             int left, int top, const Box& box, uint32_t ink) {
+    const ptrdiff_t stride = s.stride();
+    const ptrdiff_t rows = box.bottom - box.top;
+    if (g.perRow == 1) {
+        const int from = box.left - left;
+        // A glyph the box holds across its width needs no column mask: no bit lies beyond it.
+        const uint64_t columns = from == 0 && box.right - left == g.width
+                                     ? ~uint64_t{0}
+                                     : Columns(from, box.right - left);
+        const uint64_t* mask = masks + (box.top - top);
+        uint32_t* row = s.at(box.left, box.top);
+        for (ptrdiff_t y = 0;;) {
+            InkBits(row, (mask[y] & columns) >> from, ink);
+            if (++y == rows)
+                return;
+            row += stride;
+        }
+    }
+    const ptrdiff_t perRow = g.perRow;
+    for (ptrdiff_t c = 0; c < perRow; ++c) {
+        const int x0 = left + 64 * static_cast<int>(c);
+        const int from = std::max(box.left - x0, 0);
+        const uint64_t columns = Columns(from, std::min(box.right - x0, 64));
+        if (columns == 0)
+            continue;
+        const uint64_t* mask = masks + (box.top - top) * perRow + c;
+        uint32_t* row = s.at(x0 + from, box.top);
+        for (ptrdiff_t y = 0;;) {
+            InkBits(row, (mask[y * perRow] & columns) >> from, ink);
+            if (++y == rows)
+                break;
+            row += stride;
+        }
     }
 }
 
-// Sets the ink of a glyph whose bitmap's top-left lies at cell's, where it falls in the box
-// (inside the cell), each row of ink from the first pixel of it the box holds.
-void DrawGlyph(Surface& s, const uint64_t* masks, int perRow, const Box& cell, const Box& box,
-               uint32_t ink) {
-    for (int c = 0; c < perRow; ++c) {
-        const int x0 = cell.left + 64 * c;
-        const uint64_t columns = Columns(std::max(box.left - x0, 0), std::min(box.right - x0, 64));
-        if (columns == 0)
-            continue;
-        const uint64_t* mask = masks + static_cast<ptrdiff_t>(box.top - cell.top) * perRow + c;
-        for (int y = box.top; y < box.bottom; ++y, mask += perRow) {
-            uint64_t bits = *mask & columns;
-            if (bits == 0)
-                continue;
-            const int first = std::countr_zero(bits);
-            uint32_t* pixels = s.at(x0 + first, y);
-            bits >>= first;
-            for (int i = 0; bits != 0; bits >>= 4, i += 4)
-                InkFour(pixels + i, static_cast<unsigned>(bits & 15), ink);
+// A line of text as its parts draw it: in surface coordinates, the pen's start, the cell
+// top and the pixels of the ink, of the opaque background (when drawn with the cells) and of
+// the underline and strike-out; underlineAt is the character underlined alone, -1 for none.
+struct TextLine {
+    const FaceInk* face;
+    std::string_view text;
+    int dx, dy;
+    int advances;
+    int underlineAt;
+    bool underline, strikeOut;
+    bool cellBackground;
+    uint32_t ink, background;
+};
+
+// Draws the part of a line inside a box of the surface that lies in one block (the one at()
+// reads) and inside the clip: the cells' background, then each glyph's ink and lines.
+void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
+    const FaceInk& face = *line.face;
+    const font::Metrics& m = *face.metrics;
+    if (line.cellBackground) {
+        FillRows(s,
+                 Intersect(part, Box{line.dx, line.dy, line.dx + line.advances + m.overhang,
+                                     line.dy + m.height}),
+                 line.background);
+    }
+    // Read once: the pixel stores below could alias the fields.
+    const std::string_view text = line.text;
+    const int dy = line.dy;
+    const uint32_t ink = line.ink;
+    const uint64_t* const masks = face.masks.data();
+    int pen = line.dx;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const GlyphInk& g = face.glyphs[static_cast<uint8_t>(text[i])];
+        // The rows of the bitmap that hold ink, in surface coordinates.
+        const int left = pen + g.left, top = dy + g.top;
+        const Box b = Intersect(part, Box{left, top + g.inkTop, left + g.width, top + g.inkBottom});
+        if (!b.empty())
+            DrawGlyph(s, g, masks + g.firstMask, left, top, b, ink);
+        if (line.underline || static_cast<int>(i) == line.underlineAt) {
+            const int row = dy + m.underlineRow;
+            FillRows(s, Intersect(part, Box{pen, row, pen + g.advance, row + 1}), ink);
         }
+        if (line.strikeOut) {
+            const int row = dy + m.strikeOutRow;
+            FillRows(s, Intersect(part, Box{pen, row, pen + g.advance, row + 1}), ink);
+        }
+        pen += g.advance;
     }
 }
 
@@ -383,57 +477,23 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
     if (text.empty())
         return;
     const FaceInk& face = *font.ink;
-    const font::Metrics& m = face.face->metrics();
+    const font::Metrics& m = *face.metrics;
     const int dx = x + dc.originX, dy = y + dc.originY;
+    // What the line can touch: its reach within the clip's bounds and the surface. A line
+    // beside the clip ends here.
+    Box reach =
+        Intersect(dc.clipBounds, Box{dx + face.reach.left, dy + face.reach.top,
+                                     dx + advances + face.reach.right, dy + face.reach.bottom});
+    if (reach.empty())
+        return;
     Surface* s = TargetOf(dc);
     if (s == nullptr)
         return;
-    // What the line can touch: the clip boxes it meets, within the surface. A line inside
-    // one field of a paint's region meets one, and that box alone then serves its background
-    // and every glyph; a line meeting more than a few takes every box of the clip in turn.
-    const Box visible = Intersect(s->bounds, dc.clipBounds);
-    const BoxList& clip = dc.clip.boxes();
-    std::array<Box, 4> near;
-    size_t nearCount = 0;
-    bool few = true;
-    if (clip.size() == 1) { // the clip is its bounds
-        near[nearCount++] = visible;
-    } else {
-        const Box reach =
-            Intersect(visible, Box{dx + face.reach.left, dy + face.reach.top,
-                                   dx + advances + face.reach.right, dy + face.reach.bottom});
-        for (const Box& c : clip) {
-            if (const Box b = Intersect(c, reach); !b.empty()) {
-                if (nearCount == near.size()) {
-                    few = false;
-                    break;
-                }
-                near[nearCount++] = b;
-            }
-        }
-    }
-    if (nearCount == 0 || visible.empty())
+    reach = Intersect(reach, s->bounds);
+    if (reach.empty())
         return;
-    // On a surface of several blocks, each part a block keeps, so that every row lies in one.
-    const bool oneBlock = s->blocks.size() == 1;
-    const auto fillRows = [s, oneBlock](const Box& b, uint32_t pixel) {
-        if (oneBlock)
-            FillRows(*s, b, pixel);
-        else
-            s->forEachKept(
-                b, [s, pixel](Surface::Block&, const Box part) { FillRows(*s, part, pixel); });
-    };
-    if (dc.bkMode == OPAQUE && !m.sheared) {
-        const Box cells{dx, dy, dx + advances + m.overhang, dy + m.height};
-        if (nearCount == 1) {
-            fillRows(Intersect(cells, near[0]), ToPixel(dc.bkColor));
-        } else if (few) {
-            for (size_t k = 0; k < nearCount; ++k)
-                fillRows(Intersect(cells, near[k]), ToPixel(dc.bkColor));
-        } else {
-            FillBox(dc, cells, ToPixel(dc.bkColor));
-        }
-    } else if (dc.bkMode == OPAQUE) {
+    const bool opaque = dc.bkMode == OPAQUE;
+    if (opaque && m.sheared) {
         // A simulated italic fills its sheared cell, as GDI does.
         const int bold = m.overhang - font::ShearAt(0, m.height);
         for (int row = 0; row < m.height; ++row) {
@@ -442,46 +502,37 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
                     ToPixel(dc.bkColor));
         }
     }
-    // A glyph's ink is set where its box meets a box the line touches (the boxes are
-    // disjoint).
-    const uint32_t ink = ToPixel(dc.textColor);
-    const auto drawGlyph = [s, oneBlock, ink](const uint64_t* masks, int perRow, const Box& cell,
-                                              const Box& b) {
+    const TextLine line{&face,
+                        text,
+                        dx,
+                        dy,
+                        advances,
+                        underlineAt,
+                        font.underline,
+                        font.strikeOut,
+                        opaque && !m.sheared,
+                        ToPixel(dc.textColor),
+                        ToPixel(dc.bkColor)};
+    // The line is drawn box by box of the clip it meets (they are disjoint), on a surface of
+    // several blocks each part a block keeps, so that every row lies in one.
+    const bool oneBlock = s->blocks.size() == 1;
+    const auto draw = [s, oneBlock, &line](const Box& b) {
         if (oneBlock)
-            DrawGlyph(*s, masks, perRow, cell, b, ink);
+            DrawTextPart(*s, line, b);
         else
-            s->forEachKept(b, [&](Surface::Block&, const Box part) {
-                DrawGlyph(*s, masks, perRow, cell, part, ink);
-            });
+            s->forEachKept(
+                b, [s, &line](Surface::Block&, const Box part) { DrawTextPart(*s, line, part); });
     };
-    int pen = dx;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto ch = static_cast<uint8_t>(text[i]);
-        const font::Glyph& g = *face.glyphs[ch];
-        const Box cell{pen + g.left, dy + g.top, pen + g.left + g.width, dy + g.top + g.height};
-        const uint64_t* masks = face.masks.data() + face.firstMask[ch];
-        const int perRow = MasksPerRow(g);
-        if (nearCount == 1) {
-            if (const Box b = Intersect(cell, near[0]); !b.empty())
-                drawGlyph(masks, perRow, cell, b);
-        } else if (few) {
-            for (size_t k = 0; k < nearCount; ++k) {
-                if (const Box b = Intersect(cell, near[k]); !b.empty())
-                    drawGlyph(masks, perRow, cell, b);
-            }
-        } else {
-            for (const Box& c : clip) {
-                if (const Box b = Intersect(cell, Intersect(visible, c)); !b.empty())
-                    drawGlyph(masks, perRow, cell, b);
-            }
-        }
-        if (font.underline || static_cast<int>(i) == underlineAt)
-            FillBox(dc, Box{pen, dy + m.underlineRow, pen + g.advance, dy + m.underlineRow + 1},
-                    ink);
-        if (font.strikeOut)
-            FillBox(dc, Box{pen, dy + m.strikeOutRow, pen + g.advance, dy + m.strikeOutRow + 1},
-                    ink);
-        pen += g.advance;
+    const BoxList& clip = dc.clip.boxes();
+    if (clip.size() == 1) { // the clip is its bounds
+        draw(reach);
+        return;
+    }
+    for (const Box& c : clip) {
+        if (c.right <= reach.left || c.left >= reach.right || c.bottom <= reach.top ||
+            c.top >= reach.bottom)
+            continue; // the usual case, told apart without making the overlap
+        draw(Intersect(c, reach));
     }
 }
 
@@ -649,6 +700,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     case Kind::Font:
         old = dc->font;
         dc->font = object;
+        dc->text = TextFont{};
         return old;
     case Kind::Region: {
         // Selecting a region sets the clip to it, within the window's client area.
@@ -785,8 +837,8 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
         return 0;
     const std::string_view s =
         text && count > 0 ? std::string_view(text, strnlen(text, count)) : std::string_view();
-    const FaceInk& ink = *FontOf(dc->font).ink;
-    const int height = ink.face->metrics().height;
+    const FaceInk& ink = *SelectedFont(*dc).ink;
+    const int height = ink.metrics->height;
     return MAKELONG(static_cast<WORD>(TextWidth(ink, s)), static_cast<WORD>(height));
 }
 
@@ -794,7 +846,7 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || tm == nullptr)
         return FALSE;
-    const win::font::Metrics& m = FontOf(dc->font).ink->face->metrics();
+    const win::font::Metrics& m = *SelectedFont(*dc).ink->metrics;
     *tm = TEXTMETRIC{};
     tm->tmHeight = static_cast<int16_t>(m.height);
     tm->tmAscent = static_cast<int16_t>(m.ascent);
@@ -822,69 +874,153 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     if (dc == nullptr || text == nullptr || count < 0)
         return FALSE;
     const std::string_view line(text, strnlen(text, count));
-    const TextFont font = FontOf(dc->font);
+    const TextFont font = SelectedFont(*dc);
     DrawTextLine(*dc, font, x, y, line, Advances(*font.ink, line), -1);
     return TRUE;
 }
+
+namespace {
+
+// The lines of a text drawn as more than one: split at CR, LF or CR LF, and with
+// DT_WORDBREAK lines wider than the limit broken at blanks (a word wider than it stands
+// alone).
+std::vector<std::string> SplitLines(std::string_view raw, UINT format, const FaceInk& ink,
+                                    int limit) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' || raw[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+                ++i;
+        } else {
+            line += raw[i];
+        }
+    }
+    lines.push_back(line);
+    if ((format & DT_WORDBREAK) == 0)
+        return lines;
+    std::vector<std::string> wrapped;
+    for (const std::string& unbroken : lines) {
+        std::string current;
+        size_t i = 0;
+        while (i <= unbroken.size()) {
+            size_t end = unbroken.find(' ', i);
+            if (end == std::string::npos)
+                end = unbroken.size();
+            std::string word = unbroken.substr(i, end - i);
+            std::string candidate = current.empty() ? word : current + " " + word;
+            if (!current.empty() && TextWidth(ink, candidate) > limit) {
+                wrapped.push_back(current);
+                current = word;
+            } else {
+                current = candidate;
+            }
+            i = end + 1;
+        }
+        wrapped.push_back(current);
+    }
+    return wrapped;
+}
+
+// A line with its mnemonic marks taken out: '&' underlines the next character and "&&" is
+// a literal ampersand. underlineAt is the underlined character's place, -1 for none.
+std::string_view StripPrefixes(std::string_view line, std::string& stripped, int& underlineAt) {
+    underlineAt = -1;
+    if (line.find('&') == std::string_view::npos)
+        return line;
+    stripped.clear();
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '&') {
+            if (i + 1 < line.size() && line[i + 1] != '&')
+                underlineAt = static_cast<int>(stripped.size());
+            if (i + 1 < line.size() && line[i + 1] == '&')
+                ++i;
+            else
+                continue;
+        }
+        stripped += line[i];
+    }
+    return stripped;
+}
+
+// Where a line of this width starts in the rectangle, as the format aligns it.
+int LineX(const RECT& rect, UINT format, int width) {
+    if (format & DT_CENTER)
+        return rect.left + (rect.right - rect.left - width) / 2;
+    if (format & DT_RIGHT)
+        return rect.right - width;
+    return rect.left;
+}
+
+// The general case of DrawText: a text of several lines, with mnemonics, measured, or
+// clipped to the rectangle (`limit` in surface coordinates, null when not). Apart from the
+// usual text, so that its set-up costs that text nothing.
+[[gnu::noinline]] int DrawTextLines(Dc& dc, const TextFont& font, std::string_view raw,
+                                    int rawAdvances, bool oneLine, bool prefixes, const Box* limit,
+                                    RECT& rect, UINT format, int y) {
+    const FaceInk& ink = *font.ink;
+    const win::font::Metrics& m = *ink.metrics;
+    const int lineHeight = m.height;
+    std::vector<std::string> lines;
+    if (!oneLine)
+        lines = SplitLines(raw, format, ink, rect.right - rect.left);
+    const size_t lineCount = oneLine ? 1 : lines.size();
+    const int total = lineHeight * static_cast<int>(lineCount);
+    int widest = 0;
+    Region savedClip;
+    if (limit != nullptr) {
+        savedClip = dc.clip;
+        dc.clip.intersect(Region(*limit));
+        ClipChanged(dc);
+    }
+    std::string stripped;
+    for (size_t n = 0; n < lineCount; ++n) {
+        const std::string_view line = oneLine ? raw : std::string_view(lines[n]);
+        int underlineAt = -1;
+        const std::string_view shown = prefixes ? StripPrefixes(line, stripped, underlineAt) : line;
+        const int advances =
+            oneLine && shown.size() == raw.size() ? rawAdvances : Advances(ink, shown);
+        const int width = shown.empty() ? 0 : advances + m.overhang;
+        widest = std::max(widest, width);
+        if ((format & DT_CALCRECT) == 0)
+            DrawTextLine(dc, font, LineX(rect, format, width), y, shown, advances, underlineAt);
+        y += lineHeight;
+    }
+    if (limit != nullptr) {
+        dc.clip = std::move(savedClip);
+        ClipChanged(dc);
+    }
+    if (format & DT_CALCRECT) {
+        rect.right = static_cast<int16_t>(rect.left + widest);
+        rect.bottom = static_cast<int16_t>(rect.top + total);
+    }
+    return total;
+}
+
+} // namespace
 
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || text == nullptr || rect == nullptr)
         return 0;
     const std::string_view raw(text, count < 0 ? std::strlen(text) : strnlen(text, count));
-    const TextFont font = FontOf(dc->font);
-    // Lines: the whole text for DT_SINGLELINE, else split at CR, LF or CR LF. A text of one
-    // line that is not to be broken is drawn as it is, without a list of lines.
-    std::vector<std::string> lines;
+    const TextFont font = SelectedFont(*dc);
+    const FaceInk& ink = *font.ink;
+    const win::font::Metrics& m = *ink.metrics;
+    // One pass finds the line breaks and mnemonic marks and measures the text as one line,
+    // which is what a text of one line without marks, the usual one, needs.
     bool breaks = false, prefixes = false;
+    int rawAdvances = 0;
     for (char ch : raw) {
         breaks = breaks || ch == '\r' || ch == '\n';
         prefixes = prefixes || ch == '&';
+        rawAdvances += ink.glyphs[static_cast<uint8_t>(ch)].advance;
     }
     prefixes = prefixes && (format & DT_NOPREFIX) == 0;
     const bool oneLine = (format & DT_SINGLELINE) || (!breaks && !(format & DT_WORDBREAK));
-    if (!oneLine) {
-        std::string line;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\r' || raw[i] == '\n') {
-                lines.push_back(line);
-                line.clear();
-                if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-                    ++i;
-            } else {
-                line += raw[i];
-            }
-        }
-        lines.push_back(line);
-    }
-    if (!oneLine && (format & DT_WORDBREAK)) {
-        // Lines wider than the rectangle break at blanks; a word wider than it stands alone.
-        const int limit = rect->right - rect->left;
-        std::vector<std::string> wrapped;
-        for (const std::string& line : lines) {
-            std::string current;
-            size_t i = 0;
-            while (i <= line.size()) {
-                size_t end = line.find(' ', i);
-                if (end == std::string::npos)
-                    end = line.size();
-                std::string word = line.substr(i, end - i);
-                std::string candidate = current.empty() ? word : current + " " + word;
-                if (!current.empty() && TextWidth(*font.ink, candidate) > limit) {
-                    wrapped.push_back(current);
-                    current = word;
-                } else {
-                    current = candidate;
-                }
-                i = end + 1;
-            }
-            wrapped.push_back(current);
-        }
-        lines.swap(wrapped);
-    }
-    const size_t lineCount = oneLine ? 1 : lines.size();
-    const int lineHeight = font.ink->face->metrics().height;
-    const int total = lineHeight * static_cast<int>(lineCount);
+    const int lineHeight = m.height;
     int y = rect->top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
@@ -892,7 +1028,6 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         else if (format & DT_BOTTOM)
             y = rect->bottom - lineHeight;
     }
-    int widest = 0;
     // Drawing is clipped to the rectangle unless asked not to be; a clip inside the
     // rectangle stays as it is.
     const Box limit = DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom);
@@ -901,54 +1036,13 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         (format & (DT_NOCLIP | DT_CALCRECT)) == 0 &&
         !(bounds.empty() || (limit.left <= bounds.left && limit.top <= bounds.top &&
                              limit.right >= bounds.right && limit.bottom >= bounds.bottom));
-    Region savedClip;
-    if (narrow) {
-        savedClip = dc->clip;
-        dc->clip.intersect(Region(limit));
-        ClipChanged(*dc);
+    if (oneLine && !prefixes && !narrow && (format & DT_CALCRECT) == 0) { // the usual text
+        const int width = raw.empty() ? 0 : rawAdvances + m.overhang;
+        DrawTextLine(*dc, font, LineX(*rect, format, width), y, raw, rawAdvances, -1);
+        return lineHeight;
     }
-    std::string stripped;
-    for (size_t n = 0; n < lineCount; ++n) {
-        const std::string_view line = oneLine ? raw : std::string_view(lines[n]);
-        // '&' marks the next character as a mnemonic and "&&" is a literal ampersand.
-        std::string_view shown = line;
-        int underlineAt = -1;
-        if (prefixes && line.find('&') != std::string_view::npos) {
-            stripped.clear();
-            for (size_t i = 0; i < line.size(); ++i) {
-                if (line[i] == '&') {
-                    if (i + 1 < line.size() && line[i + 1] != '&')
-                        underlineAt = static_cast<int>(stripped.size());
-                    if (i + 1 < line.size() && line[i + 1] == '&')
-                        ++i;
-                    else
-                        continue;
-                }
-                stripped += line[i];
-            }
-            shown = stripped;
-        }
-        const int advances = Advances(*font.ink, shown);
-        const int width = shown.empty() ? 0 : advances + font.ink->face->metrics().overhang;
-        widest = std::max(widest, width);
-        int x = rect->left;
-        if (format & DT_CENTER)
-            x = rect->left + (rect->right - rect->left - width) / 2;
-        else if (format & DT_RIGHT)
-            x = rect->right - width;
-        if ((format & DT_CALCRECT) == 0)
-            DrawTextLine(*dc, font, x, y, shown, advances, underlineAt);
-        y += lineHeight;
-    }
-    if (narrow) {
-        dc->clip = std::move(savedClip);
-        ClipChanged(*dc);
-    }
-    if (format & DT_CALCRECT) {
-        rect->right = static_cast<int16_t>(rect->left + widest);
-        rect->bottom = static_cast<int16_t>(rect->top + total);
-    }
-    return total;
+    return DrawTextLines(*dc, font, raw, rawAdvances, oneLine, prefixes, narrow ? &limit : nullptr,
+                         *rect, format, y);
 }
 
 // ---- Rectangles, lines, pixels --------------------------------------------------------

@@ -59,6 +59,8 @@ struct Surface {
     uint32_t* at(int x, int y) {
         return one_ + static_cast<ptrdiff_t>(y - top_) * stride_ + (x - left_);
     }
+    // How far apart the rows of the block at() reads lie.
+    ptrdiff_t stride() const { return stride_; }
     // The pixel at (x, y), or null where none is kept.
     uint32_t* find(int x, int y) {
         if (blocks.size() == 1)
