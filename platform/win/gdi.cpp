@@ -564,23 +564,22 @@ HDC CreateWindowDc(HWND hwnd, int originX, int originY, const Region& clip) {
         g.dcs.Give(dc);
         return 0;
     }
-    // Every field as a new DC has it, set one by one: a record given back keeps its clip's
-    // storage, and a fresh Dc made and moved in would cost more than the rest of this.
+    // A new DC as it starts, with the stock objects (valid for the process), copied over the
+    // record: one given back keeps its clip's storage through this, and a copy costs less
+    // than a fresh Dc made and moved in.
+    static const Dc fresh = [] {
+        Dc d;
+        d.brush = GetStockObject(WHITE_BRUSH);
+        d.pen = GetStockObject(BLACK_PEN);
+        d.font = GetStockObject(SYSTEM_FONT);
+        return d;
+    }();
+    *dc = fresh;
     dc->hwnd = hwnd;
     dc->originX = originX;
     dc->originY = originY;
     dc->clip = clip;
     ClipChanged(*dc);
-    // A new DC's objects; stock handles stay valid for the process.
-    static const HGDIOBJ brush = GetStockObject(WHITE_BRUSH), pen = GetStockObject(BLACK_PEN),
-                         font = GetStockObject(SYSTEM_FONT);
-    dc->brush = brush;
-    dc->pen = pen;
-    dc->font = font;
-    dc->textColor = RGB(0, 0, 0);
-    dc->bkColor = RGB(255, 255, 255);
-    dc->bkMode = OPAQUE;
-    dc->curX = dc->curY = 0;
     g.liveDcs.push_back(hdc);
     ++g.stats.dcs;
     return hdc;
