@@ -184,8 +184,8 @@ bool IsSysColorBrush(HGDIOBJ h) {
 }
 
 void ClipChanged(Dc& dc) {
-    const Box& b = dc.clipBounds = dc.clip.bounds();
-    dc.clipKind = dc.clip.kindWithin(b);
+    dc.clipKind = dc.clip.kindAndBounds(&dc.clipBounds);
+    const Box& b = dc.clipBounds;
     dc.clipBox = b.empty() ? RECT{}
                            : RECT{static_cast<int16_t>(b.left - dc.originX),
                                   static_cast<int16_t>(b.top - dc.originY),
@@ -564,18 +564,22 @@ HDC CreateWindowDc(HWND hwnd, int originX, int originY, const Region& clip) {
         g.dcs.Give(dc);
         return 0;
     }
-    *dc = Dc{}; // a record given back keeps its clip's storage through this
+    // A new DC as it starts, with the stock objects (valid for the process), copied over the
+    // record: one given back keeps its clip's storage through this, and a copy costs less
+    // than a fresh Dc made and moved in.
+    static const Dc fresh = [] {
+        Dc d;
+        d.brush = GetStockObject(WHITE_BRUSH);
+        d.pen = GetStockObject(BLACK_PEN);
+        d.font = GetStockObject(SYSTEM_FONT);
+        return d;
+    }();
+    *dc = fresh;
     dc->hwnd = hwnd;
     dc->originX = originX;
     dc->originY = originY;
     dc->clip = clip;
     ClipChanged(*dc);
-    // A new DC's objects; stock handles stay valid for the process.
-    static const HGDIOBJ brush = GetStockObject(WHITE_BRUSH), pen = GetStockObject(BLACK_PEN),
-                         font = GetStockObject(SYSTEM_FONT);
-    dc->brush = brush;
-    dc->pen = pen;
-    dc->font = font;
     g.liveDcs.push_back(hdc);
     ++g.stats.dcs;
     return hdc;
@@ -588,7 +592,12 @@ void ReleaseWindowDc(HDC hdc) {
         return;
     if (IsCreatedObject(dc->brush) || IsCreatedObject(dc->pen) || IsCreatedObject(dc->font))
         ++g.stats.dirtyReleases;
-    std::erase(g.liveDcs, hdc);
+    // DCs go back in the reverse order they were got, as a rule: the last in the list.
+    std::vector<HDC>& live = g.liveDcs;
+    if (auto at = std::find(live.rbegin(), live.rend(), hdc); at != live.rend()) {
+        *at = live.back();
+        live.pop_back();
+    }
     --g.stats.dcs;
     FreeHandle(hdc);
     g.dcs.Give(dc);

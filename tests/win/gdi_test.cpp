@@ -286,6 +286,31 @@ TEST_F(GdiTest, ObjectBookkeepingCatchesLeaksAndDirtyReleases) {
     EXPECT_TRUE(DeleteObject(pen));
 }
 
+// A DC starts as new, whatever the DC released before it left: its font as text measures
+// in it, its colours and mode. The released one here kept a large font selected.
+TEST_F(GdiTest, ADcStartsAsNewAfterADirtyRelease) {
+    HDC fresh = GetDC(hwnd);
+    const DWORD systemExtent = GetTextExtent(fresh, "Wide", 4);
+    ReleaseDC(hwnd, fresh);
+
+    HFONT large = CreateFont(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HDC dirty = GetDC(hwnd);
+    SelectObject(dirty, large);
+    ASSERT_NE(GetTextExtent(dirty, "Wide", 4), systemExtent);
+    SetTextColor(dirty, kRed);
+    SetBkColor(dirty, kBlack);
+    SetBkMode(dirty, TRANSPARENT);
+    ReleaseDC(hwnd, dirty);
+
+    HDC next = GetDC(hwnd);
+    EXPECT_EQ(GetTextExtent(next, "Wide", 4), systemExtent);
+    EXPECT_EQ(GetTextColor(next), kBlack);
+    EXPECT_EQ(GetBkColor(next), kWhite);
+    EXPECT_EQ(GetBkMode(next), OPAQUE);
+    ReleaseDC(hwnd, next);
+    EXPECT_TRUE(DeleteObject(large));
+}
+
 // A freed handle is handed out again only after every other one: a stale handle names
 // nothing while new windows, DCs and objects are made, and no handle names two kinds.
 TEST_F(GdiTest, AFreedHandleNamesNothingWhileOthersAreMade) {
