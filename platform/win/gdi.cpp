@@ -472,8 +472,9 @@ void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
 
 // Draws one line of text with its cell top-left at (x, y) in logical coordinates, the
 // character at underlineAt (if any) underlined; advances is what its glyphs advance in all.
-void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view text, int advances,
-                  int underlineAt) {
+[[gnu::always_inline]] inline void DrawTextLine(Dc& dc, const TextFont& font, int x, int y,
+                                                std::string_view text, int advances,
+                                                int underlineAt) {
     if (text.empty())
         return;
     const FaceInk& face = *font.ink;
@@ -944,6 +945,15 @@ std::string_view StripPrefixes(std::string_view line, std::string& stripped, int
     return stripped;
 }
 
+// What DrawText looks for in a text, by byte: line breaks and mnemonic marks.
+constexpr unsigned kBreakMark = 1, kPrefixMark = 2;
+constexpr std::array<uint8_t, 256> kTextMarks = [] {
+    std::array<uint8_t, 256> marks{};
+    marks['\r'] = marks['\n'] = kBreakMark;
+    marks['&'] = kPrefixMark;
+    return marks;
+}();
+
 // Where a line of this width starts in the rectangle, as the format aligns it.
 int LineX(const RECT& rect, UINT format, int width) {
     if (format & DT_CENTER)
@@ -1010,14 +1020,14 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     const win::font::Metrics& m = *ink.metrics;
     // One pass finds the line breaks and mnemonic marks and measures the text as one line,
     // which is what a text of one line without marks, the usual one, needs.
-    bool breaks = false, prefixes = false;
+    unsigned marks = 0;
     int rawAdvances = 0;
     for (char ch : raw) {
-        breaks = breaks || ch == '\r' || ch == '\n';
-        prefixes = prefixes || ch == '&';
+        marks |= kTextMarks[static_cast<uint8_t>(ch)];
         rawAdvances += ink.glyphs[static_cast<uint8_t>(ch)].advance;
     }
-    prefixes = prefixes && (format & DT_NOPREFIX) == 0;
+    const bool breaks = (marks & kBreakMark) != 0;
+    const bool prefixes = (marks & kPrefixMark) != 0 && (format & DT_NOPREFIX) == 0;
     const bool oneLine = (format & DT_SINGLELINE) || (!breaks && !(format & DT_WORDBREAK));
     const int lineHeight = m.height;
     int y = rect->top;
