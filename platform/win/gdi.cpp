@@ -1014,18 +1014,28 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || text == nullptr || rect == nullptr)
         return 0;
-    const std::string_view raw(text, count < 0 ? std::strlen(text) : strnlen(text, count));
     const TextFont font = SelectedFont(*dc);
     const FaceInk& ink = *font.ink;
     const win::font::Metrics& m = *ink.metrics;
-    // One pass finds the line breaks and mnemonic marks and measures the text as one line,
-    // which is what a text of one line without marks, the usual one, needs.
+    // One pass finds the text's end (at its NUL when count is negative), its line breaks and
+    // mnemonic marks, and measures it as one line, which is what a text of one line without
+    // marks, the usual one, needs.
     unsigned marks = 0;
     int rawAdvances = 0;
-    for (char ch : raw) {
-        marks |= kTextMarks[static_cast<uint8_t>(ch)];
-        rawAdvances += ink.glyphs[static_cast<uint8_t>(ch)].advance;
+    const char* end = text;
+    const auto scan = [&](auto more) {
+        for (; more(end); ++end) {
+            marks |= kTextMarks[static_cast<uint8_t>(*end)];
+            rawAdvances += ink.glyphs[static_cast<uint8_t>(*end)].advance;
+        }
+    };
+    if (count < 0) {
+        scan([](const char* p) { return *p != 0; });
+    } else {
+        const char* const limit = text + strnlen(text, count);
+        scan([limit](const char* p) { return p != limit; });
     }
+    const std::string_view raw(text, static_cast<size_t>(end - text));
     const bool breaks = (marks & kBreakMark) != 0;
     const bool prefixes = (marks & kPrefixMark) != 0 && (format & DT_NOPREFIX) == 0;
     const bool oneLine = (format & DT_SINGLELINE) || (!breaks && !(format & DT_WORDBREAK));
