@@ -389,12 +389,19 @@ uint64_t Columns(int from, int to) {
     const ptrdiff_t rows = box.bottom - box.top;
     if (g.perRow == 1) {
         const int from = box.left - left;
-        // A glyph the box holds across its width needs no column mask: no bit lies beyond it.
-        const uint64_t columns = from == 0 && box.right - left == g.width
-                                     ? ~uint64_t{0}
-                                     : Columns(from, box.right - left);
         const uint64_t* mask = masks + (box.top - top);
         uint32_t* row = s.at(box.left, box.top);
+        if (from == 0 && box.right - left == g.width) {
+            // A glyph the box holds across its width needs no column mask: no bit lies
+            // beyond it.
+            for (ptrdiff_t y = 0;;) {
+                InkBits(row, mask[y], ink);
+                if (++y == rows)
+                    return;
+                row += stride;
+            }
+        }
+        const uint64_t columns = Columns(from, box.right - left);
         for (ptrdiff_t y = 0;;) {
             InkBits(row, (mask[y] & columns) >> from, ink);
             if (++y == rows)
