@@ -1056,12 +1056,13 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     }
     // Drawing is clipped to the rectangle unless asked not to be; a clip inside the
     // rectangle stays as it is.
-    const Box limit = DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom);
-    const Box& bounds = dc->clipBounds;
-    const bool narrow =
-        (format & (DT_NOCLIP | DT_CALCRECT)) == 0 &&
-        !(bounds.empty() || (limit.left <= bounds.left && limit.top <= bounds.top &&
-                             limit.right >= bounds.right && limit.bottom >= bounds.bottom));
+    Box limit;
+    bool narrow = false;
+    if ((format & (DT_NOCLIP | DT_CALCRECT)) == 0) {
+        limit = DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom);
+        const Box& bounds = dc->clipBounds;
+        narrow = !(bounds.empty() || limit.contains(bounds));
+    }
     if (oneLine && !prefixes && !narrow && (format & DT_CALCRECT) == 0) { // the usual text
         const int width = raw.empty() ? 0 : rawAdvances + m.overhang;
         DrawTextLine(*dc, font, LineX(*rect, format, width), y, raw, rawAdvances, -1);
