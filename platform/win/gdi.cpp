@@ -427,6 +427,20 @@ uint64_t Columns(int from, int to) {
     }
 }
 
+// Whether two boxes share a pixel, told without making their overlap (both not empty).
+[[gnu::always_inline]] inline bool Overlap(const Box& a, const Box& b) {
+    return a.right > b.left && a.left < b.right && a.bottom > b.top && a.top < b.bottom;
+}
+
+// Whether a box shares a pixel with a box of the list (the box not empty).
+[[gnu::always_inline]] inline bool Meets(const BoxList& boxes, const Box& box) {
+    for (const Box& b : boxes) {
+        if (Overlap(b, box))
+            return true;
+    }
+    return false;
+}
+
 // A line of text as its parts draw it: in surface coordinates, the pen's start, the cell
 // top and the pixels of the ink, of the opaque background (when drawn with the cells) and of
 // the underline and strike-out; underlineAt is the character underlined alone, -1 for none.
@@ -488,11 +502,13 @@ void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
     const font::Metrics& m = *face.metrics;
     const int dx = x + dc.originX, dy = y + dc.originY;
     // What the line can touch: its reach within the clip's bounds and the surface. A line
-    // beside the clip ends here.
+    // beside the clip or in a gap between its boxes (a field next to those a paint redraws)
+    // ends here.
     Box reach =
         Intersect(dc.clipBounds, Box{dx + face.reach.left, dy + face.reach.top,
                                      dx + advances + face.reach.right, dy + face.reach.bottom});
-    if (reach.empty())
+    const BoxList& clip = dc.clip.boxes();
+    if (reach.empty() || (clip.size() > 1 && !Meets(clip, reach)))
         return;
     Surface* s = TargetOf(dc);
     if (s == nullptr)
@@ -531,16 +547,13 @@ void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
             s->forEachKept(
                 b, [s, &line](Surface::Block&, const Box part) { DrawTextPart(*s, line, part); });
     };
-    const BoxList& clip = dc.clip.boxes();
     if (clip.size() == 1) { // the clip is its bounds
         draw(reach);
         return;
     }
     for (const Box& c : clip) {
-        if (c.right <= reach.left || c.left >= reach.right || c.bottom <= reach.top ||
-            c.top >= reach.bottom)
-            continue; // the usual case, told apart without making the overlap
-        draw(Intersect(c, reach));
+        if (Overlap(c, reach))
+            draw(Intersect(c, reach));
     }
 }
 
