@@ -271,8 +271,23 @@ void FillWideRow(uint32_t* row, ptrdiff_t count, const uint32_t (&four)[4]) {
         std::memcpy(row + 24, four, sizeof four);
         std::memcpy(row + 28, four, sizeof four);
     }
-    for (; row < last; row += 4)
+    // Fewer than 32 before the last four: at most 16, 8, and two of four, then the last.
+    if (row + 16 <= last) {
         std::memcpy(row, four, sizeof four);
+        std::memcpy(row + 4, four, sizeof four);
+        std::memcpy(row + 8, four, sizeof four);
+        std::memcpy(row + 12, four, sizeof four);
+        row += 16;
+    }
+    if (row + 8 <= last) {
+        std::memcpy(row, four, sizeof four);
+        std::memcpy(row + 4, four, sizeof four);
+        row += 8;
+    }
+    if (row < last)
+        std::memcpy(row, four, sizeof four);
+    if (row + 4 < last)
+        std::memcpy(row + 4, four, sizeof four);
     std::memcpy(last, four, sizeof four);
 }
 
