@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 24;
+constexpr const char* kStartingText = "Sun 1/01/95 9:05:07 PM";
 
 struct Hosted {
     HCTL hctl = 0;
@@ -72,7 +73,7 @@ void CreateControl() {
     Require(day >= 0, "a day field in the default format");
     SelectField(c.hctl, day);
     UpdateWindow(c.hwnd);
-    Require(TextOf(c.hctl) == "Sun 1/01/95 9:05:07 PM", "the starting text");
+    Require(TextOf(c.hctl) == kStartingText, "the starting text");
 }
 
 // Ours.
@@ -99,6 +100,16 @@ void Paint() {
     UpdateWindow(Control().hwnd);
 }
 
+// The full paints' set-up: the starting value shown again (the step rows before them move
+// the day, and a paint's cost follows its text), then the whole control invalidated.
+void InvalidateStartingValue() {
+    if (TextOf(Control().hctl) != kStartingText) {
+        SetProp("Text", std::string("1/1/1995 21:05:07"));
+        UpdateWindow(Control().hwnd);
+    }
+    InvalidateRect(Control().hwnd, nullptr, TRUE);
+}
+
 // Qt's: a date-time edit of the same size and display format.
 
 QDateTimeEdit& Edit() {
@@ -115,9 +126,16 @@ QDateTimeEdit& Edit() {
     return *edit;
 }
 
+// Qt's starting value again, for its full paints.
+void ShowQtStartingValue() {
+    static const QDateTime start(QDate(1995, 1, 1), QTime(21, 5, 7));
+    if (Edit().dateTime() != start)
+        Edit().setDateTime(start);
+}
+
 void CheckQtEdit() {
     QDateTimeEdit& e = Edit();
-    Require(e.text() == "Sun 1/01/95 9:05:07 PM", "Qt's starting text");
+    Require(e.text() == kStartingText, "Qt's starting text");
     e.stepBy(1);
     Require(e.text() == "Mon 2/01/95 9:05:07 PM", "Qt's step of the day");
     e.stepBy(-1);
@@ -184,13 +202,9 @@ void AddControlOperations() {
          [] { Edit().stepBy(1); }});
 
     const std::string paintFull = "Full paint, 200 x 24";
-    Add({"paint-full/veskot", paintFull, kOurs, Paint,
-         [] { InvalidateRect(Control().hwnd, nullptr, TRUE); }});
-    Add({"paint-full/qt",
-         paintFull,
-         "Qt QWidget::grab()",
-         [] { benchmark::DoNotOptimize(Edit().grab()); },
-         {}});
+    Add({"paint-full/veskot", paintFull, kOurs, Paint, InvalidateStartingValue});
+    Add({"paint-full/qt", paintFull, "Qt QWidget::grab()",
+         [] { benchmark::DoNotOptimize(Edit().grab()); }, ShowQtStartingValue});
 }
 
 // The rows where both sides do the same work: Qt renders into an image made beforehand
@@ -248,16 +262,13 @@ void AddFairControlOperations() {
     SetDifference("paint-step-rect/qt", "antialiased");
 
     const std::string paintFull = "Full paint, 200 x 24, into a ready image";
-    Add({"paint-full-render/veskot", paintFull, kOurs, Paint,
-         [] { InvalidateRect(Control().hwnd, nullptr, TRUE); }});
-    Add({"paint-full-render/qt",
-         paintFull,
-         "Qt QWidget::render into a ready QImage",
+    Add({"paint-full-render/veskot", paintFull, kOurs, Paint, InvalidateStartingValue});
+    Add({"paint-full-render/qt", paintFull, "Qt QWidget::render into a ready QImage",
          [] {
              static QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
              Edit().render(&image);
          },
-         {}});
+         ShowQtStartingValue});
     SetDifference("paint-full-render/qt", "antialiased");
 
     // The screen the window shows, composed again after a step: the rows of the fields
@@ -361,7 +372,7 @@ void AddCrossingPaintOperations() {
     }
     // The rows made before these run first, and find the control as they made it.
     SetStartingState("1/1/1995 21:05:07", true, FLD_DAY);
-    Require(TextOf(Control().hctl) == "Sun 1/01/95 9:05:07 PM", "the starting text again");
+    Require(TextOf(Control().hctl) == kStartingText, "the starting text again");
 }
 
 bool ReportControlAllocations(long count) {

@@ -39,7 +39,11 @@ public:
                 "a key Up through the script");
     }
 
-    void Run(const std::string& line) { Require(session_.Run(line), "the script line " + line); }
+    // The message is made only when the line fails: it is no part of the work measured.
+    void Run(const std::string& line) {
+        if (!session_.Run(line))
+            Require(false, "the script line " + line);
+    }
 
 private:
     static std::string TextOf(HCTL hctl) {

@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <istream>
 #include <limits>
 #include <map>
@@ -24,6 +25,7 @@
 #include <span>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace veskot {
@@ -158,7 +160,7 @@ public:
 
     int Run(std::istream& in);
     // Runs the command of one line read (its line feed removed); false when it failed.
-    bool RunLine(std::string line);
+    bool RunLine(std::string_view line);
     void OnEvent(HCTL hctl, const std::string& event);
     void OnDialog(bool opened, int result);
     void OnHelp(const std::string& file, UINT command, DWORD data);
@@ -184,7 +186,7 @@ private:
 
     bool Step();
     // Runs the command on a line, if it holds one; false when it holds none or failed.
-    bool Interpret(std::string& line);
+    bool Interpret(std::string_view line);
     static const Command& FindCommand(const Word& name);
     static void CheckArgs(const Command& command, size_t count);
     void Execute(const std::vector<Word>& words, const Frame& frame);
@@ -251,7 +253,9 @@ private:
     int commandLine_ = 0; // the line of that command
     int line_ = 0;        // of the command running now
     std::map<std::pair<HCTL, std::string>, Handler> handlers_; // by control and lower-case event
-    FormCode code_;                                            // the loaded form's code
+    std::deque<std::vector<Word>> wordLists_; // by depth of lines run inside lines (Interpret)
+    size_t interpreting_ = 0;
+    FormCode code_; // the loaded form's code
 };
 
 constexpr size_t kAny = std::numeric_limits<size_t>::max();
@@ -344,11 +348,24 @@ bool Runner::Step() {
     return false;
 }
 
-bool Runner::Interpret(std::string& line) {
+bool Runner::Interpret(std::string_view line) {
     if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    std::vector<Word> words;
-    words.reserve(4); // most commands take at most three arguments
+        line.remove_suffix(1);
+    // The words of the line in a list kept for its depth of nesting (a modal loop runs the
+    // next lines itself), so that a line allocates nothing once its depth has held as long.
+    struct Nesting {
+        explicit Nesting(Runner& runner) : runner_(runner) {
+            if (runner.interpreting_ == runner.wordLists_.size())
+                runner.wordLists_.emplace_back();
+            words = &runner.wordLists_[runner.interpreting_++];
+        }
+        ~Nesting() { --runner_.interpreting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        Runner& runner_;
+        std::vector<Word>* words;
+    } nesting(*this);
+    std::vector<Word>& words = *nesting.words;
     std::string error;
     Frame frame{number_, ""};
     if (!SplitWords(line, &words, &error)) {
@@ -364,7 +381,7 @@ bool Runner::Interpret(std::string& line) {
     return !failed_;
 }
 
-bool Runner::RunLine(std::string line) {
+bool Runner::RunLine(std::string_view line) {
     if (failed_)
         return false;
     ++number_;

@@ -46,16 +46,20 @@ std::string ByteText(char ch) {
 // What makes a line no line of a script, empty when nothing does: a control character (a tab
 // is a blank), a byte that is not UTF-8, or a length beyond kMaxLineLength.
 std::string LineFault(std::string_view line) {
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
+    unsigned char bytes = 0; // every byte or'ed: 0x80 set when a byte is not ASCII
+    for (const char ch : line) {
+        const auto byte = static_cast<unsigned char>(ch);
+        bytes |= byte;
+        if ((byte >= 0x20 && byte != 0x7F) || ch == '\t')
+            continue;
         if (ch == '\0')
             return "NUL byte in the line";
         if (ch == '\r')
             return "a carriage return without a line feed (lines end in LF or CR LF)";
-        if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7F)
-            return "control character " + ByteText(ch) + " in the line";
+        return "control character " + ByteText(ch) + " in the line";
     }
-    if (size_t bad = win::FindNonUtf8(line); bad != std::string_view::npos)
+    if (size_t bad = bytes < 0x80 ? std::string_view::npos : win::FindNonUtf8(line);
+        bad != std::string_view::npos)
         return "the line is not UTF-8 text (byte " + ByteText(line[bad]) + " at column " +
                std::to_string(bad + 1) + ")";
     if (line.size() > kMaxLineLength)
@@ -67,26 +71,28 @@ std::string LineFault(std::string_view line) {
 bool ReadQuoted(std::string_view line, size_t* pos, std::string* text, std::string* error) {
     size_t i = *pos + 1;
     while (i < line.size()) {
-        char ch = line[i];
-        if (ch == '"') {
+        // The characters up to the next quote or escape, at once.
+        size_t stop = i;
+        while (stop < line.size() && line[stop] != '"' && line[stop] != '\\')
+            ++stop;
+        text->append(line, i, stop - i);
+        i = stop;
+        if (i == line.size())
+            break;
+        if (line[i] == '"') {
             *pos = i + 1;
             return true;
         }
-        if (ch == '\\') {
-            if (i + 1 >= line.size())
-                break;
-            char next = line[i + 1];
-            if (next != '"' && next != '\\') {
-                *error = std::string("unknown escape \\") + next +
-                         " in a quoted word (only \\\" and \\\\)";
-                return false;
-            }
-            *text += next;
-            i += 2;
-            continue;
+        if (i + 1 >= line.size())
+            break;
+        char next = line[i + 1];
+        if (next != '"' && next != '\\') {
+            *error =
+                std::string("unknown escape \\") + next + " in a quoted word (only \\\" and \\\\)";
+            return false;
         }
-        *text += ch;
-        ++i;
+        *text += next;
+        i += 2;
     }
     *error = "unterminated quoted word";
     return false;
@@ -149,39 +155,48 @@ bool IsNumberSyntax(std::string_view text, bool* isReal) {
 } // namespace
 
 bool SplitWords(std::string_view line, std::vector<Word>* words, std::string* error) {
-    words->clear();
-    if (std::string fault = LineFault(line); !fault.empty()) {
-        *error = std::move(fault);
-        return false;
-    }
-    size_t pos = 0;
-    for (;;) {
-        while (pos < line.size() && IsBlank(line[pos]))
-            ++pos;
-        if (pos >= line.size() || line[pos] == '#')
-            return true;
-        Word word;
-        if (line[pos] == '"') {
-            word.quoted = true;
-            if (!ReadQuoted(line, &pos, &word.text, error))
-                return false;
-            if (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') {
-                *error = "a quoted word must be followed by a blank";
-                return false;
-            }
-        } else {
-            size_t start = pos;
-            while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') {
-                if (line[pos] == '"') {
-                    *error = "a quote inside a word (quote the whole word)";
+    // The words already in the list take the new ones, so that a list used again for each
+    // line allocates nothing once its words have held texts as long.
+    size_t count = 0;
+    const auto split = [&] {
+        if (std::string fault = LineFault(line); !fault.empty()) {
+            *error = std::move(fault);
+            return false;
+        }
+        size_t pos = 0;
+        for (;;) {
+            while (pos < line.size() && IsBlank(line[pos]))
+                ++pos;
+            if (pos >= line.size() || line[pos] == '#')
+                return true;
+            if (count == words->size())
+                words->emplace_back();
+            Word& word = (*words)[count++];
+            word.text.clear();
+            word.quoted = line[pos] == '"';
+            if (word.quoted) {
+                if (!ReadQuoted(line, &pos, &word.text, error))
+                    return false;
+                if (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') {
+                    *error = "a quoted word must be followed by a blank";
                     return false;
                 }
-                ++pos;
+            } else {
+                const size_t start = pos;
+                while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') {
+                    if (line[pos] == '"') {
+                        *error = "a quote inside a word (quote the whole word)";
+                        return false;
+                    }
+                    ++pos;
+                }
+                word.text.assign(line, start, pos - start);
             }
-            word.text = line.substr(start, pos - start);
         }
-        words->push_back(std::move(word));
-    }
+    };
+    const bool ok = split();
+    words->resize(count);
+    return ok;
 }
 
 bool ParseValue(const Word& word, vb::Value* value, std::string* error) {

@@ -20,10 +20,10 @@ struct Word {
 // The longest line a script may hold, in bytes, without its line break.
 constexpr size_t kMaxLineLength = 65536;
 
-// Splits one line into words; a # outside quotes ends it. Returns false with a message for
-// an unterminated quote, an unknown escape, a quote inside a word, a control character (a
-// NUL byte, a carriage return), a byte that is not UTF-8 or a line of more than kMaxLineLength
-// bytes.
+// Splits one line into words, which replace those in the list; a # outside quotes ends it.
+// Returns false with a message for an unterminated quote, an unknown escape, a quote inside a
+// word, a control character (a NUL byte, a carriage return), a byte that is not UTF-8 or a
+// line of more than kMaxLineLength bytes.
 bool SplitWords(std::string_view line, std::vector<Word>* words, std::string* error);
 
 // A property value as Basic code writes it: True or False (any case), a decimal integer in

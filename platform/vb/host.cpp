@@ -441,22 +441,21 @@ public:
             }
         }
     }
-    // A block of the size: the one that has waited longest once enough wait, else new.
-    Block Take(size_t bytes) {
+    // Moves the bytes of the block to the block of its size that has waited longest (a new
+    // one while too few wait); the block moved out of waits in its place, overwritten.
+    void Move(Block& block, size_t bytes) {
         Ring& ring = RingOf(bytes);
-        Block block = std::move(ring.blocks[ring.next]);
-        if (!block)
-            return std::make_unique<uint8_t[]>(bytes);
-        ASAN_UNPOISON_MEMORY_REGION(block.get(), bytes);
-        return block;
-    }
-    // The block a record left waits in the place Take emptied.
-    void Leave(Block block, size_t bytes) {
-        Ring& ring = RingOf(bytes);
+        Block fresh = std::move(ring.blocks[ring.next]);
+        if (fresh)
+            ASAN_UNPOISON_MEMORY_REGION(fresh.get(), bytes);
+        else
+            fresh = std::make_unique<uint8_t[]>(bytes);
+        std::memcpy(fresh.get(), block.get(), bytes);
         std::memset(block.get(), 0xDD, bytes); // what a stale address reads without a sanitizer
         ASAN_POISON_MEMORY_REGION(block.get(), bytes);
         ring.blocks[ring.next] = std::move(block);
         ring.next = (ring.next + 1) % kWaiting;
+        block = std::move(fresh);
     }
 
 private:
@@ -485,11 +484,7 @@ LeftBlocks& Left() {
 void RecordBlock::Move() {
     if (!block_)
         return;
-    const size_t bytes = size_ + 2 * kGuardSize;
-    std::unique_ptr<uint8_t[]> fresh = Left().Take(bytes);
-    std::memcpy(fresh.get(), block_.get(), bytes);
-    Left().Leave(std::move(block_), bytes);
-    block_ = std::move(fresh);
+    Left().Move(block_, size_ + 2 * kGuardSize);
 }
 
 bool RecordBlock::GuardsIntact() const {

@@ -96,8 +96,9 @@ void WriteRecordValue(Control& c, const PROPINFO& info, int32_t value) {
 namespace {
 
 // The value as 32 bits for the record and HM_SETPROPERTY (words sign-extended, a real as
-// its bits); texts stay in *text.
-ERR Encode(DWORD type, const Value& value, int32_t* raw, std::string* text) {
+// its bits); a text type's value is left in *text as text, which a text value is already.
+ERR Encode(DWORD type, const Value& value, int32_t* raw, const std::string** text,
+           std::string* converted) {
     switch (type) {
     case PTYPE_SHORT:
     case PTYPE_BOOL:
@@ -114,7 +115,13 @@ ERR Encode(DWORD type, const Value& value, int32_t* raw, std::string* text) {
         std::memcpy(raw, &f, 4);
         return err;
     }
-    default: *text = ToText(value); return 0;
+    default:
+        *text = std::get_if<std::string>(&value);
+        if (*text == nullptr) {
+            *converted = ToText(value);
+            *text = converted;
+        }
+        return 0;
     }
 }
 
@@ -155,13 +162,14 @@ ERR SetCustom(Control& c, const PropRef& ref, const Value& value) {
     if (State().mode == MODE_RUN && (info.fl & PF_NORUNTIMEW))
         return ERR_NORUNTIMESET;
     int32_t raw = 0;
-    std::string text;
-    if (ERR err = Encode(type, value, &raw, &text))
+    const std::string* text = nullptr;
+    std::string converted;
+    if (ERR err = Encode(type, value, &raw, &text, &converted))
         return err;
     bool isString = type == PTYPE_HSTR || type == PTYPE_HSZ;
     uint32_t temporary = 0; // a string that lives only for the message
     if (isString) {
-        uint32_t fresh = type == PTYPE_HSTR ? NewString(text) : NewHsz(c.handle, text);
+        uint32_t fresh = type == PTYPE_HSTR ? NewString(*text) : NewHsz(c.handle, *text);
         if (fresh == 0)
             return ERR_OUTOFMEMORY;
         raw = static_cast<int32_t>(fresh);

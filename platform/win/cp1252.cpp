@@ -141,6 +141,10 @@ std::string Utf8ToCp1252(std::string_view text, bool* lossless) {
 size_t FindNonUtf8(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
+        if (static_cast<uint8_t>(text[pos]) < 0x80) { // ASCII, the common case, without decoding
+            ++pos;
+            continue;
+        }
         char32_t cp = 0;
         const size_t length = DecodeUtf8(text, pos, &cp);
         if (length == 0) {

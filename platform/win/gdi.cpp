@@ -47,8 +47,9 @@ struct FaceInk {
     const font::Metrics* metrics = nullptr; // the face's, which stay as they are
     std::array<GlyphInk, 256> glyphs{};
     std::vector<uint64_t> masks; // bit b of a mask: column 64c + b is ink
-    // How far the cells and the opaque background of a line of this face reach beyond the
-    // box from its pen's start to its end, one cell high (left and top at most 0).
+    // How far the cells, the opaque background, the underline and the strike-out of a line of
+    // this face reach beyond the box from its pen's start to its end, one cell high (left
+    // and top at most 0).
     Box reach;
 };
 
@@ -61,7 +62,10 @@ FaceInk& InkOf(font::Face& face) {
     FaceInk& ink = inks.emplace_back();
     ink.face = &face;
     ink.metrics = &face.metrics();
-    ink.reach = Box{0, 0, face.metrics().overhang, face.metrics().height};
+    const font::Metrics& m = face.metrics();
+    // The cells, and the rows of the underline and the strike-out wherever the face has them.
+    ink.reach = Box{0, std::min({0, m.underlineRow, m.strikeOutRow}), m.overhang,
+                    std::max({m.height, m.underlineRow + 1, m.strikeOutRow + 1})};
     bool backwards = false; // a glyph whose advance moves the pen left
     for (int ch = 0; ch < 256; ++ch) {
         const font::Glyph& g = face.glyph(static_cast<uint8_t>(ch));
@@ -192,8 +196,8 @@ bool IsSysColorBrush(HGDIOBJ h) {
 }
 
 void ClipChanged(Dc& dc) {
-    const Box& b = dc.clipBounds = dc.clip.bounds();
-    dc.clipKind = dc.clip.kindWithin(b);
+    dc.clipKind = dc.clip.kindAndBounds(&dc.clipBounds);
+    const Box& b = dc.clipBounds;
     dc.clipBox = b.empty() ? RECT{}
                            : RECT{static_cast<int16_t>(b.left - dc.originX),
                                   static_cast<int16_t>(b.top - dc.originY),
@@ -280,8 +284,23 @@ void FillWideRow(uint32_t* row, ptrdiff_t count, const uint32_t (&four)[4]) {
         std::memcpy(row + 24, four, sizeof four);
         std::memcpy(row + 28, four, sizeof four);
     }
-    for (; row < last; row += 4)
+    // Fewer than 32 before the last four: at most 16, 8, and two of four, then the last.
+    if (row + 16 <= last) {
         std::memcpy(row, four, sizeof four);
+        std::memcpy(row + 4, four, sizeof four);
+        std::memcpy(row + 8, four, sizeof four);
+        std::memcpy(row + 12, four, sizeof four);
+        row += 16;
+    }
+    if (row + 8 <= last) {
+        std::memcpy(row, four, sizeof four);
+        std::memcpy(row + 4, four, sizeof four);
+        row += 8;
+    }
+    if (row < last)
+        std::memcpy(row, four, sizeof four);
+    if (row + 4 < last)
+        std::memcpy(row + 4, four, sizeof four);
     std::memcpy(last, four, sizeof four);
 }
 
@@ -398,9 +417,19 @@ uint64_t Columns(int from, int to) {
     const ptrdiff_t rows = box.bottom - box.top;
     if (g.perRow == 1) {
         const int from = box.left - left;
-        const uint64_t columns = Columns(from, box.right - left);
         const uint64_t* mask = masks + (box.top - top);
         uint32_t* row = s.at(box.left, box.top);
+        if (from == 0 && box.right - left == g.width) {
+            // A glyph the box holds across its width needs no column mask: no bit lies
+            // beyond it.
+            for (ptrdiff_t y = 0;;) {
+                InkBits(row, mask[y], ink);
+                if (++y == rows)
+                    return;
+                row += stride;
+            }
+        }
+        const uint64_t columns = Columns(from, box.right - left);
         for (ptrdiff_t y = 0;;) {
             InkBits(row, (mask[y] & columns) >> from, ink);
             if (++y == rows)
@@ -426,69 +455,97 @@ uint64_t Columns(int from, int to) {
     }
 }
 
+// Whether two boxes share a pixel, told without making their overlap (both not empty).
+[[gnu::always_inline]] inline bool Overlap(const Box& a, const Box& b) {
+    return a.right > b.left && a.left < b.right && a.bottom > b.top && a.top < b.bottom;
+}
+
+// Whether a box shares a pixel with a box of the list (the box not empty).
+[[gnu::always_inline]] inline bool Meets(const BoxList& boxes, const Box& box) {
+    for (const Box& b : boxes) {
+        if (Overlap(b, box))
+            return true;
+    }
+    return false;
+}
+
+// A line of text as its parts draw it: in surface coordinates, the pen's start, the cell
+// top and the pixels of the ink, of the opaque background (when drawn with the cells) and of
+// the underline and strike-out; underlineAt is the character underlined alone, -1 for none.
+struct TextLine {
+    const FaceInk* face;
+    std::string_view text;
+    int dx, dy;
+    int advances;
+    int underlineAt;
+    bool underline, strikeOut;
+    bool cellBackground;
+    uint32_t ink, background;
+};
+
+// Draws the part of a line inside a box of the surface that lies in one block (the one at()
+// reads) and inside the clip: the cells' background, then each glyph's ink and lines.
+void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
+    const FaceInk& face = *line.face;
+    const font::Metrics& m = *face.metrics;
+    if (line.cellBackground) {
+        FillRows(s,
+                 Intersect(part, Box{line.dx, line.dy, line.dx + line.advances + m.overhang,
+                                     line.dy + m.height}),
+                 line.background);
+    }
+    // Read once: the pixel stores below could alias the fields.
+    const std::string_view text = line.text;
+    const int dy = line.dy;
+    const uint32_t ink = line.ink;
+    const uint64_t* const masks = face.masks.data();
+    int pen = line.dx;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const GlyphInk& g = face.glyphs[static_cast<uint8_t>(text[i])];
+        // The rows of the bitmap that hold ink, in surface coordinates.
+        const int left = pen + g.left, top = dy + g.top;
+        const Box b = Intersect(part, Box{left, top + g.inkTop, left + g.width, top + g.inkBottom});
+        if (!b.empty())
+            DrawGlyph(s, g, masks + g.firstMask, left, top, b, ink);
+        if (line.underline || static_cast<int>(i) == line.underlineAt) {
+            const int row = dy + m.underlineRow;
+            FillRows(s, Intersect(part, Box{pen, row, pen + g.advance, row + 1}), ink);
+        }
+        if (line.strikeOut) {
+            const int row = dy + m.strikeOutRow;
+            FillRows(s, Intersect(part, Box{pen, row, pen + g.advance, row + 1}), ink);
+        }
+        pen += g.advance;
+    }
+}
+
 // Draws one line of text with its cell top-left at (x, y) in logical coordinates, the
 // character at underlineAt (if any) underlined; advances is what its glyphs advance in all.
-void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view text, int advances,
-                  int underlineAt) {
+[[gnu::always_inline]] inline void DrawTextLine(Dc& dc, const TextFont& font, int x, int y,
+                                                std::string_view text, int advances,
+                                                int underlineAt) {
     if (text.empty())
         return;
     const FaceInk& face = *font.ink;
     const font::Metrics& m = *face.metrics;
     const int dx = x + dc.originX, dy = y + dc.originY;
-    // What the line can touch: its reach within the clip's bounds and the surface, and there
-    // the clip boxes it meets. A line inside one field of a paint's region meets one, and
-    // that box alone then serves its background and every glyph; a line meeting more than a
-    // few takes every box of the clip in turn. A line beside the clip ends here.
+    // What the line can touch: its reach within the clip's bounds and the surface. A line
+    // beside the clip or in a gap between its boxes (a field next to those a paint redraws)
+    // ends here.
     Box reach =
         Intersect(dc.clipBounds, Box{dx + face.reach.left, dy + face.reach.top,
                                      dx + advances + face.reach.right, dy + face.reach.bottom});
-    if (reach.empty())
+    const BoxList& clip = dc.clip.boxes();
+    if (reach.empty() || (clip.size() > 1 && !Meets(clip, reach)))
         return;
     Surface* s = TargetOf(dc);
     if (s == nullptr)
         return;
-    const Box visible = Intersect(s->bounds, dc.clipBounds);
     reach = Intersect(reach, s->bounds);
-    const BoxList& clip = dc.clip.boxes();
-    std::array<Box, 4> near;
-    size_t nearCount = 0;
-    bool few = true;
-    if (clip.size() == 1) { // the clip is its bounds
-        near[nearCount++] = reach;
-    } else {
-        for (const Box& c : clip) {
-            if (c.right <= reach.left || c.left >= reach.right || c.bottom <= reach.top ||
-                c.top >= reach.bottom)
-                continue; // the usual case, told apart without making the overlap
-            if (nearCount == near.size()) {
-                few = false;
-                break;
-            }
-            near[nearCount++] = Intersect(c, reach);
-        }
-    }
-    if (nearCount == 0 || reach.empty())
+    if (reach.empty())
         return;
-    // On a surface of several blocks, each part a block keeps, so that every row lies in one.
-    const bool oneBlock = s->blocks.size() == 1;
-    const auto fillRows = [s, oneBlock](const Box& b, uint32_t pixel) {
-        if (oneBlock)
-            FillRows(*s, b, pixel);
-        else
-            s->forEachKept(
-                b, [s, pixel](Surface::Block&, const Box part) { FillRows(*s, part, pixel); });
-    };
-    if (dc.bkMode == OPAQUE && !m.sheared) {
-        const Box cells{dx, dy, dx + advances + m.overhang, dy + m.height};
-        if (nearCount == 1) {
-            fillRows(Intersect(cells, near[0]), ToPixel(dc.bkColor));
-        } else if (few) {
-            for (size_t k = 0; k < nearCount; ++k)
-                fillRows(Intersect(cells, near[k]), ToPixel(dc.bkColor));
-        } else {
-            FillBox(dc, cells, ToPixel(dc.bkColor));
-        }
-    } else if (dc.bkMode == OPAQUE) {
+    const bool opaque = dc.bkMode == OPAQUE;
+    if (opaque && m.sheared) {
         // A simulated italic fills its sheared cell, as GDI does.
         const int bold = m.overhang - font::ShearAt(0, m.height);
         for (int row = 0; row < m.height; ++row) {
@@ -497,49 +554,34 @@ void DrawTextLine(Dc& dc, const TextFont& font, int x, int y, std::string_view t
                     ToPixel(dc.bkColor));
         }
     }
-    // A glyph's ink is set where its box meets a box the line touches (the boxes are
-    // disjoint).
-    const uint32_t ink = ToPixel(dc.textColor);
-    const auto drawGlyph = [s, oneBlock, ink](const GlyphInk& g, const uint64_t* masks, int left,
-                                              int top, const Box& b) {
+    const TextLine line{&face,
+                        text,
+                        dx,
+                        dy,
+                        advances,
+                        underlineAt,
+                        font.underline,
+                        font.strikeOut,
+                        opaque && !m.sheared,
+                        ToPixel(dc.textColor),
+                        ToPixel(dc.bkColor)};
+    // The line is drawn box by box of the clip it meets (they are disjoint), on a surface of
+    // several blocks each part a block keeps, so that every row lies in one.
+    const bool oneBlock = s->blocks.size() == 1;
+    const auto draw = [s, oneBlock, &line](const Box& b) {
         if (oneBlock)
-            DrawGlyph(*s, g, masks, left, top, b, ink);
+            DrawTextPart(*s, line, b);
         else
-            s->forEachKept(b, [&](Surface::Block&, const Box part) {
-                DrawGlyph(*s, g, masks, left, top, part, ink);
-            });
+            s->forEachKept(
+                b, [s, &line](Surface::Block&, const Box part) { DrawTextPart(*s, line, part); });
     };
-    int pen = dx;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const GlyphInk& g = face.glyphs[static_cast<uint8_t>(text[i])];
-        // The rows of the bitmap that hold ink, in surface coordinates.
-        const int left = pen + g.left, top = dy + g.top;
-        const Box inked{left, top + g.inkTop, left + g.width, top + g.inkBottom};
-        const uint64_t* masks = face.masks.data() + g.firstMask;
-        if (nearCount == 1 && oneBlock) { // the usual line: drawn here, without a call
-            if (const Box b = Intersect(inked, near[0]); !b.empty())
-                DrawGlyph(*s, g, masks, left, top, b, ink);
-        } else if (nearCount == 1) {
-            if (const Box b = Intersect(inked, near[0]); !b.empty())
-                drawGlyph(g, masks, left, top, b);
-        } else if (few) {
-            for (size_t k = 0; k < nearCount; ++k) {
-                if (const Box b = Intersect(inked, near[k]); !b.empty())
-                    drawGlyph(g, masks, left, top, b);
-            }
-        } else {
-            for (const Box& c : clip) {
-                if (const Box b = Intersect(inked, Intersect(visible, c)); !b.empty())
-                    drawGlyph(g, masks, left, top, b);
-            }
-        }
-        if (font.underline || static_cast<int>(i) == underlineAt)
-            FillBox(dc, Box{pen, dy + m.underlineRow, pen + g.advance, dy + m.underlineRow + 1},
-                    ink);
-        if (font.strikeOut)
-            FillBox(dc, Box{pen, dy + m.strikeOutRow, pen + g.advance, dy + m.strikeOutRow + 1},
-                    ink);
-        pen += g.advance;
+    if (clip.size() == 1) { // the clip is its bounds
+        draw(reach);
+        return;
+    }
+    for (const Box& c : clip) {
+        if (Overlap(c, reach))
+            draw(Intersect(c, reach));
     }
 }
 
@@ -572,18 +614,22 @@ HDC CreateWindowDc(HWND hwnd, int originX, int originY, const Region& clip) {
         g.dcs.Give(dc);
         return 0;
     }
-    *dc = Dc{}; // a record given back keeps its clip's storage through this
+    // A new DC as it starts, with the stock objects (valid for the process), copied over the
+    // record: one given back keeps its clip's storage through this, and a copy costs less
+    // than a fresh Dc made and moved in.
+    static const Dc fresh = [] {
+        Dc d;
+        d.brush = GetStockObject(WHITE_BRUSH);
+        d.pen = GetStockObject(BLACK_PEN);
+        d.font = GetStockObject(SYSTEM_FONT);
+        return d;
+    }();
+    *dc = fresh;
     dc->hwnd = hwnd;
     dc->originX = originX;
     dc->originY = originY;
     dc->clip = clip;
     ClipChanged(*dc);
-    // A new DC's objects; stock handles stay valid for the process.
-    static const HGDIOBJ brush = GetStockObject(WHITE_BRUSH), pen = GetStockObject(BLACK_PEN),
-                         font = GetStockObject(SYSTEM_FONT);
-    dc->brush = brush;
-    dc->pen = pen;
-    dc->font = font;
     g.liveDcs.push_back(hdc);
     ++g.stats.dcs;
     return hdc;
@@ -596,7 +642,12 @@ void ReleaseWindowDc(HDC hdc) {
         return;
     if (IsCreatedObject(dc->brush) || IsCreatedObject(dc->pen) || IsCreatedObject(dc->font))
         ++g.stats.dirtyReleases;
-    std::erase(g.liveDcs, hdc);
+    // DCs go back in the reverse order they were got, as a rule: the last in the list.
+    std::vector<HDC>& live = g.liveDcs;
+    if (auto at = std::find(live.rbegin(), live.rend(), hdc); at != live.rend()) {
+        *at = live.back();
+        live.pop_back();
+    }
     --g.stats.dcs;
     FreeHandle(hdc);
     g.dcs.Give(dc);
@@ -950,6 +1001,15 @@ std::string_view StripPrefixes(std::string_view line, std::string& stripped, int
     return stripped;
 }
 
+// What DrawText looks for in a text, by byte: line breaks and mnemonic marks.
+constexpr unsigned kBreakMark = 1, kPrefixMark = 2;
+constexpr std::array<uint8_t, 256> kTextMarks = [] {
+    std::array<uint8_t, 256> marks{};
+    marks['\r'] = marks['\n'] = kBreakMark;
+    marks['&'] = kPrefixMark;
+    return marks;
+}();
+
 // Where a line of this width starts in the rectangle, as the format aligns it.
 int LineX(const RECT& rect, UINT format, int width) {
     if (format & DT_CENTER)
@@ -1010,20 +1070,30 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || text == nullptr || rect == nullptr)
         return 0;
-    const std::string_view raw(text, count < 0 ? std::strlen(text) : strnlen(text, count));
     const TextFont font = SelectedFont(*dc);
     const FaceInk& ink = *font.ink;
     const win::font::Metrics& m = *ink.metrics;
-    // One pass finds the line breaks and mnemonic marks and measures the text as one line,
-    // which is what a text of one line without marks, the usual one, needs.
-    bool breaks = false, prefixes = false;
+    // One pass finds the text's end (at its NUL when count is negative), its line breaks and
+    // mnemonic marks, and measures it as one line, which is what a text of one line without
+    // marks, the usual one, needs.
+    unsigned marks = 0;
     int rawAdvances = 0;
-    for (char ch : raw) {
-        breaks = breaks || ch == '\r' || ch == '\n';
-        prefixes = prefixes || ch == '&';
-        rawAdvances += ink.glyphs[static_cast<uint8_t>(ch)].advance;
+    const char* end = text;
+    const auto scan = [&](auto more) {
+        for (; more(end); ++end) {
+            marks |= kTextMarks[static_cast<uint8_t>(*end)];
+            rawAdvances += ink.glyphs[static_cast<uint8_t>(*end)].advance;
+        }
+    };
+    if (count < 0) {
+        scan([](const char* p) { return *p != 0; });
+    } else {
+        const char* const limit = text + strnlen(text, count);
+        scan([limit](const char* p) { return p != limit; });
     }
-    prefixes = prefixes && (format & DT_NOPREFIX) == 0;
+    const std::string_view raw(text, static_cast<size_t>(end - text));
+    const bool breaks = (marks & kBreakMark) != 0;
+    const bool prefixes = (marks & kPrefixMark) != 0 && (format & DT_NOPREFIX) == 0;
     const bool oneLine = (format & DT_SINGLELINE) || (!breaks && !(format & DT_WORDBREAK));
     const int lineHeight = m.height;
     int y = rect->top;
@@ -1035,12 +1105,13 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     }
     // Drawing is clipped to the rectangle unless asked not to be; a clip inside the
     // rectangle stays as it is.
-    const Box limit = DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom);
-    const Box& bounds = dc->clipBounds;
-    const bool narrow =
-        (format & (DT_NOCLIP | DT_CALCRECT)) == 0 &&
-        !(bounds.empty() || (limit.left <= bounds.left && limit.top <= bounds.top &&
-                             limit.right >= bounds.right && limit.bottom >= bounds.bottom));
+    Box limit;
+    bool narrow = false;
+    if ((format & (DT_NOCLIP | DT_CALCRECT)) == 0) {
+        limit = DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom);
+        const Box& bounds = dc->clipBounds;
+        narrow = !(bounds.empty() || limit.contains(bounds));
+    }
     if (oneLine && !prefixes && !narrow && (format & DT_CALCRECT) == 0) { // the usual text
         const int width = raw.empty() ? 0 : rawAdvances + m.overhang;
         DrawTextLine(*dc, font, LineX(*rect, format, width), y, raw, rawAdvances, -1);

@@ -264,14 +264,20 @@ Box Region::bounds() const {
     return r;
 }
 
-int Region::kindWithin(const Box& r) const {
-    if (boxes_.empty())
-        return NULLREGION;
-    if (boxes_.size() == 1)
-        return SIMPLEREGION;
+int Region::kindAndBounds(Box* bounds) const {
+    if (boxes_.size() <= 1) { // none or a rectangle, as most clips are
+        *bounds = boxes_.empty() ? Box{} : boxes_[0];
+        return boxes_.empty() ? NULLREGION : SIMPLEREGION;
+    }
+    Box r = boxes_[0];
     int64_t area = 0;
-    for (const Box& b : boxes_)
+    for (const Box& b : boxes_) {
+        r = Box{std::min(r.left, b.left), std::min(r.top, b.top), std::max(r.right, b.right),
+                std::max(r.bottom, b.bottom)};
         area += static_cast<int64_t>(b.right - b.left) * (b.bottom - b.top);
+    }
+    *bounds = r;
+    // Disjoint boxes fill their bounds when their areas add up to it.
     return area == static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top) ? SIMPLEREGION
                                                                                : COMPLEXREGION;
 }

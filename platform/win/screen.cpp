@@ -217,11 +217,11 @@ Shown& ShownScreen() {
 } // namespace
 
 void detail::NoteDrawn(const Window& w, Box box) {
+    if (box.empty())
+        return;
     POINT origin = SurfaceOrigin(w);
     box = Box{box.left + origin.x, box.top + origin.y, box.right + origin.x, box.bottom + origin.y};
     Box& drawn = ShownScreen().drawn;
-    if (box.empty())
-        return;
     drawn = drawn.empty()
                 ? box
                 : Box{std::min(drawn.left, box.left), std::min(drawn.top, box.top),

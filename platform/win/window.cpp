@@ -21,6 +21,12 @@ namespace win {
 namespace detail {
 namespace {
 
+// The frame metrics GetSystemMetrics gives, of which window frames are made.
+constexpr int kBorderWidth = 1;
+constexpr int kDlgFrameWidth = 4;
+constexpr int kFrameWidth = 4;
+constexpr int kCaptionHeight = 20;
+
 struct ClassRecord {
     WNDCLASS wc{};
     std::string name;
@@ -452,22 +458,24 @@ Insets WindowInsets(const Window& w) {
     Insets in;
     int frame = 0;
     if (w.modalFrame)
-        frame = GetSystemMetrics(SM_CXDLGFRAME);
+        frame = kDlgFrameWidth;
     else if (w.style & WS_THICKFRAME)
-        frame = GetSystemMetrics(SM_CXFRAME);
+        frame = kFrameWidth;
     else if ((w.style & WS_CAPTION) == WS_DLGFRAME)
-        frame = GetSystemMetrics(SM_CXDLGFRAME);
+        frame = kDlgFrameWidth;
     else if (w.style & WS_BORDER)
-        frame = GetSystemMetrics(SM_CXBORDER);
+        frame = kBorderWidth;
     in.left = in.top = in.right = in.bottom = frame;
     if ((w.style & WS_CAPTION) == WS_CAPTION) {
-        in.caption = GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
+        in.caption = kCaptionHeight - kBorderWidth;
         in.top += in.caption;
     }
     return in;
 }
 
 Box ClientBox(const Window& w) {
+    if (!w.modalFrame && (w.style & (WS_THICKFRAME | WS_CAPTION)) == 0) // no frame: most children
+        return Box{0, 0, std::max(w.width, 0), std::max(w.height, 0)};
     Insets in = WindowInsets(w);
     Box b{in.left, in.top, w.width - in.right, w.height - in.bottom};
     if (b.right < b.left)
@@ -1469,6 +1477,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     case WM_PAINT: {
+        // Validates what is invalid; with nothing invalid (the window painted itself before
+        // it passed the message on), BeginPaint and EndPaint would change nothing.
+        FitSurfaces();
+        if (w->update.empty() && !w->erasePending)
+            return 0;
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         EndPaint(hwnd, &ps);
@@ -1624,9 +1637,8 @@ int16_t GetKeyState(int virtKey) {
 
 namespace {
 
-// Leaves in a clip (surface coordinates) only the pixels the surface keeps.
-void ClipToKept(const Surface& surface, Region& clip) {
-    const Box b = clip.bounds();
+// Leaves in a clip (surface coordinates) with bounds b only the pixels the surface keeps.
+void ClipToKept(const Surface& surface, Region& clip, const Box& b) {
     const Box& kept = surface.bounds;
     if (surface.blocks.size() == 1 && b.left >= kept.left && b.top >= kept.top &&
         b.right <= kept.right && b.bottom <= kept.bottom)
@@ -1709,8 +1721,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     }
     const Box client = ClientBox(*w);
     const Box area{0, 0, client.right - client.left, client.bottom - client.top};
-    Region clip = std::move(w->update);
-    w->update = Region();
+    Region clip = std::move(w->update); // leaves the update region empty
     Box bounds = clip.bounds();
     if (bounds.left < area.left || bounds.top < area.top || bounds.right > area.right ||
         bounds.bottom > area.bottom) {
@@ -1719,7 +1730,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
         bounds = clip.bounds();
     }
     clip.offset(client.left, client.top);
-    ClipToKept(w->surface, clip); // painting costs what can be seen
+    // Painting costs what can be seen.
+    ClipToKept(w->surface, clip,
+               Box{bounds.left + client.left, bounds.top + client.top, bounds.right + client.left,
+                   bounds.bottom + client.top});
     bool erase = w->erasePending;
     w->erasePending = false;
     HDC hdc = CreateWindowDc(hwnd, client.left, client.top, clip);
@@ -1752,7 +1766,7 @@ HDC GetDC(HWND hwnd) {
     FitSurfaces();
     Box client = ClientBox(*w);
     Region clip(client);
-    ClipToKept(w->surface, clip);
+    ClipToKept(w->surface, clip, client);
     return CreateWindowDc(hwnd, client.left, client.top, clip);
 }
 
@@ -1771,13 +1785,13 @@ int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXSCREEN: return User().screenWidth;
     case SM_CYSCREEN: return User().screenHeight;
-    case SM_CYCAPTION: return 20;
+    case SM_CYCAPTION: return kCaptionHeight;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER: return kBorderWidth;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 4;
+    case SM_CYDLGFRAME: return kDlgFrameWidth;
     case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
+    case SM_CYFRAME: return kFrameWidth;
     default: return 0;
     }
 }

@@ -37,8 +37,9 @@ TEST(SplitWords, SplitsAtBlanksAndKeepsQuotedTextsWhole) {
         {"back\\slash", "[back\\slash]"},
         {"type D \"d\xC3\xA9j\xC3\xA0\"", "[type][D]Q[d\xC3\xA9j\xC3\xA0]"},
     };
+    // One list for every line, as the script runner keeps: nothing of a line before stays.
+    std::vector<Word> words;
     for (const Case& c : cases) {
-        std::vector<Word> words;
         std::string error;
         ASSERT_TRUE(veskot::SplitWords(c.line, &words, &error)) << c.line << ": " << error;
         EXPECT_EQ(Describe(words), c.words) << c.line;

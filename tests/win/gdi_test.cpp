@@ -352,6 +352,31 @@ TEST_F(GdiTest, ObjectBookkeepingCatchesLeaksAndDirtyReleases) {
     EXPECT_TRUE(DeleteObject(pen));
 }
 
+// A DC starts as new, whatever the DC released before it left: its font as text measures
+// in it, its colours and mode. The released one here kept a large font selected.
+TEST_F(GdiTest, ADcStartsAsNewAfterADirtyRelease) {
+    HDC fresh = GetDC(hwnd);
+    const DWORD systemExtent = GetTextExtent(fresh, "Wide", 4);
+    ReleaseDC(hwnd, fresh);
+
+    HFONT large = CreateFont(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HDC dirty = GetDC(hwnd);
+    SelectObject(dirty, large);
+    ASSERT_NE(GetTextExtent(dirty, "Wide", 4), systemExtent);
+    SetTextColor(dirty, kRed);
+    SetBkColor(dirty, kBlack);
+    SetBkMode(dirty, TRANSPARENT);
+    ReleaseDC(hwnd, dirty);
+
+    HDC next = GetDC(hwnd);
+    EXPECT_EQ(GetTextExtent(next, "Wide", 4), systemExtent);
+    EXPECT_EQ(GetTextColor(next), kBlack);
+    EXPECT_EQ(GetBkColor(next), kWhite);
+    EXPECT_EQ(GetBkMode(next), OPAQUE);
+    ReleaseDC(hwnd, next);
+    EXPECT_TRUE(DeleteObject(large));
+}
+
 // A freed handle is handed out again only after every other one: a stale handle names
 // nothing while new windows, DCs and objects are made, and no handle names two kinds.
 TEST_F(GdiTest, AFreedHandleNamesNothingWhileOthersAreMade) {
@@ -458,6 +483,57 @@ TEST_F(GdiTest, LargeGlyphsThroughAClipOfManyBoxesSetTheirBitmapsInk) {
         ReleaseDC(big, probe);
         DestroyWindow(big);
         EXPECT_GT(set, 500) << "the text has ink to compare";
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A line through a clip of several boxes draws in each box what it draws without the clip:
+// cells, ink, underline and strike-out alike, for the font's lines and a mnemonic's.
+TEST_F(GdiTest, TextThroughAHoledClipDrawsWhatItDrawsWithoutIt) {
+    constexpr int kWidth = 60, kHeight = 20;
+    const RECT hole{9, 4, 17, 12}; // across the text's top half, underline row left out
+    const auto draw = [&](bool holed, bool underlined) {
+        HWND w = CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, 0, 0, 0,
+                              nullptr);
+        win::PumpMessages();
+        HDC dc = GetDC(w);
+        RECT all{0, 0, kWidth, kHeight};
+        FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
+        HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, underlined, 1, ANSI_CHARSET, 0, 0, 0, 0,
+                                "MS Sans Serif");
+        HGDIOBJ old = SelectObject(dc, font);
+        if (holed)
+            ExcludeClipRect(dc, hole.left, hole.top, hole.right, hole.bottom);
+        SetBkColor(dc, kBlack);
+        SetTextColor(dc, kRed);
+        RECT rc{2, 2, kWidth, kHeight};
+        DrawText(dc, "W&g M", -1, &rc, DT_LEFT);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        ReleaseDC(w, dc);
+        HDC probe = GetDC(w); // reads the hole too
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(GetPixel(probe, x, y));
+        }
+        ReleaseDC(w, probe);
+        DestroyWindow(w);
+        return pixels;
+    };
+    for (bool underlined : {false, true}) {
+        SCOPED_TRACE(underlined ? "underlined font" : "mnemonic underline only");
+        const std::vector<COLORREF> whole = draw(false, underlined), holed = draw(true, underlined);
+        int wrong = 0, drawnInHole = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const bool inHole =
+                    x >= hole.left && x < hole.right && y >= hole.top && y < hole.bottom;
+                drawnInHole += inHole && whole[y * kWidth + x] != kWhite;
+                wrong += holed[y * kWidth + x] != (inHole ? kWhite : whole[y * kWidth + x]);
+            }
+        }
+        EXPECT_GT(drawnInHole, 10) << "the hole covers drawn pixels";
         EXPECT_EQ(wrong, 0);
     }
 }

@@ -121,9 +121,12 @@ public:
     bool contains(int x, int y) const;
     Box bounds() const;
     // NULLREGION, SIMPLEREGION or COMPLEXREGION
-    int kind() const { return kindWithin(bounds()); }
-    // The same, from the bounds already known.
-    int kindWithin(const Box& bounds) const;
+    int kind() const {
+        Box bounds;
+        return kindAndBounds(&bounds);
+    }
+    // The same, and the bounds with it, in one pass over the boxes.
+    int kindAndBounds(Box* bounds) const;
     const BoxList& boxes() const { return boxes_; }
 
     // Adds a box that shares no pixel with the region, as the caller knows.
