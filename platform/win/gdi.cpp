@@ -178,12 +178,22 @@ StockState& Stock() {
     return state;
 }
 
+// The record of a live handle of the kind, null otherwise. Every window, DC and object
+// handle is made with its record, so a null record means a handle of another kind, and a
+// look-up asks the slot's kind alone.
+template <typename Record> Record* LiveRecord(HANDLE h, HandleKind kind) {
+    Record* record = HandleRecord<Record>(h, kind);
+    if (g_handles.slots[h].kind == kind && record == nullptr)
+        __builtin_unreachable();
+    return record;
+}
+
 GdiObject* FindObject(HGDIOBJ h) {
-    return HandleRecord<GdiObject>(h, HandleKind::Object);
+    return LiveRecord<GdiObject>(h, HandleKind::Object);
 }
 
 Dc* FindDc(HDC hdc) {
-    return HandleRecord<Dc>(hdc, HandleKind::Dc);
+    return LiveRecord<Dc>(hdc, HandleKind::Dc);
 }
 
 bool IsCreatedObject(HGDIOBJ h) {
@@ -266,7 +276,7 @@ const TextFont& SelectedFont(Dc& dc) {
 }
 
 Surface* TargetOf(const Dc& dc) {
-    Window* w = FindWindow(dc.hwnd);
+    Window* w = LiveRecord<Window>(dc.hwnd, HandleKind::Window);
     return w ? &w->surface : nullptr;
 }
 
