@@ -70,6 +70,34 @@ TEST_F(GdiTest, FilledRectangleExcludesRightAndBottomEdges) {
     ExpectPixels(hdc, {{"inverted rectangle fills nothing", 4, 5, kRed}});
 }
 
+// Rows are filled in groups of pixels whose last ones may overlap: every width from 1 to
+// 100 covers exactly its pixels, one row and a box of rows alike.
+TEST_F(GdiTest, FilledRowsOfEveryWidthCoverExactlyTheirPixels) {
+    constexpr int kWidth = 110;
+    HWND wide =
+        CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, 4, 0, 0, 0, nullptr);
+    win::PumpMessages();
+    HDC dc = GetDC(wide);
+    HBRUSH red = CreateSolidBrush(kRed);
+    for (int width = 1; width <= 100; ++width) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        RECT all{0, 0, kWidth, 4}, box{3, 1, static_cast<int16_t>(3 + width), 3};
+        FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
+        FillRect(dc, &box, red);
+        int wrong = 0;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const bool inside = x >= 3 && x < 3 + width && y >= 1 && y < 3;
+                wrong += GetPixel(dc, x, y) != (inside ? kRed : kWhite);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    DeleteObject(red);
+    ReleaseDC(wide, dc);
+    DestroyWindow(wide);
+}
+
 TEST_F(GdiTest, LineLeavesOutItsLastPixel) {
     MoveTo(hdc, 1, 1);
     LineTo(hdc, 8, 1);
