@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,6 +112,9 @@ struct GdiObject {
     FaceInk* ink = nullptr; // of the face, realised on first use
     Region region;
     HGDIOBJ handle = 0; // of a created object while it lives (a reset frees it)
+    // Whether a DC ever had it selected: an object that none had is selected in none, and is
+    // deleted without a search of the DCs.
+    bool everSelected = false;
 };
 
 // A font handle as text drawing reads it: the ink of its face and the lines the logical
@@ -149,10 +153,18 @@ struct GdiState {
     win::GdiStats stats;
 };
 
-// Inline, so that the DC calls of a paint cost the test of the guard alone.
-[[gnu::always_inline]] inline GdiState& Gdi() {
+// The state, made at its first use. Inline, so that the DC calls of a paint cost the test of
+// a pointer alone, and the making apart, so that it costs them no registers.
+GdiState* g_gdi = nullptr;
+
+[[gnu::noinline, gnu::cold]] GdiState& MakeGdi() {
     static GdiState state;
+    g_gdi = &state;
     return state;
+}
+
+[[gnu::always_inline]] inline GdiState& Gdi() {
+    return g_gdi != nullptr ? *g_gdi : MakeGdi();
 }
 
 // Stock objects outlive resets: their handles stay valid for the process.
@@ -166,12 +178,22 @@ StockState& Stock() {
     return state;
 }
 
+// The record of a live handle of the kind, null otherwise. Every window, DC and object
+// handle is made with its record, so a null record means a handle of another kind, and a
+// look-up asks the slot's kind alone.
+template <typename Record> Record* LiveRecord(HANDLE h, HandleKind kind) {
+    Record* record = HandleRecord<Record>(h, kind);
+    if (g_handles.slots[h].kind == kind && record == nullptr)
+        __builtin_unreachable();
+    return record;
+}
+
 GdiObject* FindObject(HGDIOBJ h) {
-    return HandleRecord<GdiObject>(h, HandleKind::Object);
+    return LiveRecord<GdiObject>(h, HandleKind::Object);
 }
 
 Dc* FindDc(HDC hdc) {
-    return HandleRecord<Dc>(hdc, HandleKind::Dc);
+    return LiveRecord<Dc>(hdc, HandleKind::Dc);
 }
 
 bool IsCreatedObject(HGDIOBJ h) {
@@ -194,8 +216,8 @@ void ClipChanged(Dc& dc) {
 }
 
 // A created object of the kind with its handle, the other fields at their defaults; null
-// when no handle is left.
-GdiObject* AddObject(Kind kind) {
+// when no handle is left. Inline: a paint makes its brushes and arrows at every paint.
+[[gnu::always_inline]] inline GdiObject* AddObject(Kind kind) {
     GdiState& g = Gdi();
     GdiObject* record = g.objects.Take();
     const HGDIOBJ h = AllocHandle(HandleKind::Object, record);
@@ -211,13 +233,14 @@ GdiObject* AddObject(Kind kind) {
     record->systemFont = false;
     record->ink = nullptr;
     record->handle = h;
+    record->everSelected = false;
     ++g.stats.objects;
     return record;
 }
 
 // A brush handle resolved to a colour; system-colour brushes (COLOR_x + 1) follow the
-// current system colours. Empty for hollow and unknown brushes.
-std::optional<COLORREF> BrushColor(HBRUSH brush) {
+// current system colours. Empty for hollow and unknown brushes. Inline: every fill asks.
+[[gnu::always_inline]] inline std::optional<COLORREF> BrushColor(HBRUSH brush) {
     if (IsSysColorBrush(brush))
         return GetSysColor(brush - 1);
     GdiObject* obj = FindObject(brush);
@@ -253,7 +276,7 @@ const TextFont& SelectedFont(Dc& dc) {
 }
 
 Surface* TargetOf(const Dc& dc) {
-    Window* w = FindWindow(dc.hwnd);
+    Window* w = LiveRecord<Window>(dc.hwnd, HandleKind::Window);
     return w ? &w->surface : nullptr;
 }
 
@@ -572,7 +595,8 @@ void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
     }
 }
 
-bool SelectedAnywhere(HGDIOBJ h) {
+// Apart from DeleteObject: few objects were ever selected, and its usual path needs no search.
+[[gnu::noinline]] bool SelectedAnywhere(HGDIOBJ h) {
     for (HDC hdc : Gdi().liveDcs) {
         const Dc& dc = *FindDc(hdc);
         if (dc.brush == h || dc.pen == h || dc.font == h)
@@ -719,20 +743,25 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr)
         return 0;
-    GdiObject* obj = IsSysColorBrush(object) ? nullptr : FindObject(object);
-    if (obj == nullptr && !IsSysColorBrush(object))
+    if (IsSysColorBrush(object))
+        return std::exchange(dc->brush, object);
+    GdiObject* obj = FindObject(object);
+    if (obj == nullptr)
         return 0;
     HGDIOBJ old = 0;
-    switch (obj ? obj->kind : Kind::Brush) {
+    switch (obj->kind) {
     case Kind::Brush:
+        obj->everSelected = true;
         old = dc->brush;
         dc->brush = object;
         return old;
     case Kind::Pen:
+        obj->everSelected = true;
         old = dc->pen;
         dc->pen = object;
         return old;
     case Kind::Font:
+        obj->everSelected = true;
         old = dc->font;
         dc->font = object;
         dc->text = TextFont{};
@@ -756,9 +785,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
     auto& g = Gdi();
     GdiObject* obj = FindObject(object);
-    if ((obj != nullptr && obj->stock) || IsSysColorBrush(object))
+    if (obj == nullptr && IsSysColorBrush(object))
+        return TRUE; // no object: the system's own
+    if (obj != nullptr && obj->stock)
         return TRUE;
-    if (obj == nullptr || SelectedAnywhere(object)) {
+    if (obj == nullptr || (obj->everSelected && SelectedAnywhere(object))) {
         ++g.stats.failedDeletes;
         return FALSE;
     }
@@ -1123,56 +1154,116 @@ DWORD MoveTo(HDC hdc, int x, int y) {
     return old;
 }
 
+namespace {
+// Fills boxes, moved by (dx, dy) into surface coordinates, where they meet the surface and the
+// clip, the surface looked up once for them all. With a clip of one box on a surface of one
+// block, the usual case, what may be drawn is one box, and each box's part of it is filled
+// here: a column one pixel a row, rows of 4 pixels or more in stores of four, the last of
+// which may overlap those before it.
+void FillBoxes(Dc& dc, std::span<const Box> boxes, int dx, int dy, uint32_t pixel) {
+    Surface* s = dc.clip.boxes().size() == 1 ? TargetOf(dc) : nullptr;
+    if (s == nullptr || s->blocks.size() != 1) {
+        for (const Box& b : boxes)
+            FillBox(dc, Box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}, pixel);
+        return;
+    }
+    // What may be drawn, in the boxes' coordinates, and its top-left pixel.
+    const Box limit = Intersect(dc.clipBounds, s->bounds);
+    if (limit.empty())
+        return;
+    const ptrdiff_t stride = s->stride();
+    uint32_t* const corner = s->at(limit.left, limit.top);
+    const Box near{limit.left - dx, limit.top - dy, limit.right - dx, limit.bottom - dy};
+    const uint32_t four[4] = {pixel, pixel, pixel, pixel};
+    for (const Box& b : boxes) {
+        const Box part = Intersect(near, b);
+        if (part.empty())
+            continue;
+        const ptrdiff_t width = part.right - part.left;
+        uint32_t* row = corner + (part.top - near.top) * stride + (part.left - near.left);
+        uint32_t* const end = row + (part.bottom - part.top) * stride;
+        if (width == 1) {
+            for (; row != end; row += stride)
+                *row = pixel;
+        } else if (width < 4) {
+            for (; row != end; row += stride) {
+                for (ptrdiff_t x = 0; x < width; ++x)
+                    row[x] = pixel;
+            }
+        } else if (width <= 8) {
+            for (; row != end; row += stride) {
+                std::memcpy(row, four, sizeof four);
+                std::memcpy(row + width - 4, four, sizeof four);
+            }
+        } else if (width <= 16) {
+            for (; row != end; row += stride) {
+                std::memcpy(row, four, sizeof four);
+                std::memcpy(row + 4, four, sizeof four);
+                std::memcpy(row + width - 8, four, sizeof four);
+                std::memcpy(row + width - 4, four, sizeof four);
+            }
+        } else {
+            for (; row != end; row += stride) {
+                for (ptrdiff_t x = 0; x + 4 < width; x += 4)
+                    std::memcpy(row + x, four, sizeof four);
+                std::memcpy(row + width - 4, four, sizeof four);
+            }
+        }
+    }
+}
+} // namespace
+
 BOOL LineTo(HDC hdc, int x, int y) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr)
         return FALSE;
-    GdiObject* pen = FindObject(dc->pen);
-    Surface* s = TargetOf(*dc);
-    if (pen && pen->kind == Kind::Pen && !pen->hollow && s) {
-        // Bresenham from the current position; the end point itself is not drawn.
-        uint32_t ink = ToPixel(pen->color);
-        int x0 = dc->curX, y0 = dc->curY;
-        int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
-        int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
-        int err = dx + dy;
-        int half = (pen->width - 1) / 2;
-        // A line wholly outside the clip draws nothing: its pixels are not visited.
-        const Box reach =
-            DeviceBox(*dc, std::min(x0, x) - half, std::min(y0, y) - half,
-                      std::max(x0, x) - half + pen->width, std::max(y0, y) - half + pen->width);
-        bool visible = !Intersect(reach, dc->clipBounds).empty();
-        if (visible && (x0 == x || y0 == y) && (x0 != x || y0 != y)) {
-            // Straight across or down: the pen's squares from the first point to the one
-            // before the last make one box.
-            const int first = x0 == x ? y0 : x0, last = x0 == x ? y : x;
-            const int low = first < last ? first : last + 1;
-            const int high = first < last ? last - 1 : first;
-            const Box line =
-                x0 == x
-                    ? Box{x0 - half, low - half, x0 - half + pen->width, high - half + pen->width}
-                    : Box{low - half, y0 - half, high - half + pen->width, y0 - half + pen->width};
-            FillBox(*dc, DeviceBox(*dc, line.left, line.top, line.right, line.bottom), ink);
-            visible = false;
-        }
-        while (visible && (x0 != x || y0 != y)) {
-            for (int py = -half; py < pen->width - half; ++py) {
-                for (int px = -half; px < pen->width - half; ++px)
-                    Plot(*dc, *s, x0 + dc->originX + px, y0 + dc->originY + py, ink);
-            }
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
-    }
+    int x0 = dc->curX, y0 = dc->curY;
     dc->curX = x;
     dc->curY = y;
+    const GdiObject* pen = FindObject(dc->pen);
+    if (pen == nullptr || pen->kind != Kind::Pen || pen->hollow)
+        return TRUE;
+    const uint32_t ink = ToPixel(pen->color);
+    const int width = pen->width, half = (width - 1) / 2;
+    if (x0 == x || y0 == y) {
+        // Straight across or down: the pen's squares from the first point to the one before
+        // the last make one box (none for a line of no length). A line beside the clip ends
+        // at its bounds.
+        const int first = x0 == x ? y0 : x0, last = x0 == x ? y : x;
+        const int low = first < last ? first : last + 1;
+        const int high = first < last ? last - 1 : first;
+        const Box line =
+            x0 == x ? DeviceBox(*dc, x0 - half, low - half, x0 - half + width, high - half + width)
+                    : DeviceBox(*dc, low - half, y0 - half, high - half + width, y0 - half + width);
+        if (first != last && !Intersect(line, dc->clipBounds).empty())
+            FillBoxes(*dc, {&line, 1}, 0, 0, ink);
+        return TRUE;
+    }
+    // Bresenham from the current position; the end point itself is not drawn. A line wholly
+    // outside the clip draws nothing: its pixels are not visited.
+    Surface* s = TargetOf(*dc);
+    const Box reach = DeviceBox(*dc, std::min(x0, x) - half, std::min(y0, y) - half,
+                                std::max(x0, x) - half + width, std::max(y0, y) - half + width);
+    if (s == nullptr || Intersect(reach, dc->clipBounds).empty())
+        return TRUE;
+    const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+    const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    while (x0 != x || y0 != y) {
+        for (int py = -half; py < width - half; ++py) {
+            for (int px = -half; px < width - half; ++px)
+                Plot(*dc, *s, x0 + dc->originX + px, y0 + dc->originY + py, ink);
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
     return TRUE;
 }
 
@@ -1211,7 +1302,7 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     const Box box = DeviceBox(*dc, left, top, right, bottom);
     if (Intersect(box, dc->clipBounds).empty())
         return dc->clipKind; // nothing of the clip is taken away
-    dc->clip.subtract(Region(box));
+    dc->clip.subtract(box);
     ClipChanged(*dc);
     return dc->clipKind;
 }
@@ -1248,7 +1339,7 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     GdiObject* obj = AddObject(Kind::Region);
     if (obj == nullptr)
         return 0;
-    obj->region = Region::FromPolygon(points, count, fillMode);
+    obj->region.setPolygon(points, count, fillMode);
     return obj->handle;
 }
 
@@ -1258,9 +1349,8 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
     std::optional<COLORREF> color = BrushColor(brush);
     if (dc == nullptr || rgn == nullptr || rgn->kind != Kind::Region || !color)
         return FALSE;
-    const uint32_t pixel = ToPixel(*color);
-    for (const Box& b : rgn->region.boxes())
-        FillBox(*dc, DeviceBox(*dc, b.left, b.top, b.right, b.bottom), pixel);
+    const BoxList& boxes = rgn->region.boxes();
+    FillBoxes(*dc, {boxes.begin(), boxes.end()}, dc->originX, dc->originY, ToPixel(*color));
     return TRUE;
 }
 

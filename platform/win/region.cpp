@@ -60,8 +60,14 @@ void BoxList::pushOnHeap(const Box& box) {
 
 Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
     Region region;
+    region.setPolygon(points, count, fillMode);
+    return region;
+}
+
+void Region::setPolygon(const POINT* points, int count, int fillMode) {
+    boxes_.clear();
     if (points == nullptr || count < 3)
-        return region;
+        return;
     // The last few small polygons and their regions: the spin buttons' arrows come again at
     // every paint, and then cost a comparison.
     struct Made {
@@ -80,8 +86,10 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
         return true;
     };
     for (const Made& m : made) {
-        if (m.count == count && m.fillMode == fillMode && samePoints(m))
-            return m.region;
+        if (m.count == count && m.fillMode == fillMode && samePoints(m)) {
+            boxes_ = m.region.boxes_;
+            return;
+        }
     }
     int top = points[0].y, bottom = points[0].y;
     for (int i = 1; i < count; ++i) {
@@ -133,7 +141,7 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
                 spanStart = c.x;
             } else if (wasInside && !isInside && c.x > spanStart) {
                 const Box span{static_cast<int>(spanStart), y, static_cast<int>(c.x), y + 1};
-                Box* boxes = region.boxes_.begin();
+                Box* boxes = boxes_.begin();
                 while (next < above.size() && boxes[above[next]].left < span.left)
                     ++next;
                 if (next < above.size() && boxes[above[next]].left == span.left &&
@@ -141,8 +149,8 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
                     boxes[above[next]].bottom = span.bottom;
                     reaching.push_back(above[next++]);
                 } else {
-                    reaching.push_back(region.boxes_.size());
-                    region.boxes_.push_back(span);
+                    reaching.push_back(boxes_.size());
+                    boxes_.push_back(span);
                 }
             }
         }
@@ -154,9 +162,8 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
         m.count = count;
         m.fillMode = fillMode;
         std::copy(points, points + count, m.points.begin());
-        m.region = region;
+        m.region = *this;
     }
-    return region;
 }
 
 Region Region::Uncovered(const Box& box, const std::vector<Box>& covers) {
@@ -322,13 +329,28 @@ void Region::intersect(const Region& other) {
 }
 
 void Region::subtract(const Region& other) {
-    BoxList result;
-    for (const Box& b : other.boxes_) {
-        result.clear();
-        for (const Box& a : boxes_)
-            AppendDifference(a, b, result);
-        boxes_.swap(result);
+    if (&other == this) {
+        boxes_.clear();
+        return;
     }
+    for (const Box& b : other.boxes_)
+        subtract(b);
+}
+
+// The boxes before the first one the box meets stay as they are, and a region it misses is
+// left alone; from that box on, the parts of each outside it take the boxes' place.
+void Region::subtract(const Box box) {
+    const Box* first = boxes_.begin();
+    while (first != boxes_.end() && Intersect(*first, box).empty())
+        ++first;
+    if (first == boxes_.end())
+        return;
+    BoxList result;
+    for (const Box* a = boxes_.begin(); a != first; ++a)
+        result.push_back(*a);
+    for (const Box* a = first; a != boxes_.end(); ++a)
+        AppendDifference(*a, box, result);
+    boxes_ = std::move(result);
 }
 
 void Region::offset(int dx, int dy) {

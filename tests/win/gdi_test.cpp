@@ -159,6 +159,9 @@ TEST_F(GdiTest, StraightLinesOfEveryWidthCoverThePensSquares) {
 }
 
 TEST_F(GdiTest, PolygonRegionFillsExactlyTheTrianglePixels) {
+    // The triangle's region takes the record a larger one had, and none of its boxes.
+    const POINT wide[] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}};
+    ASSERT_TRUE(DeleteObject(CreatePolygonRgn(wide, 4, WINDING)));
     POINT tri[] = {{15, 5}, {10, 10}, {20, 10}};
     HRGN rgn = CreatePolygonRgn(tri, 3, WINDING);
     ASSERT_NE(rgn, 0);
@@ -174,6 +177,69 @@ TEST_F(GdiTest, PolygonRegionFillsExactlyTheTrianglePixels) {
             EXPECT_EQ(GetPixel(hdc, x, y), inside ? kRed : kWhite);
         }
     }
+}
+
+// A polygon region and two lines drawn into a framed window (its client area away from the
+// surface's corner) through a clip with a hole, and while another window covers a corner of
+// it (its pixels then kept in more than one block): every pixel is the line, the region or
+// untouched, nothing in the hole, and nothing kept under the cover.
+TEST_F(GdiTest, RegionsAndLinesFillWhatTheClipAndTheSurfaceKeep) {
+    const POINT tri[] = {{20, 1}, {2, 28}, {38, 24}};
+    const HRGN rgn = CreatePolygonRgn(tri, 3, ALTERNATE);
+    const HBRUSH red = CreateSolidBrush(kRed);
+    const RECT hole{14, 12, 24, 20};
+    struct Case {
+        const char* name;
+        bool hole, covered;
+    };
+    for (const Case& c : {Case{"whole", false, false}, Case{"a hole in the clip", true, false},
+                          Case{"a corner covered", false, true}, Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        HWND framed = CreateWindow("Recorder", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 50, 50, 42,
+                                   32, 0, 0, 0, nullptr);
+        HWND cover = c.covered ? CreateWindow("Recorder", "", WS_POPUP | WS_VISIBLE, 78, 40, 30, 22,
+                                              0, 0, 0, nullptr)
+                               : 0;
+        win::PumpMessages();
+        const auto under = [&](int x, int y) { return c.covered && x >= 27 && y < 11; };
+        const auto inHole = [&](int x, int y) {
+            return c.hole && x >= hole.left && x < hole.right && y >= hole.top && y < hole.bottom;
+        };
+        HDC dc = GetDC(framed);
+        RECT all{0, 0, 40, 30};
+        FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
+        if (c.hole)
+            ExcludeClipRect(dc, hole.left, hole.top, hole.right, hole.bottom);
+        EXPECT_TRUE(FillRgn(dc, rgn, red));
+        MoveTo(dc, 1, 15);
+        LineTo(dc, 39, 15);
+        MoveTo(dc, 30, 29);
+        LineTo(dc, 30, 2);
+        ReleaseDC(framed, dc);
+
+        HDC probe = GetDC(framed);
+        int wrong = 0, lit = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const bool line = (y == 15 && x >= 1 && x < 39) || (x == 30 && y > 2 && y <= 29);
+                COLORREF expected = line ? kBlack : PtInRegion(rgn, x, y) ? kRed : kWhite;
+                if (inHole(x, y))
+                    expected = kWhite;
+                if (under(x, y))
+                    expected = CLR_INVALID;
+                lit += expected == kRed;
+                wrong += GetPixel(probe, x, y) != expected;
+            }
+        }
+        ReleaseDC(framed, probe);
+        EXPECT_GT(lit, 300) << "the region has pixels to compare";
+        EXPECT_EQ(wrong, 0);
+        if (cover != 0)
+            DestroyWindow(cover);
+        DestroyWindow(framed);
+    }
+    DeleteObject(red);
+    DeleteObject(rgn);
 }
 
 TEST_F(GdiTest, ExcludedClipRectangleIsNeverPainted) {

@@ -122,6 +122,8 @@ TEST(RegionOps, RegionsOfManyBoxesSurviveCopiesAndOperations) {
     r.intersect(Region(Box{0, 0, 80, 1}));
     std::erase_if(expected, [](const auto& p) { return p.second != 0; });
     EXPECT_EQ(PixelsOf(r, area), expected);
+    moved.subtract(moved);
+    EXPECT_TRUE(moved.empty()) << "a region less itself";
 }
 
 } // namespace

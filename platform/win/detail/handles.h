@@ -62,16 +62,16 @@ template <typename Record, typename Visit> void ForEachHandle(HandleKind kind, V
 
 // Records of one kind kept for the next once given back, so that taking one allocates
 // nothing after the first few (the DC and the brushes of a paint). Their addresses stay put.
+// The list of those given back has room for every record from the time it is made, so that
+// giving one back is a store.
 template <typename Record> class RecordPool {
 public:
-    Record* Take() {
-        if (free_.empty())
-            return &records_.emplace_back();
-        Record* record = free_.back();
-        free_.pop_back();
-        return record;
+    Record* Take() { return freeCount_ != 0 ? free_[--freeCount_] : TakeNew(); }
+    // A record taken and not given back since.
+    void Give(Record* record) {
+        if (freeCount_ < free_.size())
+            free_[freeCount_++] = record;
     }
-    void Give(Record* record) { free_.push_back(record); }
     // visit(record) for every record taken so far, given back or not.
     template <typename Visit> void ForEach(Visit&& visit) {
         for (Record& record : records_)
@@ -79,8 +79,15 @@ public:
     }
 
 private:
+    [[gnu::noinline]] Record* TakeNew() {
+        Record* record = &records_.emplace_back();
+        free_.resize(records_.size());
+        return record;
+    }
+
     std::deque<Record> records_;
-    std::vector<Record*> free_;
+    std::vector<Record*> free_; // the first freeCount_ given back, last on top
+    size_t freeCount_ = 0;
 };
 
 // A copy of a list of handles, to walk while handlers change the list itself. Copies reuse

@@ -109,6 +109,8 @@ public:
     // (ALTERNATE or WINDING); a point on an edge counts when the inside lies to its right,
     // or below it on a horizontal edge.
     static Region FromPolygon(const POINT* points, int count, int fillMode);
+    // The same in place of this region's pixels, in the storage it has.
+    void setPolygon(const POINT* points, int count, int fillMode);
     // The pixels of the box that none of the covers holds, in bands from top to bottom: the
     // boxes of a band left to right, one box for the rows of bands with the same columns.
     // Costs what the bands and the covers crossing each cost, not a pass over every box made
@@ -136,6 +138,7 @@ public:
     void unite(const Box& box);
     void intersect(const Region& other);
     void subtract(const Region& other);
+    void subtract(Box box);
     void offset(int dx, int dy);
 
 private:
