@@ -67,6 +67,10 @@ constexpr std::array<COLORREF, 21> kDefaultSysColors = {
     RGB(255, 255, 255), // COLOR_BTNHIGHLIGHT
 };
 
+// The system colours, apart from the rest of the state: a paint reads several, and a
+// variable set before the program starts costs them no test of a guard.
+std::array<COLORREF, 21> g_sysColors = kDefaultSysColors;
+
 struct UserState {
     std::map<std::string, ClassRecord> classes; // by lower-case name
     std::vector<HWND> topLevels;                // bottom to top
@@ -84,7 +88,6 @@ struct UserState {
     DWORD messageTime = 0;
     POINT cursor{0, 0};
     std::array<bool, 256> keyDown{};
-    std::array<COLORREF, 21> sysColors = kDefaultSysColors;
     int screenWidth = 800;
     int screenHeight = 600;
     // Where on the screen places, sizes, order, visibility or frames changed since the
@@ -808,6 +811,7 @@ void ResetWindows() {
     });
     UserState fresh;
     std::swap(u, fresh);
+    g_sysColors = kDefaultSysColors;
     g_layoutChanged = false;
 }
 
@@ -1797,7 +1801,7 @@ int GetSystemMetrics(int index) {
 }
 
 COLORREF GetSysColor(int index) {
-    const auto& colors = User().sysColors;
+    const auto& colors = g_sysColors;
     if (index < 0 || index >= static_cast<int>(colors.size()))
         return 0;
     return colors[static_cast<size_t>(index)];
@@ -1806,7 +1810,7 @@ COLORREF GetSysColor(int index) {
 void SetSysColors(int count, const int* indices, const COLORREF* colors) {
     if (indices == nullptr || colors == nullptr)
         return;
-    auto& sys = User().sysColors;
+    auto& sys = g_sysColors;
     for (int i = 0; i < count; ++i) {
         if (indices[i] >= 0 && indices[i] < static_cast<int>(sys.size()))
             sys[static_cast<size_t>(indices[i])] = colors[i] & 0x00FFFFFF;
