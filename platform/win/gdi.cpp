@@ -1158,8 +1158,7 @@ namespace {
 // Fills boxes, moved by (dx, dy) into surface coordinates, where they meet the surface and the
 // clip, the surface looked up once for them all. With a clip of one box on a surface of one
 // block, the usual case, what may be drawn is one box, and each box's part of it is filled
-// here: a column one pixel a row, rows of 4 pixels or more in stores of four, the last of
-// which may overlap those before it.
+// as FillBox fills it.
 void FillBoxes(Dc& dc, std::span<const Box> boxes, int dx, int dy, uint32_t pixel) {
     Surface* s = dc.clip.boxes().size() == 1 ? TargetOf(dc) : nullptr;
     if (s == nullptr || s->blocks.size() != 1) {
@@ -1167,49 +1166,10 @@ void FillBoxes(Dc& dc, std::span<const Box> boxes, int dx, int dy, uint32_t pixe
             FillBox(dc, Box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}, pixel);
         return;
     }
-    // What may be drawn, in the boxes' coordinates, and its top-left pixel.
     const Box limit = Intersect(dc.clipBounds, s->bounds);
-    if (limit.empty())
-        return;
-    const ptrdiff_t stride = s->stride();
-    uint32_t* const corner = s->at(limit.left, limit.top);
-    const Box near{limit.left - dx, limit.top - dy, limit.right - dx, limit.bottom - dy};
-    const uint32_t four[4] = {pixel, pixel, pixel, pixel};
-    for (const Box& b : boxes) {
-        const Box part = Intersect(near, b);
-        if (part.empty())
-            continue;
-        const ptrdiff_t width = part.right - part.left;
-        uint32_t* row = corner + (part.top - near.top) * stride + (part.left - near.left);
-        uint32_t* const end = row + (part.bottom - part.top) * stride;
-        if (width == 1) {
-            for (; row != end; row += stride)
-                *row = pixel;
-        } else if (width < 4) {
-            for (; row != end; row += stride) {
-                for (ptrdiff_t x = 0; x < width; ++x)
-                    row[x] = pixel;
-            }
-        } else if (width <= 8) {
-            for (; row != end; row += stride) {
-                std::memcpy(row, four, sizeof four);
-                std::memcpy(row + width - 4, four, sizeof four);
-            }
-        } else if (width <= 16) {
-            for (; row != end; row += stride) {
-                std::memcpy(row, four, sizeof four);
-                std::memcpy(row + 4, four, sizeof four);
-                std::memcpy(row + width - 8, four, sizeof four);
-                std::memcpy(row + width - 4, four, sizeof four);
-            }
-        } else {
-            for (; row != end; row += stride) {
-                for (ptrdiff_t x = 0; x + 4 < width; x += 4)
-                    std::memcpy(row + x, four, sizeof four);
-                std::memcpy(row + width - 4, four, sizeof four);
-            }
-        }
-    }
+    for (const Box& b : boxes)
+        FillRows(*s, Intersect(limit, Box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}),
+                 pixel);
 }
 } // namespace
 
@@ -1235,8 +1195,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
         const Box line =
             x0 == x ? DeviceBox(*dc, x0 - half, low - half, x0 - half + width, high - half + width)
                     : DeviceBox(*dc, low - half, y0 - half, high - half + width, y0 - half + width);
-        if (first != last && !Intersect(line, dc->clipBounds).empty())
-            FillBoxes(*dc, {&line, 1}, 0, 0, ink);
+        if (first != last)
+            FillBox(*dc, line, ink);
         return TRUE;
     }
     // Bresenham from the current position; the end point itself is not drawn. A line wholly
