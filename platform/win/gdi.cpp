@@ -215,8 +215,10 @@ void ClipChanged(Dc& dc) {
                                   static_cast<int16_t>(b.bottom - dc.originY)};
 }
 
-// A created object of the kind with its handle, the other fields at their defaults; null
-// when no handle is left. Inline: a paint makes its brushes and arrows at every paint.
+// A created object of the kind with its handle, the other fields at their defaults but the
+// logical font and the region, which only a font's and a region's maker set (a record given
+// back keeps its region's storage for the next); null when no handle is left. Inline: a
+// paint makes its brushes and arrows at every paint.
 [[gnu::always_inline]] inline GdiObject* AddObject(Kind kind) {
     GdiState& g = Gdi();
     GdiObject* record = g.objects.Take();
