@@ -9,22 +9,15 @@
 set -euo pipefail
 veskot=$1
 demo=$2
-# The window's system libraries (X11, D-Bus, loaded by SDL) keep memory to the end of the
-# process; the leak check belongs to the rest of the suite, not to them.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=window_env.sh
+source "$(dirname "$0")/window_env.sh"
 life=20000 # ms: a window still open then closes by itself, unasked
 
 pid=""
 open_window() { # FORM [--design]: starts veskot run on it and waits for its window
     "$veskot" run "$@" --scale 1 --exit-after $life > "$work/out.txt" 2>&1 &
     pid=$!
-    for _ in $(seq 200); do
-        xdotool search --name "VESKOT" > /dev/null 2>&1 && break
-        sleep 0.05
-    done
-    sleep 0.3
+    wait_for_window $pid "$work/out.txt"
 }
 keys() { # KEY...: one after the other, with time for the window to take each
     for key in "$@"; do
@@ -90,7 +83,10 @@ cmp "$work/designed.frm" "$work/demo.frm"
 echo "   Yes (Enter: the default button)"
 answer Return
 closes_soon
-! grep -q "Begin DateEdit Date1$" "$work/demo.frm"
+if grep -q "Begin DateEdit Date1$" "$work/demo.frm"; then
+    echo "the saved file still has the deleted Date1"
+    exit 1
+fi
 grep -q "Begin DateEdit Date2" "$work/demo.frm"
 echo "== the control-menu box: Close, a double click, Escape; Alt+F4 in a finished program"
 # The form stands at 20,20: one pixel of border, then the box of the 19-pixel title bar.

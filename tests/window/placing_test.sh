@@ -27,7 +27,7 @@ design() { # SHOT [xdotool actions...]: the design environment on the demo form
     "$veskot" run "${design_form:-$form}" --design --scale 1 --exit-after 6000 --shot "$shot" \
         > "$work/out.txt" 2>&1 &
     local pid=$!
-    wait_for_window
+    wait_for_window $pid "$work/out.txt"
     for action in "$@"; do
         eval "$action"
         sleep 0.3

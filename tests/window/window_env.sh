@@ -5,12 +5,26 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Waits for the window named VESKOT to show (ten seconds at most) and puts its id in $wid.
-wait_for_window() {
-    for _ in $(seq 200); do
-        xdotool search --name "VESKOT" > /dev/null 2>&1 && break
+# Waits for the window named VESKOT of the process PID, whose output goes to OUT, to show
+# (thirty seconds at most) and puts its id in $wid. A process that ends first, or a window
+# that does not show, fails the test with what the process printed.
+wait_for_window() { # PID OUT
+    local pid=$1 out=$2
+    for _ in $(seq 600); do
+        wid=$(xdotool search --name "VESKOT" 2> /dev/null | head -n 1) || true
+        if [ -n "$wid" ]; then
+            sleep 0.3
+            return 0
+        fi
+        kill -0 "$pid" 2> /dev/null || break
         sleep 0.05
     done
-    wid=$(xdotool search --name "VESKOT" | head -n 1)
-    sleep 0.3
+    if kill -0 "$pid" 2> /dev/null; then
+        echo "no window after 30 s; the program printed:"
+        kill "$pid"
+    else
+        echo "the program ended before its window showed; it printed:"
+    fi
+    cat "$out"
+    exit 1
 }

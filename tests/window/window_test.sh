@@ -55,7 +55,7 @@ run_in_window() { # "OPTIONS" [xdotool actions after the window appears...]
     # shellcheck disable=SC2086
     "$veskot" run "$form" --ini "$work/win.ini" $options > "$out" 2>&1 &
     pid=$!
-    wait_for_window
+    wait_for_window $pid "$out"
     for action in "$@"; do eval "$action"; done
     wait $pid
 }
