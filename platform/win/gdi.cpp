@@ -51,6 +51,8 @@ struct FaceInk {
     // this face reach beyond the box from its pen's start to its end, one cell high (left
     // and top at most 0).
     Box reach;
+    // How far the glyphs' ink reaches beyond that box, the same way.
+    Box inkReach;
 };
 
 FaceInk& InkOf(font::Face& face) {
@@ -95,9 +97,14 @@ FaceInk& InkOf(font::Face& face) {
             if (inked)
                 gi.inkBottom = row + 1;
         }
+        if (gi.inkTop < gi.inkBottom)
+            ink.inkReach = Box{std::min(ink.inkReach.left, g.left),
+                               std::min(ink.inkReach.top, g.top + gi.inkTop),
+                               std::max(ink.inkReach.right, g.left + g.width - g.advance),
+                               std::max(ink.inkReach.bottom, g.top + gi.inkBottom)};
     }
     if (backwards)
-        ink.reach = Box{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
+        ink.reach = ink.inkReach = Box{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
     return ink;
 }
 
@@ -414,10 +421,28 @@ uint64_t Columns(int from, int to) {
     return below & ~((uint64_t{1} << from) - 1);
 }
 
-// Sets row[b] for each bit b of the mask that is set, lowest first.
+// Sets row[b] for each bit b of the byte Bits that is set: one store a pixel, no test.
+template <unsigned Bits, size_t... B>
+void InkByte(uint32_t* row, uint32_t ink, std::index_sequence<B...>) {
+    ((Bits >> B & 1 ? static_cast<void>(row[B] = ink) : static_cast<void>(0)), ...);
+}
+template <unsigned Bits> void InkByte(uint32_t* row, uint32_t ink) {
+    InkByte<Bits>(row, ink, std::make_index_sequence<8>{});
+}
+
+// InkByte for every byte, so that a row of a glyph's ink costs a call a byte and a store a
+// pixel, however its bits lie.
+using InkByteFn = void (*)(uint32_t*, uint32_t);
+template <size_t... Bits>
+constexpr std::array<InkByteFn, 256> InkByteTable(std::index_sequence<Bits...>) {
+    return {&InkByte<Bits>...};
+}
+constexpr std::array<InkByteFn, 256> kInkBytes = InkByteTable(std::make_index_sequence<256>{});
+
+// Sets row[b] for each bit b of the mask that is set, a byte at a time.
 [[gnu::always_inline]] inline void InkBits(uint32_t* row, uint64_t bits, uint32_t ink) {
-    for (; bits != 0; bits &= bits - 1)
-        row[std::countr_zero(bits)] = ink;
+    for (; bits != 0; bits >>= 8, row += 8)
+        kInkBytes[bits & 0xFF](row, ink);
 }
 
 // Sets the ink of a glyph whose bitmap's top-left lies at (left, top), where it falls in the
@@ -427,6 +452,19 @@ uint64_t Columns(int from, int to) {
                                              int left, int top, const Box& box, uint32_t ink) {
     const ptrdiff_t stride = s.stride();
     const ptrdiff_t rows = box.bottom - box.top;
+    if (g.width <= 8) {
+        // A glyph of up to 8 columns, the usual one: a call a row.
+        const int from = box.left - left;
+        const uint64_t columns = Columns(from, box.right - left);
+        const uint64_t* mask = masks + (box.top - top);
+        uint32_t* row = s.at(box.left, box.top);
+        for (ptrdiff_t y = 0;;) {
+            kInkBytes[(mask[y] & columns) >> from](row, ink);
+            if (++y == rows)
+                return;
+            row += stride;
+        }
+    }
     if (g.perRow == 1) {
         const int from = box.left - left;
         const uint64_t* mask = masks + (box.top - top);
@@ -487,11 +525,13 @@ uint64_t Columns(int from, int to) {
 struct TextLine {
     const FaceInk* face;
     std::string_view text;
+    Box inked; // what the line's glyphs can ink, unclipped
     int dx, dy;
     int advances;
     int underlineAt;
     bool underline, strikeOut;
     bool cellBackground;
+    bool plain; // no line under or through any glyph
     uint32_t ink, background;
 };
 
@@ -511,6 +551,29 @@ void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
     const int dy = line.dy;
     const uint32_t ink = line.ink;
     const uint64_t* const masks = face.masks.data();
+    if (line.plain && part.contains(line.inked)) {
+        // The usual line, its ink inside the part: no glyph needs clipping, and one of up to
+        // 8 columns costs a call a row of ink.
+        const ptrdiff_t stride = s.stride();
+        int pen = line.dx;
+        for (const char ch : text) {
+            const GlyphInk& g = face.glyphs[static_cast<uint8_t>(ch)];
+            const int left = pen + g.left, top = dy + g.top;
+            pen += g.advance;
+            if (g.inkTop == g.inkBottom)
+                continue;
+            if (g.width > 8) {
+                DrawGlyph(s, g, masks + g.firstMask, left, top,
+                          Box{left, top + g.inkTop, left + g.width, top + g.inkBottom}, ink);
+                continue;
+            }
+            const uint64_t* mask = masks + g.firstMask + g.inkTop;
+            const uint64_t* const end = masks + g.firstMask + g.inkBottom;
+            for (uint32_t* row = s.at(left, top + g.inkTop); mask != end; row += stride)
+                kInkBytes[*mask++](row, ink);
+        }
+        return;
+    }
     int pen = line.dx;
     for (size_t i = 0; i < text.size(); ++i) {
         const GlyphInk& g = face.glyphs[static_cast<uint8_t>(text[i])];
@@ -568,6 +631,8 @@ void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
     }
     const TextLine line{&face,
                         text,
+                        Box{dx + face.inkReach.left, dy + face.inkReach.top,
+                            dx + advances + face.inkReach.right, dy + face.inkReach.bottom},
                         dx,
                         dy,
                         advances,
@@ -575,6 +640,7 @@ void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
                         font.underline,
                         font.strikeOut,
                         opaque && !m.sheared,
+                        !font.underline && !font.strikeOut && underlineAt < 0,
                         ToPixel(dc.textColor),
                         ToPixel(dc.bkColor)};
     // The line is drawn box by box of the clip it meets (they are disjoint), on a surface of
