@@ -324,8 +324,8 @@ void FillWideRow(uint32_t* row, ptrdiff_t count, const uint32_t (&four)[4]) {
 }
 
 // Fills a box of the surface, one row at a time; nothing when it is empty. The way a row is
-// filled is chosen once a box: rows of 4 to 16 pixels take two or four stores of four that
-// may overlap, and no loop. Rows as wide as their block follow each other, so that a box of
+// filled is chosen once a box: rows of 4 to 32 pixels take two, four or eight stores of four
+// that may overlap, and no loop. Rows as wide as their block follow each other, so that a box of
 // them is filled as one row.
 void FillRows(Surface& s, const Box b, uint32_t pixel) {
     if (b.empty())
@@ -355,6 +355,18 @@ void FillRows(Surface& s, const Box b, uint32_t pixel) {
             uint32_t* const row = first + at;
             std::memcpy(row, four, sizeof four);
             std::memcpy(row + 4, four, sizeof four);
+            std::memcpy(row + count - 8, four, sizeof four);
+            std::memcpy(row + count - 4, four, sizeof four);
+        }
+    } else if (count <= 32) {
+        for (ptrdiff_t at = 0; at != end; at += stride) {
+            uint32_t* const row = first + at;
+            std::memcpy(row, four, sizeof four);
+            std::memcpy(row + 4, four, sizeof four);
+            std::memcpy(row + 8, four, sizeof four);
+            std::memcpy(row + 12, four, sizeof four);
+            std::memcpy(row + count - 16, four, sizeof four);
+            std::memcpy(row + count - 12, four, sizeof four);
             std::memcpy(row + count - 8, four, sizeof four);
             std::memcpy(row + count - 4, four, sizeof four);
         }
