@@ -458,8 +458,7 @@ constexpr std::array<InkByteFn, 256> kInkBytes = InkByteTable(std::make_index_se
 }
 
 // Sets the ink of a glyph whose bitmap's top-left lies at (left, top), where it falls in the
-// box (inside the bitmap), one pixel a set bit. A glyph of up to 64 columns, the usual one,
-// takes one mask a row.
+// box (inside the bitmap), one pixel a set bit: each 64 columns of a row are a mask.
 [[gnu::always_inline]] inline void DrawGlyph(Surface& s, const GlyphInk& g, const uint64_t* masks,
                                              int left, int top, const Box& box, uint32_t ink) {
     const ptrdiff_t stride = s.stride();
@@ -472,28 +471,6 @@ constexpr std::array<InkByteFn, 256> kInkBytes = InkByteTable(std::make_index_se
         uint32_t* row = s.at(box.left, box.top);
         for (ptrdiff_t y = 0;;) {
             kInkBytes[(mask[y] & columns) >> from](row, ink);
-            if (++y == rows)
-                return;
-            row += stride;
-        }
-    }
-    if (g.perRow == 1) {
-        const int from = box.left - left;
-        const uint64_t* mask = masks + (box.top - top);
-        uint32_t* row = s.at(box.left, box.top);
-        if (from == 0 && box.right - left == g.width) {
-            // A glyph the box holds across its width needs no column mask: no bit lies
-            // beyond it.
-            for (ptrdiff_t y = 0;;) {
-                InkBits(row, mask[y], ink);
-                if (++y == rows)
-                    return;
-                row += stride;
-            }
-        }
-        const uint64_t columns = Columns(from, box.right - left);
-        for (ptrdiff_t y = 0;;) {
-            InkBits(row, (mask[y] & columns) >> from, ink);
             if (++y == rows)
                 return;
             row += stride;
@@ -537,13 +514,11 @@ constexpr std::array<InkByteFn, 256> kInkBytes = InkByteTable(std::make_index_se
 struct TextLine {
     const FaceInk* face;
     std::string_view text;
-    Box inked; // what the line's glyphs can ink, unclipped
     int dx, dy;
     int advances;
     int underlineAt;
     bool underline, strikeOut;
     bool cellBackground;
-    bool plain; // no line under or through any glyph
     uint32_t ink, background;
 };
 
@@ -563,7 +538,9 @@ void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
     const int dy = line.dy;
     const uint32_t ink = line.ink;
     const uint64_t* const masks = face.masks.data();
-    if (line.plain && part.contains(line.inked)) {
+    const Box inked{line.dx + face.inkReach.left, dy + face.inkReach.top,
+                    line.dx + line.advances + face.inkReach.right, dy + face.inkReach.bottom};
+    if (!line.underline && !line.strikeOut && line.underlineAt < 0 && part.contains(inked)) {
         // The usual line, its ink inside the part: no glyph needs clipping, and one of up to
         // 8 columns costs a call a row of ink.
         const ptrdiff_t stride = s.stride();
@@ -643,8 +620,6 @@ void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
     }
     const TextLine line{&face,
                         text,
-                        Box{dx + face.inkReach.left, dy + face.inkReach.top,
-                            dx + advances + face.inkReach.right, dy + face.inkReach.bottom},
                         dx,
                         dy,
                         advances,
@@ -652,7 +627,6 @@ void DrawTextPart(Surface& s, const TextLine& line, const Box& part) {
                         font.underline,
                         font.strikeOut,
                         opaque && !m.sheared,
-                        !font.underline && !font.strikeOut && underlineAt < 0,
                         ToPixel(dc.textColor),
                         ToPixel(dc.bkColor)};
     // The line is drawn box by box of the clip it meets (they are disjoint), on a surface of
