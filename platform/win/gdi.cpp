@@ -323,6 +323,23 @@ void FillWideRow(uint32_t* row, ptrdiff_t count, const uint32_t (&four)[4]) {
     std::memcpy(last, four, sizeof four);
 }
 
+// Sets count pixels of each row, where N / 2 <= count <= N (N of 8, 16 or 32) and the rows
+// start at first + k * stride before end: N / 4 stores of four, half from a row's start and
+// half ending at its end, which overlap when count is less than N.
+template <ptrdiff_t N>
+[[gnu::always_inline]] inline void FillShortRows(uint32_t* first, ptrdiff_t count, ptrdiff_t end,
+                                                 ptrdiff_t stride, const uint32_t (&four)[4]) {
+    for (ptrdiff_t at = 0; at != end; at += stride) {
+        uint32_t* const row = first + at;
+#pragma GCC unroll 4
+        for (ptrdiff_t k = 0; k < N / 2; k += 4)
+            std::memcpy(row + k, four, sizeof four);
+#pragma GCC unroll 4
+        for (ptrdiff_t k = 0; k < N / 2; k += 4)
+            std::memcpy(row + count - N / 2 + k, four, sizeof four);
+    }
+}
+
 // Fills a box of the surface, one row at a time; nothing when it is empty. The way a row is
 // filled is chosen once a box: rows of 4 to 32 pixels take two, four or eight stores of four
 // that may overlap, and no loop. Rows as wide as their block follow each other, so that a box of
@@ -345,31 +362,11 @@ void FillRows(Surface& s, const Box b, uint32_t pixel) {
                 first[at + i] = pixel;
         }
     } else if (count <= 8) {
-        for (ptrdiff_t at = 0; at != end; at += stride) {
-            uint32_t* const row = first + at;
-            std::memcpy(row, four, sizeof four);
-            std::memcpy(row + count - 4, four, sizeof four);
-        }
+        FillShortRows<8>(first, count, end, stride, four);
     } else if (count <= 16) {
-        for (ptrdiff_t at = 0; at != end; at += stride) {
-            uint32_t* const row = first + at;
-            std::memcpy(row, four, sizeof four);
-            std::memcpy(row + 4, four, sizeof four);
-            std::memcpy(row + count - 8, four, sizeof four);
-            std::memcpy(row + count - 4, four, sizeof four);
-        }
+        FillShortRows<16>(first, count, end, stride, four);
     } else if (count <= 32) {
-        for (ptrdiff_t at = 0; at != end; at += stride) {
-            uint32_t* const row = first + at;
-            std::memcpy(row, four, sizeof four);
-            std::memcpy(row + 4, four, sizeof four);
-            std::memcpy(row + 8, four, sizeof four);
-            std::memcpy(row + 12, four, sizeof four);
-            std::memcpy(row + count - 16, four, sizeof four);
-            std::memcpy(row + count - 12, four, sizeof four);
-            std::memcpy(row + count - 8, four, sizeof four);
-            std::memcpy(row + count - 4, four, sizeof four);
-        }
+        FillShortRows<32>(first, count, end, stride, four);
     } else {
         for (ptrdiff_t at = 0; at != end; at += stride)
             FillWideRow(first + at, count, four);
