@@ -21,8 +21,11 @@ open_window() { # FORM [--design]: starts veskot run on it and waits for its win
 }
 keys() { # KEY...: one after the other, with time for the window to take each
     for key in "$@"; do
-        # A key that closes the window leaves xdotool nothing to send its release to.
+        # A key that closes the window leaves xdotool nothing to send its release to, and the
+        # server would keep the key down for the next window: it is released there too (the
+        # server drops the release of a key that is up).
         xdotool search --name "VESKOT" key --window %1 "$key" 2> /dev/null || true
+        xdotool keyup "$key" 2> /dev/null || true
         sleep 0.4
     done
 }
