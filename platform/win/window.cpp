@@ -477,8 +477,6 @@ Insets WindowInsets(const Window& w) {
 }
 
 Box ClientBox(const Window& w) {
-    if (!w.modalFrame && (w.style & (WS_THICKFRAME | WS_CAPTION)) == 0) // no frame: most children
-        return Box{0, 0, std::max(w.width, 0), std::max(w.height, 0)};
     Insets in = WindowInsets(w);
     Box b{in.left, in.top, w.width - in.right, w.height - in.bottom};
     if (b.right < b.left)
