@@ -289,38 +289,21 @@ Surface* TargetOf(const Dc& dc) {
     return w ? &w->surface : nullptr;
 }
 
-// Sets count pixels (more than 16), four at a time: the last four written may overlap those
-// before them.
+// Sets the 32 pixels from p, four at a time.
+[[gnu::always_inline]] inline void FillThirtyTwo(uint32_t* p, const uint32_t (&four)[4]) {
+#pragma GCC unroll 8
+    for (ptrdiff_t k = 0; k < 32; k += 4)
+        std::memcpy(p + k, four, sizeof four);
+}
+
+// Sets count pixels (32 or more), 32 at a time: the last 32 written may overlap those before
+// them.
 void FillWideRow(uint32_t* row, ptrdiff_t count, const uint32_t (&four)[4]) {
-    uint32_t* const last = row + count - 4;
-    for (; row + 32 <= last; row += 32) {
-        std::memcpy(row, four, sizeof four);
-        std::memcpy(row + 4, four, sizeof four);
-        std::memcpy(row + 8, four, sizeof four);
-        std::memcpy(row + 12, four, sizeof four);
-        std::memcpy(row + 16, four, sizeof four);
-        std::memcpy(row + 20, four, sizeof four);
-        std::memcpy(row + 24, four, sizeof four);
-        std::memcpy(row + 28, four, sizeof four);
-    }
-    // Fewer than 32 before the last four: at most 16, 8, and two of four, then the last.
-    if (row + 16 <= last) {
-        std::memcpy(row, four, sizeof four);
-        std::memcpy(row + 4, four, sizeof four);
-        std::memcpy(row + 8, four, sizeof four);
-        std::memcpy(row + 12, four, sizeof four);
-        row += 16;
-    }
-    if (row + 8 <= last) {
-        std::memcpy(row, four, sizeof four);
-        std::memcpy(row + 4, four, sizeof four);
-        row += 8;
-    }
-    if (row < last)
-        std::memcpy(row, four, sizeof four);
-    if (row + 4 < last)
-        std::memcpy(row + 4, four, sizeof four);
-    std::memcpy(last, four, sizeof four);
+    uint32_t* const end = row + count;
+    for (; row + 32 <= end; row += 32)
+        FillThirtyTwo(row, four);
+    if (row != end)
+        FillThirtyTwo(end - 32, four);
 }
 
 // Sets count pixels of each row, where N / 2 <= count <= N (N of 8, 16 or 32) and the rows
